@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quibrant::server {
+
+// Decodes %HH escapes exactly once. Returns nothing for a malformed escape ("%", "%4", "%zz").
+// '+' stays '+': it only means a space in form bodies, not in paths.
+std::optional<std::string> percentDecode(std::string_view encoded);
+
+// Turns the raw request path (still percent-encoded, without the query) into a path relative to
+// the served folder, with segments joined by '/'. "" stands for the folder itself.
+// Returns nothing for anything that must answer 404: no leading '/', a malformed escape, NUL,
+// backslash, a ".." segment, a hidden (dot) segment, or a second layer of escapes that would
+// decode into one of those (so a proxy that decodes again cannot be walked out of the folder).
+std::optional<std::string> sanitizeRequestPath(std::string_view rawPath);
+
+// True when the raw path ends with '/', i.e. asks for a folder.
+bool asksForFolder(std::string_view rawPath);
+
+} // namespace quibrant::server

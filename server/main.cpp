@@ -1,0 +1,76 @@
+// quibrant-server: serves the web build of the game.
+#include "HttpServer.hpp"
+#include "Router.hpp"
+#include "ServedFolder.hpp"
+#include "ServerOptions.hpp"
+#include "StaticFiles.hpp"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <iostream>
+#include <unistd.h>
+
+using namespace quibrant::server;
+
+namespace {
+
+int stopPipe[2] = {-1, -1};
+
+void onStopSignal(int)
+{
+    char byte = 1;
+    [[maybe_unused]] ssize_t written = ::write(stopPipe[1], &byte, 1);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string error;
+    std::optional<ServerOptions> options =
+        parseServerOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options) {
+        std::cerr << "quibrant-server: " << error << "\n" << kServerUsage;
+        return 2;
+    }
+    if (options->help) {
+        std::cout << kServerUsage;
+        return 0;
+    }
+    std::optional<ServedFolder> folder = ServedFolder::open(options->root);
+    if (!folder) {
+        std::cerr << "quibrant-server: not a folder: " << options->root << "\n" << kServerUsage;
+        return 2;
+    }
+
+    // The stop signals only wake the main thread through a pipe: whichever thread the kernel
+    // picks to run the handler (the library's, a sanitizer's), the shutdown happens here.
+    if (::pipe2(stopPipe, O_CLOEXEC) != 0) {
+        std::perror("quibrant-server: pipe");
+        return 1;
+    }
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN); // a client that hangs up mid-file must not end the process
+
+    std::string root = folder->root();
+    HttpServer server(Router(StaticFiles(std::move(*folder))));
+    if (!server.start(options->host, options->port, error)) {
+        std::cerr << "quibrant-server: " << error << "\n";
+        return 1;
+    }
+    std::cout << "quibrant-server: serving " << root << " at " << serverUrl(options->host, server.port())
+              << std::endl;
+
+    char signalled = 0;
+    while (::read(stopPipe[0], &signalled, 1) < 0 && errno == EINTR) {
+    }
+    std::cerr << "quibrant-server: stopping\n";
+    server.stop();
+    return 0;
+}

@@ -1,0 +1,109 @@
+#include "RequestPath.hpp"
+#include "ServedFolder.hpp"
+#include "TempFolder.hpp"
+
+#include <gtest/gtest.h>
+
+namespace quibrant::server {
+namespace {
+
+// A served folder "root" with a secret beside it, so any escape would find a real file.
+class ServedFolderTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        temp.write("secret.txt", "top secret");
+        temp.write("outside/page.html", "outside");
+        temp.write("root/index.html", "<!doctype html>");
+        temp.write("root/app.js", "app");
+        temp.write("root/app.js.gz", "gz");
+        temp.write("root/game/index.html", "game");
+        temp.makeFolder("root/empty");
+        temp.link("root/link-out.txt", "../secret.txt");
+        temp.link("root/link-absolute.txt", temp.path() + "/secret.txt");
+        temp.link("root/link-folder-out", "../outside");
+        temp.link("root/link-in.js", "app.js");
+        temp.write("root/leak.js", "leak");
+        temp.link("root/leak.js.gz", "../secret.txt");
+        folder = ServedFolder::open(temp.path() + "/root");
+        ASSERT_TRUE(folder);
+    }
+
+    // The whole lookup a request goes through: sanitise, then find.
+    std::optional<FoundFile> serve(const std::string& raw) const
+    {
+        std::optional<std::string> relative = sanitizeRequestPath(raw);
+        return relative ? folder->find(*relative) : std::nullopt;
+    }
+
+    test::TempFolder temp;
+    std::optional<ServedFolder> folder;
+};
+
+TEST_F(ServedFolderTest, RequestPathsLandOnlyOnFilesInside)
+{
+    struct Case {
+        std::string raw;
+        std::string file; // relative to root; "" when the request must answer 404
+        std::string name;
+    };
+    const Case cases[] = {
+        {"/", "index.html", "index.html"},
+        {"/index.html", "index.html", "index.html"},
+        {"/app.js", "app.js", "app.js"},
+        {"/game", "game/index.html", "game/index.html"},
+        {"/game/", "game/index.html", "game/index.html"},
+        {"/link-in.js", "app.js", "link-in.js"},
+        {"/../secret.txt", "", ""},
+        {"/%2e%2e/secret.txt", "", ""},
+        {"/%252e%252e/secret.txt", "", ""},
+        {"/game\\..\\..\\secret.txt", "", ""},
+        {"/index.html%00.png", "", ""},
+        {"/link-out.txt", "", ""},
+        {"/link-absolute.txt", "", ""},
+        {"/link-folder-out/page.html", "", ""},
+        {"/link-folder-out/", "", ""},
+        {"/empty", "", ""},
+        {"/empty/", "", ""},
+        {"/missing.js", "", ""},
+        {"/game/missing.js", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.raw);
+        std::optional<FoundFile> found = serve(c.raw);
+        if (c.file.empty()) {
+            EXPECT_FALSE(found);
+            continue;
+        }
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->path, folder->root() + "/" + c.file);
+        EXPECT_EQ(found->name, c.name);
+    }
+}
+
+TEST_F(ServedFolderTest, FindsTheGzipBesideAFileButNotOneLinkingOut)
+{
+    std::optional<FoundFile> app = serve("/app.js");
+    ASSERT_TRUE(app);
+    EXPECT_EQ(folder->precompressed(app->path), folder->root() + "/app.js.gz");
+
+    std::optional<FoundFile> leak = serve("/leak.js");
+    ASSERT_TRUE(leak);
+    EXPECT_FALSE(folder->precompressed(leak->path));
+
+    std::optional<FoundFile> index = serve("/");
+    ASSERT_TRUE(index);
+    EXPECT_FALSE(folder->precompressed(index->path));
+}
+
+TEST(ServedFolderOpen, RefusesAFileOrAMissingPath)
+{
+    test::TempFolder temp;
+    temp.write("file.txt", "x");
+    EXPECT_TRUE(ServedFolder::open(temp.path()));
+    EXPECT_FALSE(ServedFolder::open(temp.path() + "/file.txt"));
+    EXPECT_FALSE(ServedFolder::open(temp.path() + "/missing"));
+}
+
+} // namespace
+} // namespace quibrant::server
