@@ -1,0 +1,47 @@
+#include "platform/Component.hpp"
+
+#include "platform/Engine.hpp"
+#include "platform/RoutineScheduler.hpp"
+
+namespace qb {
+
+// A copy starts its own life: no owner yet and no lifecycle call made.
+Component::Component(const Component& o) : Object(o), builtin_(o.builtin_), enabled_(o.enabled_) {}
+
+Component::~Component() = default;
+
+void Component::setEnabled(bool e) {
+    if (enabled_ == e) return;
+    enabled_ = e;
+    if (owner_) Engine::get().componentEnabledChanged(this);
+}
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && owner_ && owner_->activeInHierarchy() && alive() && !destroyPending_;
+}
+
+RoutineHandle Component::startRoutine(Routine routine) {
+    if (!owner_ || !owner_->activeInHierarchy() || !alive()) return {};
+    return routines::start(this, std::move(routine), false);
+}
+
+void Component::stopRoutine(RoutineHandle& handle) {
+    routines::stop(handle);
+    handle = {};
+}
+
+void Component::stopAllRoutines() { routines::stopOwnedBy(this, true); }
+
+namespace {
+Routine delayedCall(std::function<void()> fn, float delay) {
+    co_await WaitForSeconds{delay};
+    fn();
+}
+}  // namespace
+
+RoutineHandle Component::invoke(std::function<void()> fn, float delay) {
+    if (!owner_ || !alive()) return {};
+    return routines::start(this, delayedCall(std::move(fn), delay), true);
+}
+
+}  // namespace qb

@@ -1,0 +1,71 @@
+#pragma once
+// A component: behaviour attached to a scene object, called by the engine through its lifecycle.
+#include <functional>
+#include <memory>
+
+#include "platform/GameObject.hpp"
+#include "platform/Routine.hpp"
+
+namespace qb {
+
+class Component : public Object {
+public:
+    Component() = default;
+    Component(const Component& o);
+    ~Component() override;
+
+    GameObject& gameObject() const { return *owner_; }
+    GameObject* owner() const { return owner_; }
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool e);
+    bool isActiveAndEnabled() const;
+
+    // Lifecycle, in the order the engine calls them. `awake` runs when the component is created on an
+    // active object (or on its object's first activation), `start` once before its first frame.
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void fixedUpdate() {}
+    virtual void lateUpdate() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    virtual void onApplicationPause(bool /*paused*/) {}
+
+    /// A copy of this component with its current state (templates and copies).
+    virtual std::unique_ptr<Component> clone() const = 0;
+
+    /// Engine element types, tagged so the per-frame walk needs no dynamic casts.
+    enum class Builtin : uint8_t { Other, Rect, Image, Text, Canvas, CanvasGroup, Line, Button, Toggle, PointerDown };
+    Builtin builtin() const { return builtin_; }
+
+    // Timed routines owned by this component: they stop when it is destroyed or its object deactivated.
+    RoutineHandle startRoutine(Routine routine);
+    void stopRoutine(RoutineHandle& handle);
+    void stopAllRoutines();
+    /// Runs `fn` after `delay` seconds of game time (a delayed call owned by this component).
+    RoutineHandle invoke(std::function<void()> fn, float delay);
+
+protected:
+    Builtin builtin_ = Builtin::Other;
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool enabledCalled_ = false;
+    bool started_ = false;
+    bool destroyPending_ = false;
+    size_t registryIndex_ = 0;  // position in the engine's update list
+};
+
+/// Gives a component class its copy operation: `class Foo : public Behaviour<Foo>`.
+template <class T>
+class Behaviour : public Component {
+public:
+    std::unique_ptr<Component> clone() const override { return std::make_unique<T>(static_cast<const T&>(*this)); }
+};
+
+}  // namespace qb

@@ -1,0 +1,36 @@
+#include "platform/ControlActions.hpp"
+
+namespace qb::control_actions {
+namespace {
+std::vector<Entry>& table() {
+    static std::vector<Entry> t;
+    return t;
+}
+const Entry* lookup(const std::string& className, const std::string& action) {
+    for (auto& e : table())
+        if (e.className == className && e.action == action) return &e;
+    return nullptr;
+}
+}  // namespace
+
+void add(Entry e) {
+    for (auto& x : table())
+        if (x.className == e.className && x.action == e.action) {
+            x = std::move(e);
+            return;
+        }
+    table().push_back(std::move(e));
+}
+
+bool call(const std::string& className, const std::string& action) {
+    const Entry* e = lookup(className, action);
+    if (!e) return false;
+    auto run = e->run;  // the action may register more actions
+    return run();
+}
+
+bool known(const std::string& className, const std::string& action) { return lookup(className, action) != nullptr; }
+const std::vector<Entry>& all() { return table(); }
+void clear() { table().clear(); }
+
+}  // namespace qb::control_actions

@@ -1,0 +1,49 @@
+#pragma once
+// The draw list: each frame the engine walks the active objects in drawing order (sorting order, then
+// hierarchy order) and emits flat items in world units. A port only renders this list, and tests can
+// assert on what the screen shows.
+#include <string>
+#include <vector>
+
+#include "platform/Math.hpp"
+#include "platform/Ui.hpp"
+
+namespace qb {
+
+struct DrawItem {
+    enum class Kind : uint8_t { Rect, Circle, Text, Line };
+    Kind kind = Kind::Rect;
+    int sortOrder = 0;
+    Affine2 transform;  ///< local (centre-origin) units to world units
+    Vec2 size;          ///< in local units
+    Color color;        ///< with the opacity of every enclosing canvas group applied
+    // Rect and Circle
+    float cornerRadius = 0;
+    Image::Fill fill = Image::Fill::None;
+    float fillAmount = 1;
+    std::string picture;
+    // Text
+    std::string text;
+    float fontSize = 0;
+    Text::Align align = Text::Align::Center;
+    bool bold = false;
+    bool autoShrink = false;
+    // Line (points in world units)
+    std::vector<Vec2> points;
+    float width = 0;
+    bool roundCaps = false;
+
+    const GameObject* object = nullptr;  ///< valid until the scene changes; for tests and hit boxes
+
+    bool operator==(const DrawItem& o) const;
+};
+
+struct DrawList {
+    std::vector<DrawItem> items;
+    bool operator==(const DrawList& o) const { return items == o.items; }
+};
+
+/// Rebuilds `out` (its capacity is reused from frame to frame).
+void buildDrawList(DrawList& out);
+
+}  // namespace qb

@@ -1,0 +1,492 @@
+#include "platform/Engine.hpp"
+
+#include <algorithm>
+
+#include "platform/Audio.hpp"
+#include "platform/Component.hpp"
+#include "platform/EngineParts.hpp"
+#include "platform/Log.hpp"
+#include "platform/Platform.hpp"
+#include "platform/RoutineScheduler.hpp"
+#include "platform/Screen.hpp"
+#include "platform/Time.hpp"
+#include "platform/Ui.hpp"
+
+namespace qb {
+namespace {
+
+struct Clock {
+    double time = 0;
+    double realtime = 0;
+    float delta = 0;
+    float unscaledDelta = 0;
+    float scale = 1;
+    double fixedAccumulator = 0;
+    int64_t frame = 0;
+};
+
+Clock& clock() {
+    static Clock c;
+    return c;
+}
+
+std::unique_ptr<Engine>& instance() {
+    static std::unique_ptr<Engine> e;
+    return e;
+}
+
+// Calls `fn` on every live component of `obj`, iterating over a snapshot so callbacks may add or
+// remove components.
+template <class Fn>
+void forEachComponent(GameObject* obj, Fn fn) {
+    std::vector<Ref<Component>> snapshot;
+    snapshot.reserve(obj->components().size());
+    for (auto& c : obj->components()) snapshot.emplace_back(c.get());
+    for (auto& r : snapshot)
+        if (Component* c = r.get()) fn(c);
+}
+
+}  // namespace
+
+float Time::deltaTime() { return clock().delta; }
+float Time::unscaledDeltaTime() { return clock().unscaledDelta; }
+double Time::time() { return clock().time; }
+double Time::realtimeSinceStartup() { return clock().realtime; }
+float Time::timeScale() { return clock().scale; }
+void Time::setTimeScale(float s) { clock().scale = s < 0 ? 0 : s; }
+int64_t Time::frameCount() { return clock().frame; }
+
+Engine::Engine() = default;
+
+Engine& Engine::get() {
+    auto& e = instance();
+    if (!e) e.reset(new Engine());
+    return *e;
+}
+
+void Engine::reset() {
+    auto& e = instance();
+    if (e) {
+        e->inFrame_ = true;  // destroy calls must not trigger immediate scene loads
+        std::vector<Ref<GameObject>> all;
+        for (auto& r : e->roots_) all.emplace_back(r.get());
+        for (auto& r : all)
+            if (GameObject* g = r.get()) e->destroyNow(g);
+        e->graveyard_.clear();
+        e->componentGraveyard_.clear();
+        e.reset();
+    }
+    routines::reset();
+    engine_parts::resetTweens();
+    engine_parts::resetInput();
+    engine_parts::resetUiEvents();
+    audio::drainEvents();
+    clock() = Clock{};
+}
+
+// ---------------------------------------------------------------- scenes
+
+void Engine::registerScene(const std::string& name, SceneBuilder builder) {
+    scenes_.push_back({name, std::move(builder)});
+}
+
+int Engine::sceneIndex(const std::string& name) const {
+    for (size_t i = 0; i < scenes_.size(); ++i)
+        if (scenes_[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+void Engine::loadScene(const std::string& name) { loadScene(sceneIndex(name)); }
+
+void Engine::loadScene(int index) {
+    if (index < 0 || index >= sceneCount()) {
+        debug::logError("Scene not found: " + std::to_string(index));
+        return;
+    }
+    if (!inFrame_) {
+        performLoad(index);
+        return;
+    }
+    pendingLoad_ = index;
+    pendingLoadFrame_ = clock().frame;
+}
+
+void Engine::loadSceneAsync(const std::string& name) { loadSceneAsync(sceneIndex(name)); }
+
+void Engine::loadSceneAsync(int index) {
+    if (index < 0 || index >= sceneCount()) {
+        debug::logError("Scene not found: " + std::to_string(index));
+        return;
+    }
+    if (pendingLoad_ >= 0 && pendingLoadFrame_ <= clock().frame) return;  // a load at once wins
+    pendingLoad_ = index;
+    pendingLoadFrame_ = clock().frame + 1;
+}
+
+void Engine::performLoad(int index) {
+    pendingLoad_ = -1;
+    std::vector<Ref<GameObject>> old;
+    for (auto& r : roots_)
+        if (!r->kept_) old.emplace_back(r.get());
+    for (auto& r : old)
+        if (GameObject* g = r.get()) destroyNow(g);
+    activeIndex_ = index;
+    activeName_ = scenes_[index].name;
+    buildScene(index);
+}
+
+void Engine::buildScene(int index) {
+    size_t firstNew = roots_.size();
+    building_ = true;
+    scenes_[index].builder();
+    building_ = false;
+    fitScreenCanvases();
+    // Like a loaded scene: every object was configured before the first lifecycle call.
+    std::vector<Ref<GameObject>> created;
+    for (size_t i = firstNew; i < roots_.size(); ++i) created.emplace_back(roots_[i].get());
+    std::function<void(GameObject*)> wake = [&](GameObject* g) {
+        if (!g->activeInHierarchy()) return;
+        forEachComponent(g, [&](Component* c) { callAwakeAndEnable(c); });
+        std::vector<Ref<GameObject>> kids;
+        for (auto& ch : g->children()) kids.emplace_back(ch.get());
+        for (auto& k : kids)
+            if (GameObject* ch = k.get(); ch && ch->parent() == g) wake(ch);
+    };
+    for (auto& r : created)
+        if (GameObject* g = r.get()) wake(g);
+}
+
+// ---------------------------------------------------------------- frame
+
+void Engine::tick(double realDelta) {
+    Clock& c = clock();
+    inFrame_ = true;
+    ++c.frame;
+    c.unscaledDelta = static_cast<float>(realDelta);
+    c.delta = static_cast<float>(realDelta * c.scale);
+    c.time += realDelta * c.scale;
+    c.realtime += realDelta;
+
+    main_thread::drain();
+    fitScreenCanvases();
+    engine_parts::beginInputFrame();
+    engine_parts::processPointerEvents();
+
+    for (size_t i = 0; i < startQueue_.size(); ++i) {
+        Component* comp = startQueue_[i].get();
+        if (comp && !comp->started_ && comp->isActiveAndEnabled()) {
+            comp->started_ = true;
+            comp->start();
+        }
+    }
+    startQueue_.clear();
+
+    // Fixed steps of game time; the margin keeps 0.02-second frames from skipping a step to rounding.
+    c.fixedAccumulator += realDelta * c.scale;
+    while (c.fixedAccumulator + 1e-7 >= Time::fixedDeltaTime()) {
+        c.fixedAccumulator -= Time::fixedDeltaTime();
+        size_t n = components_.size();
+        for (size_t i = 0; i < n; ++i)
+            if (Component* comp = components_[i]; comp && comp->started_ && comp->isActiveAndEnabled())
+                comp->fixedUpdate();
+    }
+
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Component* comp = components_[i]; comp && comp->started_ && comp->isActiveAndEnabled()) comp->update();
+
+    routines::step();
+    engine_parts::stepTweens(c.delta, c.unscaledDelta);
+
+    n = components_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Component* comp = components_[i]; comp && comp->started_ && comp->isActiveAndEnabled())
+            comp->lateUpdate();
+
+    endOfFrame();
+    inFrame_ = false;
+}
+
+void Engine::fitScreenCanvases() {
+    Vec2 size = screen::canvasSize();
+    for (auto& r : roots_) {
+        auto* cv = r->getComponent<Canvas>();
+        if (!cv || !cv->screenSpace) continue;
+        r->localPosition = {0, 0, 0};
+        r->localScale = {kWorldPerCanvasUnit, kWorldPerCanvasUnit, 1};
+        if (RectTransform* rt = r->rect()) rt->size = size;
+    }
+}
+
+void Engine::reportPause(bool paused) {
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Component* comp = components_[i]; comp && comp->awoken_ && comp->isActiveAndEnabled())
+            comp->onApplicationPause(paused);
+}
+
+void Engine::endOfFrame() {
+    double now = clock().time;
+    for (auto& d : delayedDestroys_)
+        if (d.at <= now + 1e-6)
+            if (GameObject* g = d.obj.get()) destroyQueue_.emplace_back(g);
+    std::erase_if(delayedDestroys_, [&](const DelayedDestroy& d) { return d.at <= now + 1e-6 || !d.obj; });
+
+    // Destroy calls may destroy more objects; keep going until the queue stays empty.
+    while (!destroyQueue_.empty()) {
+        auto queue = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (auto& r : queue)
+            if (GameObject* g = r.get()) destroyNow(g);
+    }
+    // Components destroyed on their own.
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* comp = components_[i];
+        if (!comp || !comp->destroyPending_ || !comp->alive()) continue;
+        callDisable(comp);
+        if (comp->awoken_) comp->onDestroy();
+        comp->stopAllRoutines();
+        GameObject* owner = comp->owner_;
+        auto& list = owner->components_;
+        for (auto it = list.begin(); it != list.end(); ++it)
+            if (it->get() == comp) {
+                componentGraveyard_.push_back(std::move(*it));
+                list.erase(it);
+                break;
+            }
+        if (static_cast<Component*>(owner->rect_) == comp) owner->rect_ = nullptr;
+        components_[i] = nullptr;
+        compactComponents_ = true;
+        comp->markDead();
+    }
+
+    if (pendingLoad_ >= 0 && pendingLoadFrame_ <= clock().frame) performLoad(pendingLoad_);
+
+    graveyard_.clear();
+    componentGraveyard_.clear();
+    if (compactComponents_) {
+        std::erase(components_, nullptr);
+        for (size_t i = 0; i < components_.size(); ++i) components_[i]->registryIndex_ = i;
+        compactComponents_ = false;
+    }
+}
+
+// ---------------------------------------------------------------- objects
+
+GameObject* Engine::create(const std::string& name, GameObject* parent) {
+    auto obj = std::make_unique<GameObject>(name);
+    GameObject* raw = obj.get();
+    if (parent) {
+        raw->parent_ = parent;
+        raw->activeInHierarchy_ = parent->activeInHierarchy_;
+        parent->children_.push_back(std::move(obj));
+    } else {
+        raw->activeInHierarchy_ = true;
+        roots_.push_back(std::move(obj));
+    }
+    return raw;
+}
+
+std::unique_ptr<GameObject> Engine::cloneTree(const GameObject& src, CloneScope& scope,
+                                              std::vector<Component*>& made) {
+    auto copy = std::make_unique<GameObject>(src.name);
+    copy->tag = src.tag;
+    copy->localPosition = src.localPosition;
+    copy->localEuler = src.localEuler;
+    copy->localScale = src.localScale;
+    scope.map[{src.slot(), src.generation()}] = {copy->slot(), copy->generation()};
+    copy->activeSelf_ = src.activeSelf();
+    for (auto& c : src.components()) {
+        if (!c->alive()) continue;
+        auto cc = c->clone();
+        scope.map[{c->slot(), c->generation()}] = {cc->slot(), cc->generation()};
+        made.push_back(cc.get());
+        copy->addComponentClone(std::move(cc));
+    }
+    for (auto& ch : src.children()) {
+        if (!ch->alive() || ch->destroyPending()) continue;
+        auto cc = cloneTree(*ch, scope, made);
+        copy->adoptChild(std::move(cc));
+    }
+    return copy;
+}
+
+GameObject* Engine::instantiate(const GameObject& tmpl, GameObject* parent) {
+    std::vector<Component*> made;
+    std::unique_ptr<GameObject> copy;
+    {
+        CloneScope scope;
+        copy = cloneTree(tmpl, scope, made);
+        scope.finish();
+    }
+    GameObject* raw = copy.get();
+    raw->parent_ = parent;
+    if (parent)
+        parent->children_.push_back(std::move(copy));
+    else
+        roots_.push_back(std::move(copy));
+    for (Component* c : made) {
+        c->registryIndex_ = components_.size();
+        components_.push_back(c);
+    }
+    setActiveInHierarchy(raw, parent ? parent->activeInHierarchy_ : true);
+    return raw;
+}
+
+void Engine::destroy(GameObject* obj, float delay) {
+    if (!obj || !obj->alive()) return;
+    if (delay > 0) {
+        delayedDestroys_.push_back({Ref<GameObject>(obj), clock().time + delay});
+        return;
+    }
+    if (obj->destroyPending_) return;
+    obj->destroyPending_ = true;
+    destroyQueue_.emplace_back(obj);
+}
+
+void Engine::destroy(Component* c) {
+    if (!c || !c->alive()) return;
+    c->destroyPending_ = true;
+}
+
+void Engine::destroyImmediate(GameObject* obj) {
+    if (obj && obj->alive()) destroyNow(obj);
+}
+
+void Engine::dontDestroyOnLoad(GameObject* obj) {
+    if (!obj) return;
+    while (obj->parent_) obj = obj->parent_;  // only whole root objects are kept
+    obj->kept_ = true;
+}
+
+GameObject* Engine::findObject(const std::string& name) const {
+    for (auto& r : roots_) {
+        if (!r->alive() || !r->activeInHierarchy()) continue;
+        if (r->name == name) return r.get();
+        if (GameObject* g = r->findDeep(name); g && g->activeInHierarchy()) return g;
+    }
+    return nullptr;
+}
+
+void Engine::destroyNow(GameObject* obj) {
+    if (!obj->alive()) return;
+    if (obj->activeInHierarchy_) setActiveInHierarchy(obj, false);
+    runDestroyCalls(obj);
+    if (auto up = detach(obj)) graveyard_.push_back(std::move(up));
+}
+
+void Engine::runDestroyCalls(GameObject* obj) {
+    forEachComponent(obj, [&](Component* c) {
+        if (c->awoken_) c->onDestroy();
+        routines::stopOwnedBy(c, true);
+        if (c->registryIndex_ < components_.size() && components_[c->registryIndex_] == c) {
+            components_[c->registryIndex_] = nullptr;
+            compactComponents_ = true;
+        }
+        c->markDead();
+    });
+    std::vector<GameObject*> kids;
+    for (auto& ch : obj->children_) kids.push_back(ch.get());
+    for (GameObject* k : kids)
+        if (k->alive()) runDestroyCalls(k);
+    obj->markDead();
+}
+
+std::unique_ptr<GameObject> Engine::detach(GameObject* obj) {
+    auto& list = obj->parent_ ? obj->parent_->children_ : roots_;
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->get() == obj) {
+            auto up = std::move(*it);
+            list.erase(it);
+            obj->parent_ = nullptr;
+            return up;
+        }
+    return nullptr;
+}
+
+void Engine::reparent(GameObject* obj, GameObject* newParent) {
+    auto up = detach(obj);
+    if (!up) return;
+    obj->parent_ = newParent;
+    if (newParent)
+        newParent->children_.push_back(std::move(up));
+    else
+        roots_.push_back(std::move(up));
+    setActiveInHierarchy(obj, newParent ? newParent->activeInHierarchy_ : true);
+}
+
+GameObject* Engine::resourceHolder() {
+    if (!resourceHolder_ || !resourceHolder_->alive()) {
+        resourceHolder_ = create("Resources");
+        resourceHolder_->setActive(false);
+        resourceHolder_->kept_ = true;
+    }
+    return resourceHolder_;
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void Engine::activationChanged(GameObject* obj) {
+    bool parentActive = obj->parent_ ? obj->parent_->activeInHierarchy_ : true;
+    if (obj->alive()) setActiveInHierarchy(obj, parentActive);
+}
+
+void Engine::setActiveInHierarchy(GameObject* obj, bool parentActive) {
+    bool now = parentActive && obj->activeSelf_;
+    if (now == obj->activeInHierarchy_) return;
+    obj->activeInHierarchy_ = now;
+    if (!building_) {
+        forEachComponent(obj, [&](Component* c) {
+            if (now) {
+                callAwakeAndEnable(c);
+            } else {
+                callDisable(c);
+                routines::stopOwnedBy(c, false);
+            }
+        });
+    }
+    std::vector<Ref<GameObject>> kids;
+    kids.reserve(obj->children_.size());
+    for (auto& ch : obj->children_) kids.emplace_back(ch.get());
+    for (auto& k : kids) {
+        GameObject* ch = k.get();
+        // A callback may have moved or destroyed the child, or flipped this object again.
+        if (ch && ch->parent_ == obj) setActiveInHierarchy(ch, obj->activeInHierarchy_);
+    }
+}
+
+void Engine::callAwakeAndEnable(Component* c) {
+    if (!c->alive() || c->destroyPending_) return;
+    if (!c->awoken_) {
+        c->awoken_ = true;
+        c->awake();
+    }
+    if (c->alive() && c->enabled_ && !c->enabledCalled_ && c->owner_ && c->owner_->activeInHierarchy_) {
+        c->enabledCalled_ = true;
+        c->onEnable();
+        if (!c->started_) startQueue_.emplace_back(c);
+    }
+}
+
+void Engine::callDisable(Component* c) {
+    if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->onDisable();
+    }
+}
+
+void Engine::componentAttached(Component* c) {
+    c->registryIndex_ = components_.size();
+    components_.push_back(c);
+    if (!building_ && c->owner_->activeInHierarchy_) callAwakeAndEnable(c);
+}
+
+void Engine::componentEnabledChanged(Component* c) {
+    if (building_ || !c->owner_->activeInHierarchy_) return;
+    if (c->enabled_)
+        callAwakeAndEnable(c);
+    else
+        callDisable(c);
+}
+
+}  // namespace qb

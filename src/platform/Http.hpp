@@ -1,0 +1,44 @@
+#pragma once
+// HTTP GET with a time-out and a response-size limit, awaitable from a timed routine:
+//   HttpResponse r = co_await HttpGet{url, 10.0, 64 * 1024};
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/Routine.hpp"
+
+namespace qb {
+
+struct HttpResponse {
+    bool ok = false;  ///< the request completed with a 2xx status within its limits
+    int status = 0;
+    std::string body;
+    std::string error;  ///< why it failed: "timeout", "too large", a network error...
+};
+
+class HttpClient {
+public:
+    virtual ~HttpClient() = default;
+    /// `done` runs exactly once, on the main thread, on a later frame.
+    virtual void get(const std::string& url, double timeoutSeconds, size_t maxBytes,
+                     std::function<void(HttpResponse)> done) = 0;
+};
+
+struct HttpGet {
+    std::string url;
+    double timeoutSeconds = 10;
+    size_t maxBytes = 256 * 1024;
+
+    struct State {
+        bool done = false;
+        HttpResponse response;
+    };
+    std::shared_ptr<State> state = std::make_shared<State>();
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(coro::coroutine_handle<>);
+    HttpResponse await_resume() const { return state->response; }
+};
+
+}  // namespace qb

@@ -1,0 +1,52 @@
+#pragma once
+// Input as the game reads it each frame (first touch with its phase, primary mouse button, keys), and
+// the feed through which a port reports raw events. Positions are screen pixels, origin top left.
+#include <string>
+
+#include "platform/Math.hpp"
+
+namespace qb {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    TouchPhase phase = TouchPhase::Began;
+    Vec2 position;
+};
+
+enum class Key { None, E, Space, Escape, Enter, Z, P, R };
+Key keyFromName(const std::string& name);
+
+namespace input {
+int touchCount();
+Touch getTouch(int index);
+bool getMouseButton(int button);
+bool getMouseButtonDown(int button);
+bool getMouseButtonUp(int button);
+Vec2 mousePosition();
+bool getKeyDown(Key key);
+void setMultiTouchEnabled(bool enabled);
+bool multiTouchEnabled();
+
+/// The primary pointer (first touch, else the mouse button) as a line follows it.
+bool primaryHeld();
+Vec2 primaryPosition();
+}  // namespace input
+
+/// What ports call. Events queue up and are applied at the start of the next frame: one phase change
+/// per finger per frame, so a touch that begins and ends between two frames is still seen to begin.
+namespace input_feed {
+void touchDown(int fingerId, Vec2 pos);
+void touchMove(int fingerId, Vec2 pos);
+void touchUp(int fingerId, Vec2 pos);
+void touchCancel(int fingerId);
+void mouseDown(int button, Vec2 pos);
+void mouseMove(Vec2 pos);
+void mouseUp(int button, Vec2 pos);
+void keyDown(Key key);
+/// True when a pointer event is waiting for the next frame.
+bool pending();
+}  // namespace input_feed
+
+}  // namespace qb

@@ -1,0 +1,82 @@
+#include "platform/Object.hpp"
+
+namespace qb {
+namespace {
+
+struct Slot {
+    Object* ptr = nullptr;
+    uint32_t gen = 0;
+};
+
+struct Registry {
+    std::vector<Slot> slots{Slot{}};  // slot 0 is never used, so a zero id means "empty"
+    std::vector<uint32_t> free;
+    uint32_t nextGen = 0;
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+CloneScope*& currentScope() {
+    static CloneScope* s = nullptr;
+    return s;
+}
+
+}  // namespace
+
+Object::Object() {
+    Registry& r = registry();
+    if (!r.free.empty()) {
+        slot_ = r.free.back();
+        r.free.pop_back();
+    } else {
+        slot_ = static_cast<uint32_t>(r.slots.size());
+        r.slots.push_back({});
+    }
+    gen_ = ++r.nextGen;
+    r.slots[slot_] = {this, gen_};
+}
+
+Object::Object(const Object&) : Object() {}
+
+Object::~Object() { markDead(); }
+
+void Object::markDead() {
+    if (!alive_) return;
+    alive_ = false;
+    Registry& r = registry();
+    r.slots[slot_] = {};
+    r.free.push_back(slot_);
+}
+
+Object* Object::lookup(uint32_t slot, uint32_t gen) {
+    Registry& r = registry();
+    if (slot >= r.slots.size()) return nullptr;
+    const Slot& s = r.slots[slot];
+    return s.gen == gen ? s.ptr : nullptr;
+}
+
+RefBase::RefBase(const RefBase& o) : id_(o.id_) {
+    if (CloneScope* s = currentScope()) s->refs.push_back(this);
+}
+
+void RefBase::remap(const std::unordered_map<ObjectId, ObjectId, ObjectIdHash>& map) {
+    auto it = map.find(id_);
+    if (it != map.end()) id_ = it->second;
+}
+
+CloneScope::CloneScope() : previous_(currentScope()) { currentScope() = this; }
+
+CloneScope::~CloneScope() { currentScope() = previous_; }
+
+CloneScope* CloneScope::current() { return currentScope(); }
+
+void CloneScope::finish() {
+    currentScope() = previous_;
+    for (RefBase* r : refs) r->remap(map);
+    refs.clear();
+}
+
+}  // namespace qb

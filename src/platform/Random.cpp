@@ -1,0 +1,61 @@
+#include "platform/Random.hpp"
+
+#include <chrono>
+#include <optional>
+
+namespace qb {
+namespace {
+std::optional<uint64_t>& fixedDefault() {
+    static std::optional<uint64_t> s;
+    return s;
+}
+Rng& shared() {
+    static Rng r(0x51b7a9e3u);
+    return r;
+}
+}  // namespace
+
+Rng::Rng() : Rng(defaultSeed()) {}
+Rng::Rng(uint64_t seed) : state_(seed) {}
+
+// splitmix64: small, fast and well mixed; the top 32 bits are returned.
+uint32_t Rng::nextU32() {
+    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return static_cast<uint32_t>((z ^ (z >> 31)) >> 32);
+}
+
+int Rng::next(int minInclusive, int maxExclusive) {
+    if (maxExclusive <= minInclusive) return minInclusive;
+    uint64_t range = static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - minInclusive);
+    return static_cast<int>(minInclusive + static_cast<int64_t>((uint64_t(nextU32()) * range) >> 32));
+}
+
+double Rng::nextDouble() { return nextU32() / 4294967296.0; }
+
+void Rng::setDefaultSeed(uint64_t seed) { fixedDefault() = seed; }
+void Rng::clearDefaultSeed() { fixedDefault().reset(); }
+
+uint64_t Rng::defaultSeed() {
+    if (fixedDefault()) return *fixedDefault();
+    static uint64_t counter = 0;
+    auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    return static_cast<uint64_t>(now) ^ (++counter * 0x9E3779B97F4A7C15ull);
+}
+
+namespace random {
+void seed(uint64_t s) { shared() = Rng(s); }
+float value() {
+    float v = static_cast<float>(shared().nextU32() / 4294967295.0);
+    return v > 1 ? 1 : v;
+}
+float range(float min, float max) { return min + (max - min) * value(); }
+int range(int min, int maxExclusive) { return shared().next(min, maxExclusive); }
+Color colorHSV() {
+    float h = value(), s = value(), v = value();
+    return hsvToRgb(h, s, v, 1);
+}
+}  // namespace random
+
+}  // namespace qb

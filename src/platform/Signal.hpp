@@ -1,0 +1,35 @@
+#pragma once
+// A list of actions to run, split as the engine's buttons need it: actions set by the scene stay for the
+// life of the object, actions added at run time can be removed again.
+#include <functional>
+#include <vector>
+
+namespace qb {
+
+template <class... Args>
+class Signal {
+public:
+    using Action = std::function<void(Args...)>;
+
+    /// An action bound by the scene builder; `removeAllListeners` leaves it in place.
+    void addPersistent(Action a) { persistent_.push_back(std::move(a)); }
+    /// An action added at run time.
+    void addListener(Action a) { runtime_.push_back(std::move(a)); }
+    void removeAllListeners() { runtime_.clear(); }
+    size_t persistentCount() const { return persistent_.size(); }
+    size_t listenerCount() const { return runtime_.size(); }
+
+    void invoke(Args... args) const {
+        // Copies, so an action may change the lists while they run.
+        auto p = persistent_;
+        auto r = runtime_;
+        for (auto& a : p) a(args...);
+        for (auto& a : r) a(args...);
+    }
+
+private:
+    std::vector<Action> persistent_;
+    std::vector<Action> runtime_;
+};
+
+}  // namespace qb
