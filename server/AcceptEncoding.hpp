@@ -2,10 +2,10 @@
 
 #include <string_view>
 
-namespace quibrant::server {
+namespace qb::server {
 
 // Whether an Accept-Encoding value lets us send gzip: "gzip" (or "x-gzip", or "*") listed with a
 // non-zero quality, and gzip not refused outright by "gzip;q=0".
 bool acceptsGzip(std::string_view acceptEncoding);
 
-} // namespace quibrant::server
+}  // namespace qb::server

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace quibrant::server {
+namespace qb::server {
 
 // A file name carries its content hash when one of its dot-separated parts, other than the first
 // and the last, is at least 8 hex digits: "app.3f9a1c2b.wasm", "tiles.0123abcdef.png". Such a name
@@ -15,4 +15,4 @@ inline constexpr std::string_view kCacheRevalidate = "no-cache";
 
 std::string_view cacheControlFor(std::string_view fileName);
 
-} // namespace quibrant::server
+}  // namespace qb::server

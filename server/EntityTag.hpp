@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace quibrant::server {
+namespace qb::server {
 
 // A strong validator from a file's size and modification time; the gzip body is a different
 // representation of the same file, so it gets its own tag.
@@ -14,4 +14,4 @@ std::string entityTag(std::uint64_t size, std::int64_t mtimeNanoseconds, bool gz
 // Weak comparison is what the header calls for, so W/"x" matches "x".
 bool noneMatchHits(std::string_view ifNoneMatch, std::string_view tag);
 
-} // namespace quibrant::server
+}  // namespace qb::server

@@ -1,54 +1,48 @@
 #include "HttpServer.hpp"
 
-#include "SecurityHeaders.hpp"
+#include <microhttpd.h>
+#include <netdb.h>
+#include <sys/socket.h>
 
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <microhttpd.h>
-#include <netdb.h>
-#include <sys/socket.h>
 
-namespace quibrant::server {
+#include "SecurityHeaders.hpp"
+
+namespace qb::server {
 namespace {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
-MHD_Result collectHeader(void* cls, MHD_ValueKind, const char* key, const char* value)
-{
+MHD_Result collectHeader(void* cls, MHD_ValueKind, const char* key, const char* value) {
     std::string name = key != nullptr ? key : "";
-    for (char& c : name)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     static_cast<Pairs*>(cls)->emplace_back(std::move(name), value != nullptr ? value : "");
     return MHD_YES;
 }
 
-MHD_Result collectArgument(void* cls, MHD_ValueKind, const char* key, const char* value)
-{
+MHD_Result collectArgument(void* cls, MHD_ValueKind, const char* key, const char* value) {
     static_cast<Pairs*>(cls)->emplace_back(key != nullptr ? key : "", value != nullptr ? value : "");
     return MHD_YES;
 }
 
 // Paths and query values reach us exactly as sent, so percent-decoding happens once, in our code,
 // where a %00 cannot silently cut a path short.
-size_t keepEscapes(void*, MHD_Connection*, char* text)
-{
-    return std::strlen(text);
-}
+size_t keepEscapes(void*, MHD_Connection*, char* text) { return std::strlen(text); }
 
-bool carriesBody(MHD_Connection* connection)
-{
-    const char* length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+bool carriesBody(MHD_Connection* connection) {
+    const char* length =
+            MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
     const char* chunked =
-        MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING);
+            MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING);
     return chunked != nullptr || (length != nullptr && std::strcmp(length, "0") != 0);
 }
 
 // The library calls once when the head is parsed, again per body chunk, and once at the end.
-MHD_Result onRequest(void* cls, MHD_Connection* connection, const char* url, const char* method,
-                     const char*, const char*, size_t* uploadSize, void** state)
-{
+MHD_Result onRequest(void* cls, MHD_Connection* connection, const char* url, const char* method, const char*,
+                     const char*, size_t* uploadSize, void** state) {
     static char headSeen;
     bool body = false;
     if (*state == nullptr) {
@@ -57,8 +51,7 @@ MHD_Result onRequest(void* cls, MHD_Connection* connection, const char* url, con
         // Without a body, answer at the end so the connection can stay open for the next request.
         // With one, answer now: no handler reads bodies, and an early answer closes the
         // connection without reading it.
-        if (!body)
-            return MHD_YES;
+        if (!body) return MHD_YES;
     } else if (*uploadSize != 0) {
         *uploadSize = 0;
         return MHD_YES;
@@ -67,8 +60,7 @@ MHD_Result onRequest(void* cls, MHD_Connection* connection, const char* url, con
 }
 
 // Request lines are client text: keep the log to one printable line of bounded length.
-std::string printable(std::string_view text)
-{
+std::string printable(std::string_view text) {
     std::string out;
     for (unsigned char c : text.substr(0, 256)) {
         if (c >= 0x20 && c < 0x7f && c != '\\') {
@@ -79,34 +71,28 @@ std::string printable(std::string_view text)
             out += escaped;
         }
     }
-    if (text.size() > 256)
-        out += "...";
+    if (text.size() > 256) out += "...";
     return out;
 }
 
-void onLibraryMessage(void* cls, const char* format, va_list args)
-{
+void onLibraryMessage(void* cls, const char* format, va_list args) {
     char buffer[512];
     std::vsnprintf(buffer, sizeof buffer, format, args);
     std::string line(buffer);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-        line.pop_back();
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
     static_cast<const HttpServer*>(cls)->log(printable(line));
 }
 
-MHD_Response* toLibraryResponse(Response& response)
-{
+MHD_Response* toLibraryResponse(Response& response) {
     MHD_Response* out = nullptr;
     if (response.file.valid()) {
         out = MHD_create_response_from_fd64(response.fileSize, response.file.get());
-        if (out != nullptr)
-            response.file.release(); // the library closes it now
+        if (out != nullptr) response.file.release();  // the library closes it now
     } else {
         out = MHD_create_response_from_buffer(response.body.size(), response.body.data(),
                                               MHD_RESPMEM_MUST_COPY);
     }
-    if (out == nullptr)
-        return nullptr;
+    if (out == nullptr) return nullptr;
     for (const auto& [name, value] : response.headers)
         MHD_add_response_header(out, name.c_str(), value.c_str());
     for (const auto& [name, value] : kSecurityHeaders)
@@ -114,11 +100,10 @@ MHD_Response* toLibraryResponse(Response& response)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 HttpServer::HttpServer(Router router, ServerLimits limits, LogSink log)
-    : router_(std::move(router)), limits_(limits), log_(std::move(log))
-{
+    : router_(std::move(router)), limits_(limits), log_(std::move(log)) {
     if (!log_)
         log_ = [](std::string_view line) {
             std::string text = "quibrant-server: " + std::string(line) + "\n";
@@ -126,13 +111,9 @@ HttpServer::HttpServer(Router router, ServerLimits limits, LogSink log)
         };
 }
 
-HttpServer::~HttpServer()
-{
-    stop();
-}
+HttpServer::~HttpServer() { stop(); }
 
-bool HttpServer::start(const std::string& host, std::uint16_t port, std::string& error)
-{
+bool HttpServer::start(const std::string& host, std::uint16_t port, std::string& error) {
     if (daemon_ != nullptr) {
         error = "already started";
         return false;
@@ -155,18 +136,16 @@ bool HttpServer::start(const std::string& host, std::uint16_t port, std::string&
     ::freeaddrinfo(found);
 
     // ITC lets stop() wake the polling thread at once.
-    unsigned flags = MHD_USE_AUTO_INTERNAL_THREAD | MHD_USE_ITC | MHD_USE_ERROR_LOG | (ipv6 ? MHD_USE_IPv6 : 0);
+    unsigned flags =
+            MHD_USE_AUTO_INTERNAL_THREAD | MHD_USE_ITC | MHD_USE_ERROR_LOG | (ipv6 ? MHD_USE_IPv6 : 0);
     daemon_ = MHD_start_daemon(
-        flags, port, nullptr, nullptr, &onRequest, this,
-        MHD_OPTION_EXTERNAL_LOGGER, &onLibraryMessage, this, // first, so it sees every message
-        MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&address),
-        MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(limits_.timeoutSeconds),
-        MHD_OPTION_CONNECTION_MEMORY_LIMIT, limits_.connectionMemory,
-        MHD_OPTION_CONNECTION_LIMIT, limits_.connections,
-        MHD_OPTION_PER_IP_CONNECTION_LIMIT, limits_.connectionsPerAddress,
-        MHD_OPTION_UNESCAPE_CALLBACK, &keepEscapes, nullptr,
-        MHD_OPTION_STRICT_FOR_CLIENT, 1,
-        MHD_OPTION_END);
+            flags, port, nullptr, nullptr, &onRequest, this, MHD_OPTION_EXTERNAL_LOGGER, &onLibraryMessage,
+            this,  // first, so it sees every message
+            MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&address), MHD_OPTION_CONNECTION_TIMEOUT,
+            static_cast<unsigned>(limits_.timeoutSeconds), MHD_OPTION_CONNECTION_MEMORY_LIMIT,
+            limits_.connectionMemory, MHD_OPTION_CONNECTION_LIMIT, limits_.connections,
+            MHD_OPTION_PER_IP_CONNECTION_LIMIT, limits_.connectionsPerAddress, MHD_OPTION_UNESCAPE_CALLBACK,
+            &keepEscapes, nullptr, MHD_OPTION_STRICT_FOR_CLIENT, 1, MHD_OPTION_END);
     if (daemon_ == nullptr) {
         error = "cannot listen on " + host + ":" + service;
         return false;
@@ -176,16 +155,14 @@ bool HttpServer::start(const std::string& host, std::uint16_t port, std::string&
     return true;
 }
 
-void HttpServer::stop()
-{
+void HttpServer::stop() {
     if (daemon_ != nullptr) {
         MHD_stop_daemon(daemon_);
         daemon_ = nullptr;
     }
 }
 
-bool HttpServer::handle(MHD_Connection* connection, const char* url, const char* method, bool withBody)
-{
+bool HttpServer::handle(MHD_Connection* connection, const char* url, const char* method, bool withBody) {
     Request request;
     request.method = method;
     request.path = url;
@@ -193,8 +170,8 @@ bool HttpServer::handle(MHD_Connection* connection, const char* url, const char*
     MHD_get_connection_values(connection, MHD_GET_ARGUMENT_KIND, &collectArgument, &request.arguments);
 
     bool fetch = request.method == "GET" || request.method == "HEAD";
-    Response response = withBody && fetch ? Response::text(413, "Request Body Not Accepted")
-                                          : router_.dispatch(request);
+    Response response =
+            withBody && fetch ? Response::text(413, "Request Body Not Accepted") : router_.dispatch(request);
     MHD_Response* out = toLibraryResponse(response);
     if (out == nullptr) {
         response = Response::text(500, "Internal Server Error");
@@ -206,12 +183,9 @@ bool HttpServer::handle(MHD_Connection* connection, const char* url, const char*
         MHD_destroy_response(out);
     }
     log(printable(request.method) + " " + printable(request.path) + " " + std::to_string(response.status));
-    return queued; // false makes the library drop the connection
+    return queued;  // false makes the library drop the connection
 }
 
-void HttpServer::log(std::string_view line) const
-{
-    log_(line);
-}
+void HttpServer::log(std::string_view line) const { log_(line); }
 
-} // namespace quibrant::server
+}  // namespace qb::server

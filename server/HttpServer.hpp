@@ -1,17 +1,17 @@
 #pragma once
 
-#include "Router.hpp"
-
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "Router.hpp"
+
 struct MHD_Daemon;
 struct MHD_Connection;
 
-namespace quibrant::server {
+namespace qb::server {
 
 // Bounds on what one client can hold: the request head must fit in the per-connection memory
 // (the library answers 431 or 414 itself beyond it), idle connections are dropped after the time-out.
@@ -34,9 +34,8 @@ public:
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
 
-    // Binds host:port, host being a numeric IPv4 or IPv6 address or "localhost" (port 0 picks a
-    // free one) and starts serving. On failure returns false and
-    // says why in error.
+    // Binds host:port and starts serving. The host is a numeric IPv4 or IPv6 address or
+    // "localhost"; port 0 picks a free one. On failure returns false and says why in error.
     bool start(const std::string& host, std::uint16_t port, std::string& error);
     void stop();
 
@@ -56,4 +55,4 @@ private:
     std::uint16_t port_ = 0;
 };
 
-} // namespace quibrant::server
+}  // namespace qb::server

@@ -6,19 +6,19 @@
 #include <utility>
 #include <vector>
 
-namespace quibrant::server {
+namespace qb::server {
 
 // One request as a handler sees it, detached from the HTTP library so handlers are testable
 // without a socket. The path and the query arguments are exactly as sent: still percent-encoded
 // (decode them with percentDecode).
 struct Request {
     std::string method;
-    std::string path; // without the query
-    std::vector<std::pair<std::string, std::string>> headers;   // names in lower case
-    std::vector<std::pair<std::string, std::string>> arguments; // query, in order
+    std::string path;                                            // without the query
+    std::vector<std::pair<std::string, std::string>> headers;    // names in lower case
+    std::vector<std::pair<std::string, std::string>> arguments;  // query, in order
 
     // First value of a header, by case-insensitive name.
     std::optional<std::string_view> header(std::string_view name) const;
 };
 
-} // namespace quibrant::server
+}  // namespace qb::server

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace quibrant::server {
+namespace qb::server {
 
 // Decodes %HH escapes exactly once. Returns nothing for a malformed escape ("%", "%4", "%zz").
 // '+' stays '+': it only means a space in form bodies, not in paths.
@@ -20,4 +20,4 @@ std::optional<std::string> sanitizeRequestPath(std::string_view rawPath);
 // True when the raw path ends with '/', i.e. asks for a folder.
 bool asksForFolder(std::string_view rawPath);
 
-} // namespace quibrant::server
+}  // namespace qb::server

@@ -2,33 +2,27 @@
 
 #include <unistd.h>
 
-namespace quibrant::server {
+namespace qb::server {
 
-UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept
-{
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
     if (this != &other) {
-        if (fd_ >= 0)
-            ::close(fd_);
+        if (fd_ >= 0) ::close(fd_);
         fd_ = other.release();
     }
     return *this;
 }
 
-UniqueFd::~UniqueFd()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
+UniqueFd::~UniqueFd() {
+    if (fd_ >= 0) ::close(fd_);
 }
 
-int UniqueFd::release()
-{
+int UniqueFd::release() {
     int fd = fd_;
     fd_ = -1;
     return fd;
 }
 
-void Response::set(std::string_view name, std::string_view value)
-{
+void Response::set(std::string_view name, std::string_view value) {
     for (auto& header : headers) {
         if (header.first == name) {
             header.second = value;
@@ -38,16 +32,13 @@ void Response::set(std::string_view name, std::string_view value)
     headers.emplace_back(name, value);
 }
 
-std::string_view Response::get(std::string_view name) const
-{
+std::string_view Response::get(std::string_view name) const {
     for (const auto& header : headers)
-        if (header.first == name)
-            return header.second;
+        if (header.first == name) return header.second;
     return {};
 }
 
-Response Response::text(int status, std::string_view message)
-{
+Response Response::text(int status, std::string_view message) {
     Response response;
     response.status = status;
     response.body = std::string(message) + "\n";
@@ -56,4 +47,4 @@ Response Response::text(int status, std::string_view message)
     return response;
 }
 
-} // namespace quibrant::server
+}  // namespace qb::server

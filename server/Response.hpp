@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace quibrant::server {
+namespace qb::server {
 
 // An open file descriptor with a single owner; closed unless released.
 class UniqueFd {
@@ -44,4 +44,4 @@ struct Response {
     static Response text(int status, std::string_view message);
 };
 
-} // namespace quibrant::server
+}  // namespace qb::server

@@ -1,9 +1,8 @@
 #include "Router.hpp"
 
-namespace quibrant::server {
+namespace qb::server {
 
-void Router::add(std::string path, Handler handler)
-{
+void Router::add(std::string path, Handler handler) {
     for (auto& route : routes_) {
         if (route.first == path) {
             route.second = std::move(handler);
@@ -13,12 +12,10 @@ void Router::add(std::string path, Handler handler)
     routes_.emplace_back(std::move(path), std::move(handler));
 }
 
-Response Router::dispatch(const Request& request) const
-{
+Response Router::dispatch(const Request& request) const {
     for (const auto& [path, handler] : routes_)
-        if (path == request.path)
-            return handler(request);
+        if (path == request.path) return handler(request);
     return fallback_(request);
 }
 
-} // namespace quibrant::server
+}  // namespace qb::server

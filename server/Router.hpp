@@ -1,14 +1,14 @@
 #pragma once
 
-#include "Request.hpp"
-#include "Response.hpp"
-
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace quibrant::server {
+#include "Request.hpp"
+#include "Response.hpp"
+
+namespace qb::server {
 
 using Handler = std::function<Response(const Request&)>;
 
@@ -28,4 +28,4 @@ private:
     Handler fallback_;
 };
 
-} // namespace quibrant::server
+}  // namespace qb::server

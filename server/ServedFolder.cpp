@@ -1,75 +1,61 @@
 #include "ServedFolder.hpp"
 
-#include <climits>
-#include <cstdlib>
 #include <sys/stat.h>
 
-namespace quibrant::server {
+#include <climits>
+#include <cstdlib>
+
+namespace qb::server {
 namespace {
 
-std::optional<std::string> canonical(const std::string& path)
-{
+std::optional<std::string> canonical(const std::string& path) {
     char buffer[PATH_MAX];
-    if (::realpath(path.c_str(), buffer) == nullptr)
-        return std::nullopt;
+    if (::realpath(path.c_str(), buffer) == nullptr) return std::nullopt;
     return std::string(buffer);
 }
 
-bool isFolder(const std::string& path)
-{
+bool isFolder(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-} // namespace
+}  // namespace
 
-std::optional<ServedFolder> ServedFolder::open(const std::string& path)
-{
+std::optional<ServedFolder> ServedFolder::open(const std::string& path) {
     std::optional<std::string> root = canonical(path);
-    if (!root || !isFolder(*root))
-        return std::nullopt;
+    if (!root || !isFolder(*root)) return std::nullopt;
     return ServedFolder(*root);
 }
 
-std::optional<FoundFile> ServedFolder::find(const std::string& relative) const
-{
+std::optional<FoundFile> ServedFolder::find(const std::string& relative) const {
     std::string candidate = relative.empty() ? root_ : root_ + "/" + relative;
     std::optional<std::string> resolved = canonical(candidate);
-    if (!resolved || !isInside(*resolved))
-        return std::nullopt;
+    if (!resolved || !isInside(*resolved)) return std::nullopt;
     // Folders are never listed: only their index.html can answer for them.
     bool folder = isFolder(*resolved);
     std::optional<std::string> file = regularFileInside(folder ? *resolved + "/index.html" : *resolved);
-    if (!file)
-        return std::nullopt;
+    if (!file) return std::nullopt;
     std::string name = folder ? (relative.empty() ? "index.html" : relative + "/index.html") : relative;
     return FoundFile{*file, name, folder};
 }
 
-std::optional<std::string> ServedFolder::precompressed(const std::string& file) const
-{
+std::optional<std::string> ServedFolder::precompressed(const std::string& file) const {
     return regularFileInside(file + ".gz");
 }
 
-std::optional<std::string> ServedFolder::regularFileInside(const std::string& candidate) const
-{
+std::optional<std::string> ServedFolder::regularFileInside(const std::string& candidate) const {
     std::optional<std::string> resolved = canonical(candidate);
-    if (!resolved || !isInside(*resolved))
-        return std::nullopt;
+    if (!resolved || !isInside(*resolved)) return std::nullopt;
     struct stat info {};
-    if (::stat(resolved->c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return std::nullopt;
+    if (::stat(resolved->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
     return resolved;
 }
 
-bool ServedFolder::isInside(const std::string& path) const
-{
-    if (path == root_)
-        return true;
-    if (root_ == "/")
-        return true;
+bool ServedFolder::isInside(const std::string& path) const {
+    if (path == root_) return true;
+    if (root_ == "/") return true;
     return path.size() > root_.size() && path.compare(0, root_.size(), root_) == 0 &&
            path[root_.size()] == '/';
 }
 
-} // namespace quibrant::server
+}  // namespace qb::server

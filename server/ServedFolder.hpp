@@ -3,11 +3,11 @@
 #include <optional>
 #include <string>
 
-namespace quibrant::server {
+namespace qb::server {
 
 struct FoundFile {
-    std::string path; // canonical, inside the folder
-    std::string name; // the relative name asked for, ending in "index.html" for a folder
+    std::string path;  // canonical, inside the folder
+    std::string name;  // the relative name asked for, ending in "index.html" for a folder
     bool folderIndex = false;
 };
 
@@ -32,7 +32,7 @@ private:
     std::optional<std::string> regularFileInside(const std::string& candidate) const;
     bool isInside(const std::string& canonical) const;
 
-    std::string root_; // canonical, without a trailing '/' (except for "/" itself)
+    std::string root_;  // canonical, without a trailing '/' (except for "/" itself)
 };
 
-} // namespace quibrant::server
+}  // namespace qb::server

@@ -1,27 +1,22 @@
 #include "ServerOptions.hpp"
 
-namespace quibrant::server {
+namespace qb::server {
 namespace {
 
-std::optional<std::uint16_t> parsePort(const std::string& text)
-{
-    if (text.empty() || text.size() > 5)
-        return std::nullopt;
+std::optional<std::uint16_t> parsePort(const std::string& text) {
+    if (text.empty() || text.size() > 5) return std::nullopt;
     unsigned value = 0;
     for (char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
+        if (c < '0' || c > '9') return std::nullopt;
         value = value * 10 + static_cast<unsigned>(c - '0');
     }
-    if (value > 65535)
-        return std::nullopt;
+    if (value > 65535) return std::nullopt;
     return static_cast<std::uint16_t>(value);
 }
 
-} // namespace
+}  // namespace
 
-std::optional<ServerOptions> parseServerOptions(const std::vector<std::string>& args, std::string& error)
-{
+std::optional<ServerOptions> parseServerOptions(const std::vector<std::string>& args, std::string& error) {
     ServerOptions options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
@@ -63,10 +58,9 @@ std::optional<ServerOptions> parseServerOptions(const std::vector<std::string>& 
     return options;
 }
 
-std::string serverUrl(const std::string& host, std::uint16_t port)
-{
+std::string serverUrl(const std::string& host, std::uint16_t port) {
     bool ipv6 = host.find(':') != std::string::npos;
     return "http://" + (ipv6 ? "[" + host + "]" : host) + ":" + std::to_string(port) + "/";
 }
 
-} // namespace quibrant::server
+}  // namespace qb::server

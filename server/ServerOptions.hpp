@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quibrant::server {
+namespace qb::server {
 
 struct ServerOptions {
     std::string host = "127.0.0.1";
@@ -20,13 +20,13 @@ struct ServerOptions {
 std::optional<ServerOptions> parseServerOptions(const std::vector<std::string>& args, std::string& error);
 
 inline constexpr std::string_view kServerUsage =
-    "usage: quibrant-server [--host H] [--port P] [--root DIR]\n"
-    "  --host H    IPv4 or IPv6 address to listen on (default 127.0.0.1; 0.0.0.0 lets a phone on\n"
-    "              the same network in)\n"
-    "  --port P    port to listen on (default 8080; 0 picks a free one)\n"
-    "  --root DIR  folder to serve (default build/web/dist)\n";
+        "usage: quibrant-server [--host H] [--port P] [--root DIR]\n"
+        "  --host H    IPv4 or IPv6 address to listen on (default 127.0.0.1; 0.0.0.0 lets a phone on\n"
+        "              the same network in)\n"
+        "  --port P    port to listen on (default 8080; 0 picks a free one)\n"
+        "  --root DIR  folder to serve (default build/web/dist)\n";
 
 // The URL printed once listening; IPv6 addresses get brackets.
 std::string serverUrl(const std::string& host, std::uint16_t port);
 
-} // namespace quibrant::server
+}  // namespace qb::server

@@ -1,47 +1,39 @@
 #include "StaticFiles.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include "AcceptEncoding.hpp"
 #include "CachePolicy.hpp"
 #include "ContentType.hpp"
 #include "EntityTag.hpp"
 #include "RequestPath.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
-namespace quibrant::server {
+namespace qb::server {
 namespace {
 
-Response notFound()
-{
-    return Response::text(404, "Not Found");
-}
+Response notFound() { return Response::text(404, "Not Found"); }
 
 // Opens without following a link in the last step, in case the file was swapped since lookup.
-UniqueFd openRegular(const std::string& path, struct stat& info)
-{
+UniqueFd openRegular(const std::string& path, struct stat& info) {
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return UniqueFd();
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return UniqueFd();
     return fd;
 }
 
-} // namespace
+}  // namespace
 
-Response StaticFiles::operator()(const Request& request) const
-{
+Response StaticFiles::operator()(const Request& request) const {
     if (request.method != "GET" && request.method != "HEAD") {
         Response response = Response::text(405, "Method Not Allowed");
         response.set("Allow", "GET, HEAD");
         return response;
     }
     std::optional<std::string> relative = sanitizeRequestPath(request.path);
-    if (!relative)
-        return notFound();
+    if (!relative) return notFound();
     std::optional<FoundFile> found = folder_.find(*relative);
     // "/app.js/" names a folder, and app.js is none.
-    if (!found || (asksForFolder(request.path) && !found->folderIndex))
-        return notFound();
+    if (!found || (asksForFolder(request.path) && !found->folderIndex)) return notFound();
 
     std::optional<std::string> gzipped;
     if (acceptsGzip(request.header("accept-encoding").value_or("")))
@@ -49,8 +41,7 @@ Response StaticFiles::operator()(const Request& request) const
 
     struct stat info {};
     UniqueFd fd = openRegular(gzipped ? *gzipped : found->path, info);
-    if (!fd.valid())
-        return notFound();
+    if (!fd.valid()) return notFound();
 
     Response response;
     std::int64_t mtime = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
@@ -65,11 +56,10 @@ Response StaticFiles::operator()(const Request& request) const
         return response;
     }
     response.set("Content-Type", contentTypeFor(found->name));
-    if (gzipped)
-        response.set("Content-Encoding", "gzip");
+    if (gzipped) response.set("Content-Encoding", "gzip");
     response.file = std::move(fd);
     response.fileSize = static_cast<std::uint64_t>(info.st_size);
     return response;
 }
 
-} // namespace quibrant::server
+}  // namespace qb::server

@@ -4,7 +4,7 @@
 #include "Response.hpp"
 #include "ServedFolder.hpp"
 
-namespace quibrant::server {
+namespace qb::server {
 
 // Answers GET and HEAD with files from the served folder: safe paths only, the precompressed
 // .gz beside a file when the client takes gzip, cache headers by name, and 304 on a matching
@@ -19,4 +19,4 @@ private:
     ServedFolder folder_;
 };
 
-} // namespace quibrant::server
+}  // namespace qb::server

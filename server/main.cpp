@@ -1,36 +1,35 @@
 // quibrant-server: serves the web build of the game.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+
 #include "HttpServer.hpp"
 #include "Router.hpp"
 #include "ServedFolder.hpp"
 #include "ServerOptions.hpp"
 #include "StaticFiles.hpp"
 
-#include <cerrno>
-#include <csignal>
-#include <cstdio>
-#include <fcntl.h>
-#include <iostream>
-#include <unistd.h>
-
-using namespace quibrant::server;
+using namespace qb::server;
 
 namespace {
 
 int stopPipe[2] = {-1, -1};
 
-void onStopSignal(int)
-{
+void onStopSignal(int) {
     char byte = 1;
     [[maybe_unused]] ssize_t written = ::write(stopPipe[1], &byte, 1);
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     std::string error;
     std::optional<ServerOptions> options =
-        parseServerOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+            parseServerOptions(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {
         std::cerr << "quibrant-server: " << error << "\n" << kServerUsage;
         return 2;
@@ -56,7 +55,7 @@ int main(int argc, char** argv)
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
-    std::signal(SIGPIPE, SIG_IGN); // a client that hangs up mid-file must not end the process
+    std::signal(SIGPIPE, SIG_IGN);  // a client that hangs up mid-file must not end the process
 
     std::string root = folder->root();
     HttpServer server(Router(StaticFiles(std::move(*folder))));

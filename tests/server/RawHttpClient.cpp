@@ -1,30 +1,27 @@
 #include "RawHttpClient.hpp"
 
 #include <arpa/inet.h>
-#include <cctype>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
-namespace quibrant::server::test {
+#include <cctype>
+
+namespace qb::server::test {
 namespace {
 
-bool sameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
             return false;
     return true;
 }
 
-std::string readAll(std::uint16_t port, const std::string& rawRequest)
-{
+std::string readAll(std::uint16_t port, const std::string& rawRequest) {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return {};
+    if (fd < 0) return {};
     timeval timeout{5, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
@@ -37,15 +34,13 @@ std::string readAll(std::uint16_t port, const std::string& rawRequest)
         std::size_t sent = 0;
         while (sent < rawRequest.size()) {
             ssize_t n = ::send(fd, rawRequest.data() + sent, rawRequest.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0)
-                break;
+            if (n <= 0) break;
             sent += static_cast<std::size_t>(n);
         }
         char buffer[16384];
         while (received.size() < 4 * 1024 * 1024) {
             ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-            if (n <= 0)
-                break;
+            if (n <= 0) break;
             received.append(buffer, static_cast<std::size_t>(n));
         }
     }
@@ -53,31 +48,25 @@ std::string readAll(std::uint16_t port, const std::string& rawRequest)
     return received;
 }
 
-} // namespace
+}  // namespace
 
-std::string HttpReply::header(std::string_view name) const
-{
+std::string HttpReply::header(std::string_view name) const {
     for (const auto& [key, value] : headers)
-        if (sameName(key, name))
-            return value;
+        if (sameName(key, name)) return value;
     return {};
 }
 
-bool HttpReply::has(std::string_view name) const
-{
+bool HttpReply::has(std::string_view name) const {
     for (const auto& header : headers)
-        if (sameName(header.first, name))
-            return true;
+        if (sameName(header.first, name)) return true;
     return false;
 }
 
-HttpReply exchange(std::uint16_t port, const std::string& rawRequest)
-{
+HttpReply exchange(std::uint16_t port, const std::string& rawRequest) {
     HttpReply reply;
     std::string raw = readAll(port, rawRequest);
     std::size_t headEnd = raw.find("\r\n\r\n");
-    if (raw.rfind("HTTP/1.", 0) != 0 || headEnd == std::string::npos || raw.size() < 12)
-        return reply;
+    if (raw.rfind("HTTP/1.", 0) != 0 || headEnd == std::string::npos || raw.size() < 12) return reply;
     reply.status = std::stoi(raw.substr(9, 3));
     std::size_t line = raw.find("\r\n") + 2;
     while (line < headEnd) {
@@ -95,12 +84,11 @@ HttpReply exchange(std::uint16_t port, const std::string& rawRequest)
     return reply;
 }
 
-std::string request(std::string_view method, std::string_view target, const std::vector<std::string>& extraHeaders)
-{
+std::string request(std::string_view method, std::string_view target,
+                    const std::vector<std::string>& extraHeaders) {
     std::string text = std::string(method) + " " + std::string(target) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
-    for (const std::string& header : extraHeaders)
-        text += header + "\r\n";
+    for (const std::string& header : extraHeaders) text += header + "\r\n";
     return text + "Connection: close\r\n\r\n";
 }
 
-} // namespace quibrant::server::test
+}  // namespace qb::server::test

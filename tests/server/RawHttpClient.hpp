@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace quibrant::server::test {
+namespace qb::server::test {
 
 struct HttpReply {
     int status = 0;
@@ -27,4 +27,4 @@ HttpReply exchange(std::uint16_t port, const std::string& rawRequest);
 std::string request(std::string_view method, std::string_view target,
                     const std::vector<std::string>& extraHeaders = {});
 
-} // namespace quibrant::server::test
+}  // namespace qb::server::test

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace quibrant::server::test {
+namespace qb::server::test {
 
 // A fresh folder under the system temp folder, removed with everything in it on destruction.
 class TempFolder {
@@ -23,4 +23,4 @@ private:
     std::string path_;
 };
 
-} // namespace quibrant::server::test
+}  // namespace qb::server::test

@@ -1,12 +1,11 @@
-#include "ServerOptions.hpp"
-
 #include <gtest/gtest.h>
 
-namespace quibrant::server {
+#include "ServerOptions.hpp"
+
+namespace qb::server {
 namespace {
 
-TEST(ParseServerOptions, DefaultsToLoopbackOn8080)
-{
+TEST(ParseServerOptions, DefaultsToLoopbackOn8080) {
     std::string error;
     std::optional<ServerOptions> options = parseServerOptions({}, error);
     ASSERT_TRUE(options);
@@ -16,11 +15,10 @@ TEST(ParseServerOptions, DefaultsToLoopbackOn8080)
     EXPECT_FALSE(options->help);
 }
 
-TEST(ParseServerOptions, TakesEachFlagSpacedOrWithEquals)
-{
+TEST(ParseServerOptions, TakesEachFlagSpacedOrWithEquals) {
     std::string error;
     std::optional<ServerOptions> options =
-        parseServerOptions({"--host", "0.0.0.0", "--port=0", "--root", "/srv/web"}, error);
+            parseServerOptions({"--host", "0.0.0.0", "--port=0", "--root", "/srv/web"}, error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->host, "0.0.0.0");
     EXPECT_EQ(options->port, 0);
@@ -36,12 +34,11 @@ TEST(ParseServerOptions, TakesEachFlagSpacedOrWithEquals)
     EXPECT_TRUE(options->help);
 }
 
-TEST(ParseServerOptions, RefusesBadArguments)
-{
+TEST(ParseServerOptions, RefusesBadArguments) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--port", "65536"}, {"--port", "-1"},   {"--port", "80a"}, {"--port", ""},
-        {"--port"},          {"--host"},         {"--root="},       {"--verbose"},
-        {"serve"},           {"--help=yes"},     {"--port", "123456"},
+            {"--port", "65536"}, {"--port", "-1"}, {"--port", "80a"},    {"--port", ""},
+            {"--port"},          {"--host"},       {"--root="},          {"--verbose"},
+            {"serve"},           {"--help=yes"},   {"--port", "123456"},
     };
     for (const auto& args : cases) {
         std::string error;
@@ -50,11 +47,10 @@ TEST(ParseServerOptions, RefusesBadArguments)
     }
 }
 
-TEST(ServerUrl, BracketsIpv6Addresses)
-{
+TEST(ServerUrl, BracketsIpv6Addresses) {
     EXPECT_EQ(serverUrl("127.0.0.1", 8080), "http://127.0.0.1:8080/");
     EXPECT_EQ(serverUrl("::1", 9000), "http://[::1]:9000/");
 }
 
-} // namespace
-} // namespace quibrant::server
+}  // namespace
+}  // namespace qb::server

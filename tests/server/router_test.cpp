@@ -2,20 +2,16 @@
 
 #include <gtest/gtest.h>
 
-namespace quibrant::server {
+namespace qb::server {
 namespace {
 
-Response answer(int status)
-{
-    return Response::text(status, "x");
-}
+Response answer(int status) { return Response::text(status, "x"); }
 
-TEST(Router, SendsExactPathsToTheirHandlerAndTheRestToTheFallback)
-{
+TEST(Router, SendsExactPathsToTheirHandlerAndTheRestToTheFallback) {
     Router router([](const Request&) { return answer(404); });
     router.add("/api/config", [](const Request&) { return answer(200); });
     router.add("/api/ads", [](const Request&) { return answer(201); });
-    router.add("/api/ads", [](const Request&) { return answer(202); }); // replaces the first
+    router.add("/api/ads", [](const Request&) { return answer(202); });  // replaces the first
 
     auto statusFor = [&](const char* path) {
         Request request;
@@ -29,8 +25,7 @@ TEST(Router, SendsExactPathsToTheirHandlerAndTheRestToTheFallback)
     EXPECT_EQ(statusFor("/"), 404);
 }
 
-TEST(Request, LooksUpHeadersWhateverTheirCase)
-{
+TEST(Request, LooksUpHeadersWhateverTheirCase) {
     Request request;
     request.headers = {{"accept-encoding", "gzip"}, {"if-none-match", "\"a\""}};
     EXPECT_EQ(request.header("Accept-Encoding"), "gzip");
@@ -38,5 +33,5 @@ TEST(Request, LooksUpHeadersWhateverTheirCase)
     EXPECT_FALSE(request.header("accept"));
 }
 
-} // namespace
-} // namespace quibrant::server
+}  // namespace
+}  // namespace qb::server

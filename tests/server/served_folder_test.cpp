@@ -1,17 +1,16 @@
+#include <gtest/gtest.h>
+
 #include "RequestPath.hpp"
 #include "ServedFolder.hpp"
 #include "TempFolder.hpp"
 
-#include <gtest/gtest.h>
-
-namespace quibrant::server {
+namespace qb::server {
 namespace {
 
 // A served folder "root" with a secret beside it, so any escape would find a real file.
 class ServedFolderTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         temp.write("secret.txt", "top secret");
         temp.write("outside/page.html", "outside");
         temp.write("root/index.html", "<!doctype html>");
@@ -30,8 +29,7 @@ protected:
     }
 
     // The whole lookup a request goes through: sanitise, then find.
-    std::optional<FoundFile> serve(const std::string& raw) const
-    {
+    std::optional<FoundFile> serve(const std::string& raw) const {
         std::optional<std::string> relative = sanitizeRequestPath(raw);
         return relative ? folder->find(*relative) : std::nullopt;
     }
@@ -40,33 +38,32 @@ protected:
     std::optional<ServedFolder> folder;
 };
 
-TEST_F(ServedFolderTest, RequestPathsLandOnlyOnFilesInside)
-{
+TEST_F(ServedFolderTest, RequestPathsLandOnlyOnFilesInside) {
     struct Case {
         std::string raw;
-        std::string file; // relative to root; "" when the request must answer 404
+        std::string file;  // relative to root; "" when the request must answer 404
         std::string name;
     };
     const Case cases[] = {
-        {"/", "index.html", "index.html"},
-        {"/index.html", "index.html", "index.html"},
-        {"/app.js", "app.js", "app.js"},
-        {"/game", "game/index.html", "game/index.html"},
-        {"/game/", "game/index.html", "game/index.html"},
-        {"/link-in.js", "app.js", "link-in.js"},
-        {"/../secret.txt", "", ""},
-        {"/%2e%2e/secret.txt", "", ""},
-        {"/%252e%252e/secret.txt", "", ""},
-        {"/game\\..\\..\\secret.txt", "", ""},
-        {"/index.html%00.png", "", ""},
-        {"/link-out.txt", "", ""},
-        {"/link-absolute.txt", "", ""},
-        {"/link-folder-out/page.html", "", ""},
-        {"/link-folder-out/", "", ""},
-        {"/empty", "", ""},
-        {"/empty/", "", ""},
-        {"/missing.js", "", ""},
-        {"/game/missing.js", "", ""},
+            {"/", "index.html", "index.html"},
+            {"/index.html", "index.html", "index.html"},
+            {"/app.js", "app.js", "app.js"},
+            {"/game", "game/index.html", "game/index.html"},
+            {"/game/", "game/index.html", "game/index.html"},
+            {"/link-in.js", "app.js", "link-in.js"},
+            {"/../secret.txt", "", ""},
+            {"/%2e%2e/secret.txt", "", ""},
+            {"/%252e%252e/secret.txt", "", ""},
+            {"/game\\..\\..\\secret.txt", "", ""},
+            {"/index.html%00.png", "", ""},
+            {"/link-out.txt", "", ""},
+            {"/link-absolute.txt", "", ""},
+            {"/link-folder-out/page.html", "", ""},
+            {"/link-folder-out/", "", ""},
+            {"/empty", "", ""},
+            {"/empty/", "", ""},
+            {"/missing.js", "", ""},
+            {"/game/missing.js", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.raw);
@@ -81,8 +78,7 @@ TEST_F(ServedFolderTest, RequestPathsLandOnlyOnFilesInside)
     }
 }
 
-TEST_F(ServedFolderTest, FindsTheGzipBesideAFileButNotOneLinkingOut)
-{
+TEST_F(ServedFolderTest, FindsTheGzipBesideAFileButNotOneLinkingOut) {
     std::optional<FoundFile> app = serve("/app.js");
     ASSERT_TRUE(app);
     EXPECT_EQ(folder->precompressed(app->path), folder->root() + "/app.js.gz");
@@ -96,8 +92,7 @@ TEST_F(ServedFolderTest, FindsTheGzipBesideAFileButNotOneLinkingOut)
     EXPECT_FALSE(folder->precompressed(index->path));
 }
 
-TEST(ServedFolderOpen, RefusesAFileOrAMissingPath)
-{
+TEST(ServedFolderOpen, RefusesAFileOrAMissingPath) {
     test::TempFolder temp;
     temp.write("file.txt", "x");
     EXPECT_TRUE(ServedFolder::open(temp.path()));
@@ -105,5 +100,5 @@ TEST(ServedFolderOpen, RefusesAFileOrAMissingPath)
     EXPECT_FALSE(ServedFolder::open(temp.path() + "/missing"));
 }
 
-} // namespace
-} // namespace quibrant::server
+}  // namespace
+}  // namespace qb::server

@@ -1,15 +1,15 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <mutex>
+
 #include "HttpServer.hpp"
 #include "RawHttpClient.hpp"
 #include "SecurityHeaders.hpp"
 #include "StaticFiles.hpp"
 #include "TempFolder.hpp"
 
-#include <gtest/gtest.h>
-
-#include <csignal>
-#include <mutex>
-
-namespace quibrant::server {
+namespace qb::server {
 namespace {
 
 using test::exchange;
@@ -26,8 +26,7 @@ class HttpServerTest : public testing::Test {
 protected:
     static void SetUpTestSuite() { std::signal(SIGPIPE, SIG_IGN); }
 
-    void SetUp() override
-    {
+    void SetUp() override {
         temp.write("secret.txt", "top secret");
         temp.write("root/index.html", kIndex);
         temp.write("root/app.js", kScript);
@@ -48,13 +47,11 @@ protected:
         ASSERT_NE(server->port(), 0);
     }
 
-    HttpReply get(const std::string& target, const std::vector<std::string>& headers = {})
-    {
+    HttpReply get(const std::string& target, const std::vector<std::string>& headers = {}) {
         return exchange(server->port(), request("GET", target, headers));
     }
 
-    std::vector<std::string> log()
-    {
+    std::vector<std::string> log() {
         std::lock_guard<std::mutex> lock(logMutex);
         return logLines;
     }
@@ -65,14 +62,11 @@ protected:
     std::vector<std::string> logLines;
 };
 
-void expectSecurityHeaders(const HttpReply& reply)
-{
-    for (const auto& [name, value] : kSecurityHeaders)
-        EXPECT_EQ(reply.header(name), value) << name;
+void expectSecurityHeaders(const HttpReply& reply) {
+    for (const auto& [name, value] : kSecurityHeaders) EXPECT_EQ(reply.header(name), value) << name;
 }
 
-TEST_F(HttpServerTest, ServesThePageAtTheRootWithRevalidation)
-{
+TEST_F(HttpServerTest, ServesThePageAtTheRootWithRevalidation) {
     HttpReply reply = get("/");
     EXPECT_EQ(reply.status, 200);
     EXPECT_EQ(reply.body, kIndex);
@@ -88,8 +82,7 @@ TEST_F(HttpServerTest, ServesThePageAtTheRootWithRevalidation)
     EXPECT_EQ(worker.header("Cache-Control"), "no-cache");
 }
 
-TEST_F(HttpServerTest, HeadSendsTheLengthButNoBody)
-{
+TEST_F(HttpServerTest, HeadSendsTheLengthButNoBody) {
     HttpReply reply = exchange(server->port(), request("HEAD", "/app.js"));
     EXPECT_EQ(reply.status, 200);
     EXPECT_EQ(reply.header("Content-Length"), std::to_string(kScript.size()));
@@ -101,8 +94,7 @@ TEST_F(HttpServerTest, HeadSendsTheLengthButNoBody)
     EXPECT_TRUE(gzipped.body.empty());
 }
 
-TEST_F(HttpServerTest, AnswersNotModifiedForAMatchingTag)
-{
+TEST_F(HttpServerTest, AnswersNotModifiedForAMatchingTag) {
     std::string tag = get("/app.js").header("ETag");
     ASSERT_FALSE(tag.empty());
 
@@ -118,8 +110,7 @@ TEST_F(HttpServerTest, AnswersNotModifiedForAMatchingTag)
     EXPECT_EQ(get("/app.js", {"If-None-Match: " + tag, "Accept-Encoding: gzip"}).status, 200);
 }
 
-TEST_F(HttpServerTest, SendsThePrecompressedFileOnlyWhenGzipIsAccepted)
-{
+TEST_F(HttpServerTest, SendsThePrecompressedFileOnlyWhenGzipIsAccepted) {
     HttpReply gzipped = get("/app.js", {"Accept-Encoding: br, gzip"});
     EXPECT_EQ(gzipped.status, 200);
     EXPECT_EQ(gzipped.body, kScriptGzip);
@@ -140,8 +131,7 @@ TEST_F(HttpServerTest, SendsThePrecompressedFileOnlyWhenGzipIsAccepted)
     EXPECT_FALSE(noGzipBeside.has("Content-Encoding"));
 }
 
-TEST_F(HttpServerTest, WasmHasABareTypeAndAHashedNameIsImmutable)
-{
+TEST_F(HttpServerTest, WasmHasABareTypeAndAHashedNameIsImmutable) {
     HttpReply reply = get("/quibrant.0123abcd.wasm?cache=bust");
     EXPECT_EQ(reply.status, 200);
     EXPECT_EQ(reply.body, kWasm);
@@ -149,8 +139,7 @@ TEST_F(HttpServerTest, WasmHasABareTypeAndAHashedNameIsImmutable)
     EXPECT_EQ(reply.header("Cache-Control"), "public, max-age=31536000, immutable");
 }
 
-TEST_F(HttpServerTest, OtherMethodsGet405WithAllow)
-{
+TEST_F(HttpServerTest, OtherMethodsGet405WithAllow) {
     for (const char* method : {"POST", "PUT", "DELETE", "OPTIONS", "PATCH"}) {
         HttpReply reply = exchange(server->port(), request(method, "/index.html"));
         EXPECT_EQ(reply.status, 405) << method;
@@ -159,21 +148,19 @@ TEST_F(HttpServerTest, OtherMethodsGet405WithAllow)
     }
 }
 
-TEST_F(HttpServerTest, RefusesABodyOnGet)
-{
-    HttpReply reply = exchange(server->port(), "GET /index.html HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                                               "Content-Length: 5\r\nConnection: close\r\n\r\nhello");
+TEST_F(HttpServerTest, RefusesABodyOnGet) {
+    HttpReply reply = exchange(server->port(),
+                               "GET /index.html HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                               "Content-Length: 5\r\nConnection: close\r\n\r\nhello");
     EXPECT_EQ(reply.status, 413);
     EXPECT_EQ(reply.body.find(kIndex), std::string::npos);
     expectSecurityHeaders(reply);
 }
 
-TEST_F(HttpServerTest, EscapesAndMissesAreAPlain404WithEveryHeader)
-{
+TEST_F(HttpServerTest, EscapesAndMissesAreAPlain404WithEveryHeader) {
     for (const char* target :
          {"/../secret.txt", "/%2e%2e/secret.txt", "/%2E%2E%2Fsecret.txt", "/%252e%252e/secret.txt",
-          "/..%5csecret.txt", "/index.html%00.txt", "/link-out.txt", "/levels/", "/missing.js",
-          "/app.js/"}) {
+          "/..%5csecret.txt", "/index.html%00.txt", "/link-out.txt", "/levels/", "/missing.js", "/app.js/"}) {
         HttpReply reply = get(target);
         EXPECT_EQ(reply.status, 404) << target;
         EXPECT_EQ(reply.body, "Not Found\n") << target;
@@ -182,8 +169,7 @@ TEST_F(HttpServerTest, EscapesAndMissesAreAPlain404WithEveryHeader)
     }
 }
 
-TEST_F(HttpServerTest, RefusesAnOversizedRequestHeadAndKeepsServing)
-{
+TEST_F(HttpServerTest, RefusesAnOversizedRequestHeadAndKeepsServing) {
     std::string huge = "X-Filler: " + std::string(64 * 1024, 'a');
     HttpReply refused = get("/index.html", {huge});
     EXPECT_TRUE(refused.status == 0 || refused.status >= 400) << refused.status;
@@ -191,30 +177,26 @@ TEST_F(HttpServerTest, RefusesAnOversizedRequestHeadAndKeepsServing)
     EXPECT_EQ(get("/index.html").status, 200);
 }
 
-TEST_F(HttpServerTest, LogsMethodPathAndStatusButNotTheQuery)
-{
+TEST_F(HttpServerTest, LogsMethodPathAndStatusButNotTheQuery) {
     get("/app.js?token=hunter2");
     get("/missing.js");
     std::vector<std::string> lines = log();
     auto logged = [&](const std::string& text) {
         for (const std::string& line : lines)
-            if (line == text)
-                return true;
+            if (line == text) return true;
         return false;
     };
     EXPECT_TRUE(logged("GET /app.js 200"));
     EXPECT_TRUE(logged("GET /missing.js 404"));
-    for (const std::string& line : lines)
-        EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
+    for (const std::string& line : lines) EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
 }
 
-TEST(HttpServerStart, ReportsAHostItCannotUse)
-{
+TEST(HttpServerStart, ReportsAHostItCannotUse) {
     HttpServer server(Router([](const Request&) { return Response::text(404, "Not Found"); }));
     std::string error;
     EXPECT_FALSE(server.start("not an address", 0, error));
     EXPECT_FALSE(error.empty());
 }
 
-} // namespace
-} // namespace quibrant::server
+}  // namespace
+}  // namespace qb::server
