@@ -1,0 +1,435 @@
+// Engine semantics that game code relies on without saying so.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Audio.hpp"
+#include "platform/Component.hpp"
+#include "platform/DrawList.hpp"
+#include "platform/Engine.hpp"
+#include "platform/Input.hpp"
+#include "platform/Screen.hpp"
+#include "platform/SingleInstance.hpp"
+#include "platform/Time.hpp"
+#include "platform/Tween.hpp"
+#include "platform/Ui.hpp"
+
+using namespace qb;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+std::vector<std::string>& journal() {
+    static std::vector<std::string> j;
+    return j;
+}
+
+class Recorder : public Behaviour<Recorder> {
+public:
+    static inline std::string nextId = "r";  // awake runs inside addComponent, before a field could be set
+    std::string id = nextId;
+    int counter = 0;
+    Ref<GameObject> partner;
+    std::function<void(Recorder&)> onUpdate;
+    void awake() override { journal().push_back(id + ".awake"); }
+    void onEnable() override { journal().push_back(id + ".enable"); }
+    void start() override { journal().push_back(id + ".start"); }
+    void update() override {
+        ++counter;
+        if (onUpdate) onUpdate(*this);
+    }
+    void onDisable() override { journal().push_back(id + ".disable"); }
+    void onDestroy() override { journal().push_back(id + ".destroy"); }
+};
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::reset();
+        journal().clear();
+    }
+    void TearDown() override { Engine::reset(); }
+    static void frames(int n, double dt = kFrame) {
+        for (int i = 0; i < n; ++i) Engine::get().tick(dt);
+    }
+    static Recorder* make(const std::string& id, GameObject* parent = nullptr) {
+        GameObject* g = createObject(id, parent);
+        Recorder::nextId = id;
+        return g->addComponent<Recorder>();
+    }
+};
+
+TEST_F(EngineTest, LifecycleRunsInOrderAndStartWaitsForTheFirstFrame) {
+    Recorder* r = make("a");
+    EXPECT_EQ(journal(), (std::vector<std::string>{"a.awake", "a.enable"}));
+    frames(1);
+    EXPECT_EQ(journal().back(), "a.start");
+    EXPECT_EQ(r->counter, 1);
+    r->gameObject().setActive(false);
+    frames(1);
+    EXPECT_EQ(r->counter, 1);
+    r->gameObject().setActive(true);
+    Engine::get().destroy(&r->gameObject());
+    frames(1);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"a.awake", "a.enable", "a.start", "a.disable", "a.enable",
+                                                   "a.disable", "a.destroy"}));
+}
+
+TEST_F(EngineTest, ObjectsCreatedInactiveWakeOnFirstActivation) {
+    GameObject* parent = createObject("p");
+    parent->setActive(false);
+    Recorder* r = make("child", parent);
+    EXPECT_TRUE(journal().empty());
+    parent->setActive(true);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"child.awake", "child.enable"}));
+    EXPECT_TRUE(r->isActiveAndEnabled());
+}
+
+TEST_F(EngineTest, DestroyingAndDeactivatingFromInsideUpdatesIsSafe) {
+    Recorder* a = make("a");
+    Recorder* b = make("b");
+    Recorder* c = make("c");
+    Ref<Recorder> refB(b);
+    a->onUpdate = [&](Recorder&) {
+        if (Recorder* later = refB.get()) Engine::get().destroyImmediate(&later->gameObject());
+        c->gameObject().setActive(false);
+    };
+    // b destroys itself from its own update as well: whichever runs first must leave the other safe.
+    b->onUpdate = [](Recorder& self) { Engine::get().destroy(&self.gameObject()); };
+    frames(2);
+    EXPECT_FALSE(refB);
+    EXPECT_EQ(c->counter, 0);
+    EXPECT_FALSE(c->gameObject().activeInHierarchy());
+    EXPECT_EQ(a->counter, 2);
+}
+
+TEST_F(EngineTest, RefsReadEmptyAfterDestructionAndNeverMatchALaterObject) {
+    GameObject* g = createObject("x");
+    Ref<GameObject> ref(g);
+    Engine::get().destroyImmediate(g);
+    EXPECT_FALSE(ref);
+    frames(1);
+    for (int i = 0; i < 50; ++i) createObject("filler");  // slots get reused
+    EXPECT_FALSE(ref);
+}
+
+class Spawner : public Behaviour<Spawner> {
+public:
+    int seen = 0;
+    Routine count(int times, float every) {
+        for (int i = 0; i < times; ++i) {
+            co_await WaitForSeconds{every};
+            ++seen;
+        }
+    }
+    Routine destroyOwnerAfter(float t) {
+        co_await WaitForSeconds{t};
+        Engine::get().destroyImmediate(&gameObject());
+        ++afterDestroy;  // still runs to the next wait: the frame is released once it suspends
+        co_await NextFrame{};
+        ++afterDestroy;  // never reached
+    }
+    static inline int afterDestroy = 0;
+    Routine realTime(float t) {
+        co_await WaitForSecondsRealtime{t};
+        ++seen;
+    }
+};
+
+TEST_F(EngineTest, RoutinesStopByHandleDeactivationAndDestruction) {
+    auto* s = createObject("s")->addComponent<Spawner>();
+    RoutineHandle h = s->startRoutine(s->count(10, 0.1f));
+    frames(7);  // 0.1166 s: one wait over
+    EXPECT_EQ(s->seen, 1);
+    s->stopRoutine(h);
+    frames(30);
+    EXPECT_EQ(s->seen, 1);
+    EXPECT_FALSE(h.running());
+
+    RoutineHandle h2 = s->startRoutine(s->count(10, 0.1f));
+    s->gameObject().setActive(false);
+    EXPECT_FALSE(h2.running());
+    s->gameObject().setActive(true);
+    frames(30);
+    EXPECT_EQ(s->seen, 1);
+
+    Ref<Spawner> ref(s);
+    Spawner::afterDestroy = 0;
+    s->startRoutine(s->destroyOwnerAfter(0.05f));
+    frames(10);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(Spawner::afterDestroy, 1);
+}
+
+TEST_F(EngineTest, InactiveObjectsCannotStartRoutines) {
+    auto* s = createObject("s")->addComponent<Spawner>();
+    s->gameObject().setActive(false);
+    EXPECT_FALSE(s->startRoutine(s->count(1, 0)));
+}
+
+TEST_F(EngineTest, TimeScaleZeroFreezesGameTimeButNotRealTime) {
+    auto* s = createObject("s")->addComponent<Spawner>();
+    GameObject* box = createObject("box");
+    s->startRoutine(s->count(1, 0.5f));
+    s->startRoutine(s->realTime(0.5f));
+    bool done = false;
+    tween::moveLocal(*box, {10, 0, 0}, 1).setEase(Ease::Linear).onComplete([&] { done = true; });
+    frames(15);  // 0.25 s
+    Time::setTimeScale(0);
+    frames(60);
+    EXPECT_EQ(s->seen, 1) << "only the real-time wait is over";
+    EXPECT_NEAR(box->localPosition.x, 2.5f, 1e-3);
+    Time::setTimeScale(1);
+    frames(46);
+    EXPECT_EQ(s->seen, 2);
+    EXPECT_TRUE(done);
+    EXPECT_FLOAT_EQ(box->localPosition.x, 10);
+}
+
+TEST_F(EngineTest, TweenKillsAndTargetDestruction) {
+    GameObject* a = createObject("a");
+    GameObject* b = createObject("b");
+    int completed = 0;
+    TweenHandle t = tween::scale(*a, 2.0f, 1).onComplete([&] { ++completed; });
+    tween::moveLocal(*b, {1, 1, 0}, 1).onComplete([&] { ++completed; });
+    tween::rotate(*b, {0, 0, 90}, 1).onComplete([&] { ++completed; });
+    frames(10);
+    t.kill();  // without completing: the completion never runs
+    EXPECT_EQ(tween::killAll(*b, true), 2);
+    EXPECT_EQ(completed, 2);
+    EXPECT_EQ(b->localPosition, (Vec3{1, 1, 0}));
+    EXPECT_FLOAT_EQ(b->localEuler.z, 90);
+    GameObject* c = createObject("c");
+    tween::scale(*c, 3.0f, 1).onComplete([&] { ++completed; });
+    Engine::get().destroyImmediate(c);
+    frames(90);
+    EXPECT_EQ(completed, 2);
+    EXPECT_EQ(tween::totalRunning(), 0);
+}
+
+TEST_F(EngineTest, TweenCompletionsMayDestroyAndStartTweens) {
+    GameObject* a = createObject("a");
+    GameObject* b = createObject("b");
+    int second = 0;
+    tween::scale(*a, 0.0f, 0.1f).onComplete([&] {
+        Engine::get().destroyImmediate(a);
+        tween::scale(*b, 2.0f, 0.1f).onComplete([&] { ++second; });
+    });
+    tween::moveLocal(*a, {5, 0, 0}, 1);  // still running on a when it is destroyed
+    frames(20);
+    EXPECT_EQ(second, 1);
+    EXPECT_FLOAT_EQ(b->localScale.x, 2);
+}
+
+TEST_F(EngineTest, DelaysLoopsAndEases) {
+    GameObject* a = createObject("a");
+    tween::moveLocal(*a, {1, 0, 0}, 0.5f).setDelay(0.5f).setEase(Ease::Linear);
+    frames(29);
+    EXPECT_FLOAT_EQ(a->localPosition.x, 0);
+    frames(16);
+    EXPECT_NEAR(a->localPosition.x, 0.5f, 1e-3);
+    GameObject* y = createObject("y");
+    tween::scale(*y, 2.0f, 0.25f).setLoops(2, LoopType::Yoyo);
+    frames(60);
+    EXPECT_FLOAT_EQ(y->localScale.x, 1) << "an even yoyo ends where it began";
+    for (Ease e : {Ease::Linear, Ease::InSine, Ease::OutSine, Ease::InOutSine, Ease::InBack, Ease::OutBack,
+                   Ease::Flash, Ease::OutQuad}) {
+        EXPECT_FLOAT_EQ(evaluateEase(e, 0), 0);
+        EXPECT_FLOAT_EQ(evaluateEase(e, 1), 1);
+    }
+    EXPECT_LT(evaluateEase(Ease::InBack, 0.2f), 0) << "back-in dips below the start";
+}
+
+class FixedCounter : public Behaviour<FixedCounter> {
+public:
+    int steps = 0;
+    void fixedUpdate() override { ++steps; }
+};
+
+TEST_F(EngineTest, FixedStepsFollowGameTimeAtAnyFrameLength) {
+    struct Case {
+        double dt;
+        int frames;
+        int steps;
+    };
+    for (Case c : {Case{1.0 / 60, 60, 50}, Case{0.02, 50, 50}, Case{0.05, 20, 50}, Case{0.013, 100, 65},
+                   Case{0.1, 3, 15}}) {
+        Engine::reset();
+        auto* f = createObject("f")->addComponent<FixedCounter>();
+        Engine::get().tick(0);  // the start frame
+        for (int i = 0; i < c.frames; ++i) Engine::get().tick(c.dt);
+        EXPECT_EQ(f->steps, c.steps) << "dt " << c.dt;
+    }
+}
+
+TEST_F(EngineTest, ScenesLoadAtOnceOrOnALaterFrameAndKeepKeptObjects) {
+    int builtB = 0;
+    Engine::get().registerScene("A", [] { make("inA"); });
+    Engine::get().registerScene("B", [&] {
+        ++builtB;
+        make("inB");
+    });
+    Engine::get().loadScene("A");
+    GameObject* keeper = createObject("keeper");
+    Engine::get().dontDestroyOnLoad(keeper);
+    frames(1);
+    auto* inA = Engine::get().findObject("inA")->getComponent<Recorder>();
+    inA->onUpdate = [](Recorder& self) {
+        Engine::get().loadSceneAsync("B");
+        self.onUpdate = nullptr;
+    };
+    frames(1);
+    EXPECT_EQ(Engine::get().activeSceneName(), "A") << "a background load lets the old scene run on";
+    EXPECT_EQ(builtB, 0);
+    frames(1);
+    EXPECT_EQ(Engine::get().activeSceneName(), "B");
+    EXPECT_EQ(Engine::get().activeSceneIndex(), 1);
+    EXPECT_NE(Engine::get().findObject("keeper"), nullptr);
+    EXPECT_EQ(Engine::get().findObject("inA"), nullptr);
+    EXPECT_NE(Engine::get().findObject("inB"), nullptr);
+    // Loading by position at once, from inside a frame, switches at its end.
+    Recorder* r = static_cast<Recorder*>(Engine::get().findObject("inB")->getComponent<Recorder>());
+    r->onUpdate = [](Recorder&) { Engine::get().loadScene(0); };
+    frames(1);
+    EXPECT_EQ(Engine::get().activeSceneName(), "A");
+}
+
+class Single : public Behaviour<Single> {
+public:
+    static inline Ref<Single> instance;
+    static inline bool nextReplaces = false;
+    bool replaceRule = nextReplaces;
+    void awake() override {
+        if (replaceRule)
+            replaceInstance(instance, this);
+        else
+            claimSingleInstance(instance, this, true);
+    }
+};
+
+TEST_F(EngineTest, SingleInstanceRules) {
+    Single::instance = {};
+    Engine::get().registerScene("S", [] { createObject("single")->addComponent<Single>(); });
+    Engine::get().loadScene("S");
+    Single* first = Single::instance.get();
+    ASSERT_NE(first, nullptr);
+    Engine::get().loadScene("S");  // the scene brings a second copy
+    EXPECT_EQ(Single::instance.get(), first);
+    int live = 0;
+    for (auto& r : Engine::get().roots()) live += r->alive() && r->name == "single";
+    EXPECT_EQ(live, 1) << "the newcomer destroyed its own object at once";
+
+    Single::nextReplaces = true;
+    auto* newer = createObject("newer")->addComponent<Single>();
+    Single::nextReplaces = false;
+    EXPECT_EQ(Single::instance.get(), newer);
+    EXPECT_TRUE(first->alive()) << "replacing the reference leaves the older object alone";
+    Single::instance = {};
+}
+
+class Holder : public Behaviour<Holder> {
+public:
+    int value = 0;
+    Ref<GameObject> inside;
+    Ref<GameObject> outside;
+    Ref<Image> image;
+};
+
+TEST_F(EngineTest, CopiesCarryStateAndPointInsideTheCopy) {
+    GameObject* outsider = createObject("outsider");
+    GameObject* tmplHolder = createObject("templates");
+    tmplHolder->setActive(false);
+    GameObject* tmpl = createObject("block", tmplHolder);
+    GameObject* face = createObject("face", tmpl);
+    auto* img = face->addComponent<Image>();
+    img->color = Color::rgb(0x336699);
+    auto* h = tmpl->addComponent<Holder>();
+    h->value = 7;
+    h->inside = Ref<GameObject>(face);
+    h->outside = Ref<GameObject>(outsider);
+    h->image = Ref<Image>(img);
+    tmpl->localScale = {0, 0, 0};
+
+    GameObject* copy = instantiate(*tmpl);
+    auto* hc = copy->getComponent<Holder>();
+    ASSERT_NE(hc, nullptr);
+    EXPECT_EQ(hc->value, 7);
+    EXPECT_EQ(hc->inside.get(), copy->find("face"));
+    EXPECT_EQ(hc->outside.get(), outsider);
+    EXPECT_EQ(hc->image.get(), copy->find("face")->getComponent<Image>());
+    EXPECT_EQ(hc->image->color, Color::rgb(0x336699));
+    EXPECT_EQ(copy->localScale, (Vec3{0, 0, 0}));
+    EXPECT_TRUE(copy->activeInHierarchy());
+    EXPECT_FALSE(tmpl->activeInHierarchy());
+}
+
+TEST_F(EngineTest, PointerPressesGoToTheTopmostElementFirst) {
+    GameObject* canvasObj = createObject("canvas");
+    canvasObj->addComponent<Canvas>()->screenSpace = true;
+    canvasObj->addComponent<RectTransform>();
+    GameObject* low = createObject("low", canvasObj);
+    low->addComponent<RectTransform>()->size = {400, 400};
+    int lowClicks = 0, highClicks = 0;
+    low->addComponent<Button>()->onClick.addPersistent([&] { ++lowClicks; });
+    GameObject* high = createObject("high", canvasObj);
+    high->addComponent<RectTransform>()->size = {200, 200};
+    auto* hb = high->addComponent<Button>();
+    hb->onClick.addPersistent([&] { ++highClicks; });
+    frames(1);
+    Vec2 centre{screen::width() / 2, screen::height() / 2};
+    input_feed::touchDown(0, centre);
+    frames(1);
+    EXPECT_EQ(input::touchCount(), 0) << "a press taken by a button never reaches the board";
+    input_feed::touchUp(0, centre);
+    frames(1);
+    EXPECT_EQ(highClicks, 1);
+    EXPECT_EQ(lowClicks, 0);
+    hb->onClick.addListener([&] { highClicks += 10; });
+    hb->onClick.removeAllListeners();  // only run-time actions go
+    hb->click();
+    EXPECT_EQ(highClicks, 2);
+    // Outside every element the touch is the game's.
+    input_feed::touchDown(0, {5, 5});
+    frames(1);
+    EXPECT_EQ(input::touchCount(), 1);
+    EXPECT_EQ(input::getTouch(0).phase, TouchPhase::Began);
+}
+
+TEST_F(EngineTest, TouchPhasesAreSeenOneFrameEachEvenWhenQueuedTogether) {
+    input_feed::touchDown(0, {10, 10});
+    input_feed::touchMove(0, {20, 10});
+    input_feed::touchUp(0, {30, 10});
+    std::vector<TouchPhase> seen;
+    for (int i = 0; i < 4; ++i) {
+        frames(1);
+        if (input::touchCount()) seen.push_back(input::getTouch(0).phase);
+    }
+    EXPECT_EQ(seen, (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Moved, TouchPhase::Ended}));
+}
+
+TEST_F(EngineTest, DrawListFollowsSortingThenHierarchyAndGroupOpacity) {
+    GameObject* top = createObject("top");
+    top->addComponent<Canvas>()->sortingOrder = 5;
+    createObject("topImage", top)->addComponent<Image>();
+    GameObject* bottom = createObject("bottom");
+    bottom->addComponent<Canvas>()->sortingOrder = -1;
+    bottom->addComponent<CanvasGroup>()->alpha = 0.5f;
+    GameObject* first = createObject("first", bottom);
+    first->addComponent<Image>()->color = Color{1, 0, 0, 0.8f};
+    GameObject* behind = createObject("behind", first);
+    auto* cv = behind->addComponent<Canvas>();
+    cv->overrideSorting = true;
+    cv->sortingOrder = -4;
+    behind->addComponent<Image>();
+    createObject("hidden", bottom)->addComponent<Image>()->color.a = 0;
+    DrawList list;
+    buildDrawList(list);
+    std::vector<std::string> order;
+    for (auto& d : list.items) order.push_back(d.object->name);
+    EXPECT_EQ(order, (std::vector<std::string>{"behind", "first", "topImage"}));
+    EXPECT_FLOAT_EQ(list.items[1].color.a, 0.4f);
+}
+
+}  // namespace
