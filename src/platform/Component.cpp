@@ -16,10 +16,6 @@ void Component::setEnabled(bool e) {
     if (owner_) Engine::get().componentEnabledChanged(this);
 }
 
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && owner_ && owner_->activeInHierarchy() && alive() && !destroyPending_;
-}
-
 RoutineHandle Component::startRoutine(Routine routine) {
     if (!owner_ || !owner_->activeInHierarchy() || !alive()) return {};
     return routines::start(this, std::move(routine), false);

@@ -1,5 +1,6 @@
 #pragma once
 // A component: behaviour attached to a scene object, called by the engine through its lifecycle.
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -18,7 +19,9 @@ public:
     GameObject* owner() const { return owner_; }
     bool enabled() const { return enabled_; }
     void setEnabled(bool e);
-    bool isActiveAndEnabled() const;
+    bool isActiveAndEnabled() const {
+        return enabled_ && owner_ && owner_->activeInHierarchy() && !destroyPending_ && alive();
+    }
 
     // Lifecycle, in the order the engine calls them. `awake` runs when the component is created on an
     // active object (or on its object's first activation), `start` once before its first frame.
@@ -58,7 +61,7 @@ private:
     bool enabledCalled_ = false;
     bool started_ = false;
     bool destroyPending_ = false;
-    size_t registryIndex_ = 0;  // position in the engine's update list
+    size_t registryIndex_ = SIZE_MAX;  // position in the engine's per-frame list, if in it
 };
 
 /// Gives a component class its copy operation: `class Foo : public Behaviour<Foo>`.

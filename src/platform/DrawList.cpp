@@ -15,7 +15,25 @@ bool DrawItem::operator==(const DrawItem& o) const {
 }
 
 void buildDrawList(DrawList& out) {
-    out.items.clear();
+    // Items are reused in place from the previous frame, so their strings keep their storage.
+    size_t n = 0;
+    auto next = [&]() -> DrawItem& {
+        if (n == out.items.size()) out.items.emplace_back();
+        DrawItem& d = out.items[n++];
+        d.picture.clear();
+        d.text.clear();
+        d.points.clear();
+        d.cornerRadius = 0;
+        d.fill = Image::Fill::None;
+        d.fillAmount = 1;
+        d.fontSize = 0;
+        d.align = Text::Align::Center;
+        d.bold = d.autoShrink = d.roundCaps = false;
+        d.width = 0;
+        d.size = {};
+        d.transform = {};
+        return d;
+    };
     scene_walk::walk([&](GameObject& obj, const scene_walk::Context& ctx) {
         if (ctx.alpha <= 0) return;
         Vec2 size = obj.rect() ? obj.rect()->size : Vec2{1, 1};
@@ -26,7 +44,7 @@ void buildDrawList(DrawList& out) {
                     auto* img = static_cast<Image*>(c.get());
                     float a = img->color.a * ctx.alpha;
                     if (a <= 0 || (img->fillMethod != Image::Fill::None && img->fillAmount <= 0)) break;
-                    DrawItem& d = out.items.emplace_back();
+                    DrawItem& d = next();
                     d.kind = img->shape == Image::Shape::Circle ? DrawItem::Kind::Circle : DrawItem::Kind::Rect;
                     d.sortOrder = ctx.sortOrder;
                     d.transform = ctx.matrix;
@@ -43,7 +61,7 @@ void buildDrawList(DrawList& out) {
                     auto* t = static_cast<Text*>(c.get());
                     float a = t->color.a * ctx.alpha;
                     if (a <= 0 || t->text.empty()) break;
-                    DrawItem& d = out.items.emplace_back();
+                    DrawItem& d = next();
                     d.kind = DrawItem::Kind::Text;
                     d.sortOrder = ctx.sortOrder;
                     d.transform = ctx.matrix;
@@ -61,7 +79,7 @@ void buildDrawList(DrawList& out) {
                     auto* l = static_cast<LineRenderer*>(c.get());
                     float a = l->material.color.a * ctx.alpha;
                     if (a <= 0 || l->positions.size() < 2) break;
-                    DrawItem& d = out.items.emplace_back();
+                    DrawItem& d = next();
                     d.kind = DrawItem::Kind::Line;
                     d.sortOrder = l->sortingOrder;
                     d.color = l->material.color.withAlpha(a);
@@ -77,6 +95,7 @@ void buildDrawList(DrawList& out) {
             }
         }
     });
+    out.items.resize(n);
     auto bySort = [](const DrawItem& a, const DrawItem& b) { return a.sortOrder < b.sortOrder; };
     if (!std::is_sorted(out.items.begin(), out.items.end(), bySort))
         std::stable_sort(out.items.begin(), out.items.end(), bySort);

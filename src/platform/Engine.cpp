@@ -240,13 +240,18 @@ void Engine::endOfFrame() {
             if (GameObject* g = r.get()) destroyNow(g);
     }
     // Components destroyed on their own.
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* comp = components_[i];
-        if (!comp || !comp->destroyPending_ || !comp->alive()) continue;
+    auto doomed = std::move(componentDestroyQueue_);
+    componentDestroyQueue_.clear();
+    for (auto& r : doomed) {
+        Component* comp = r.get();
+        if (!comp) continue;
         callDisable(comp);
         if (comp->awoken_) comp->onDestroy();
         comp->stopAllRoutines();
         GameObject* owner = comp->owner_;
+        if (static_cast<Component*>(owner->rect_) == comp) owner->rect_ = nullptr;
+        unregister(comp);
+        comp->markDead();
         auto& list = owner->components_;
         for (auto it = list.begin(); it != list.end(); ++it)
             if (it->get() == comp) {
@@ -254,10 +259,6 @@ void Engine::endOfFrame() {
                 list.erase(it);
                 break;
             }
-        if (static_cast<Component*>(owner->rect_) == comp) owner->rect_ = nullptr;
-        components_[i] = nullptr;
-        compactComponents_ = true;
-        comp->markDead();
     }
 
     if (pendingLoad_ >= 0 && pendingLoadFrame_ <= clock().frame) performLoad(pendingLoad_);
@@ -325,10 +326,7 @@ GameObject* Engine::instantiate(const GameObject& tmpl, GameObject* parent) {
         parent->children_.push_back(std::move(copy));
     else
         roots_.push_back(std::move(copy));
-    for (Component* c : made) {
-        c->registryIndex_ = components_.size();
-        components_.push_back(c);
-    }
+    for (Component* c : made) registerForFrames(c);
     setActiveInHierarchy(raw, parent ? parent->activeInHierarchy_ : true);
     return raw;
 }
@@ -345,8 +343,23 @@ void Engine::destroy(GameObject* obj, float delay) {
 }
 
 void Engine::destroy(Component* c) {
-    if (!c || !c->alive()) return;
+    if (!c || !c->alive() || c->destroyPending_) return;
     c->destroyPending_ = true;
+    componentDestroyQueue_.emplace_back(c);
+}
+
+void Engine::registerForFrames(Component* c) {
+    // Screen elements never need per-frame calls; keeping them out keeps the frame loops short.
+    if (c->builtin_ != Component::Builtin::Other) return;
+    c->registryIndex_ = components_.size();
+    components_.push_back(c);
+}
+
+void Engine::unregister(Component* c) {
+    if (c->registryIndex_ < components_.size() && components_[c->registryIndex_] == c) {
+        components_[c->registryIndex_] = nullptr;
+        compactComponents_ = true;
+    }
 }
 
 void Engine::destroyImmediate(GameObject* obj) {
@@ -379,10 +392,7 @@ void Engine::runDestroyCalls(GameObject* obj) {
     forEachComponent(obj, [&](Component* c) {
         if (c->awoken_) c->onDestroy();
         routines::stopOwnedBy(c, true);
-        if (c->registryIndex_ < components_.size() && components_[c->registryIndex_] == c) {
-            components_[c->registryIndex_] = nullptr;
-            compactComponents_ = true;
-        }
+        unregister(c);
         c->markDead();
     });
     std::vector<GameObject*> kids;
@@ -476,8 +486,7 @@ void Engine::callDisable(Component* c) {
 }
 
 void Engine::componentAttached(Component* c) {
-    c->registryIndex_ = components_.size();
-    components_.push_back(c);
+    registerForFrames(c);
     if (!building_ && c->owner_->activeInHierarchy_) callAwakeAndEnable(c);
 }
 

@@ -78,6 +78,8 @@ private:
     void endOfFrame();
     /// Screen-space root canvases cover the whole screen in canvas units.
     void fitScreenCanvases();
+    void registerForFrames(Component* c);
+    void unregister(Component* c);
     std::unique_ptr<GameObject> detach(GameObject* obj);
     static std::unique_ptr<GameObject> cloneTree(const GameObject& src, CloneScope& scope,
                                                  std::vector<Component*>& made);
@@ -93,9 +95,10 @@ private:
     int64_t pendingLoadFrame_ = 0;  // the load happens at the end of this frame
 
     std::vector<std::unique_ptr<GameObject>> roots_;
-    std::vector<Component*> components_;  // creation order; null entries are compacted at frame end
+    std::vector<Component*> components_;  // behaviours in creation order; nulls compacted at frame end
     std::vector<Ref<Component>> startQueue_;
     std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<std::unique_ptr<GameObject>> graveyard_;
     std::vector<std::unique_ptr<Component>> componentGraveyard_;

@@ -17,33 +17,10 @@ Color hsvToRgb(float h, float s, float v, float a) {
     }
 }
 
-Affine2 Affine2::trs(Vec2 t, float degrees, Vec2 s) {
-    Affine2 m;
-    if (degrees == 0) {
-        m.a = s.x;
-        m.d = s.y;
-    } else {
-        float rad = degrees * 3.14159265358979f / 180.0f;
-        float cs = std::cos(rad), sn = std::sin(rad);
-        m.a = cs * s.x;
-        m.b = -sn * s.y;
-        m.c = sn * s.x;
-        m.d = cs * s.y;
-    }
-    m.tx = t.x;
-    m.ty = t.y;
-    return m;
-}
-
-Affine2 Affine2::operator*(const Affine2& o) const {
-    Affine2 m;
-    m.a = a * o.a + b * o.c;
-    m.b = a * o.b + b * o.d;
-    m.tx = a * o.tx + b * o.ty + tx;
-    m.c = c * o.a + d * o.c;
-    m.d = c * o.b + d * o.d;
-    m.ty = c * o.tx + d * o.ty + ty;
-    return m;
+Affine2 Affine2::rotated(Vec2 t, float degrees, Vec2 s) {
+    float rad = degrees * 3.14159265358979f / 180.0f;
+    float cs = std::cos(rad), sn = std::sin(rad);
+    return {cs * s.x, -sn * s.y, t.x, sn * s.x, cs * s.y, t.y};
 }
 
 Affine2 Affine2::inverse() const {

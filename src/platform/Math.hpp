@@ -47,8 +47,16 @@ struct Affine2 {
     float a = 1, b = 0, tx = 0;
     float c = 0, d = 1, ty = 0;
 
-    static Affine2 trs(Vec2 t, float degrees, Vec2 s);
-    Affine2 operator*(const Affine2& o) const;
+    static Affine2 trs(Vec2 t, float degrees, Vec2 s) {
+        if (degrees == 0) return {s.x, 0, t.x, 0, s.y, t.y};
+        return rotated(t, degrees, s);
+    }
+    static Affine2 rotated(Vec2 t, float degrees, Vec2 s);
+    // Inline: the per-frame walk multiplies one matrix per object.
+    Affine2 operator*(const Affine2& o) const {
+        return {a * o.a + b * o.c, a * o.b + b * o.d, a * o.tx + b * o.ty + tx,
+                c * o.a + d * o.c, c * o.b + d * o.d, c * o.tx + d * o.ty + ty};
+    }
     Vec2 apply(Vec2 p) const { return {a * p.x + b * p.y + tx, c * p.x + d * p.y + ty}; }
     Affine2 inverse() const;
     constexpr bool operator==(const Affine2&) const = default;
