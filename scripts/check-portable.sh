@@ -33,29 +33,9 @@ if [ ${#sources[@]} -eq 0 ]; then
     exit 0
 fi
 
-# emcc's JS tools need Debian's node modules (acorn).
-export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-
-# Debian freezes Emscripten's cache, and an empty private cache would then have no system headers.
-# A private cache that links to the packaged sysroot is writable (emcc takes a lock file in it) and
-# needs no rebuild.
-if [ -z "${EM_CACHE:-}" ]; then
-    system_cache=$(env -u EM_CACHE em-config CACHE)
-    export EM_CACHE="$PWD/build/emcache"
-    if [ ! -e "$EM_CACHE/sysroot_install.stamp" ]; then
-        mkdir -p "$EM_CACHE"
-        for entry in "$system_cache"/*; do
-            name=$(basename "$entry")
-            [ "$name" = cache.lock ] && continue
-            ln -sfn "$entry" "$EM_CACHE/$name"
-        done
-    fi
-fi
-
-# nlohmann/json is header-only, but /usr/include itself must never be on Emscripten's path (glibc's
-# headers would shadow its own): a folder holding just a link to it is.
-mkdir -p "$out/include" "$out/obj" "$out/log"
-ln -sfn /usr/include/nlohmann "$out/include/nlohmann"
+source scripts/emsdk-env.sh
+mkdir -p "$out/obj" "$out/log"
+qb_json_include "$out/include"
 
 # -Wno-deprecated-experimental-coroutine: libc++ 14 has coroutines only as <experimental/coroutine>,
 # which src/platform/Coro.hpp selects on purpose; clang would warn about it in every file.
