@@ -1,0 +1,25 @@
+#pragma once
+// HTTP GET through the browser's fetch, with an AbortController time-out and a cap on the body's size.
+// The completion is handed to the main-thread dispatcher, so it runs at the start of a later frame.
+#include <functional>
+#include <map>
+
+#include "platform/Http.hpp"
+
+namespace qb::web {
+
+class FetchHttp : public HttpClient {
+public:
+    void get(const std::string& url, double timeoutSeconds, size_t maxBytes,
+             std::function<void(HttpResponse)> done) override;
+    /// Called by the page when a request ends.
+    void complete(int id, HttpResponse response);
+
+private:
+    int nextId_ = 1;
+    std::map<int, std::function<void(HttpResponse)>> pending_;
+};
+
+FetchHttp& fetchHttp();
+
+}  // namespace qb::web

@@ -1,0 +1,37 @@
+#pragma once
+// The preference store over the browser's localStorage. Keys are prefixed "quibrant:" and values carry
+// their kind ("i:42", "s:text") so that integers and strings come back as they went in. Every value is
+// also kept in memory: a full or refused storage logs an error and the game goes on with what it set.
+#include <map>
+#include <string>
+
+#include "platform/PrefStore.hpp"
+
+namespace qb::web {
+
+class LocalStorageStore : public PrefStore {
+public:
+    static constexpr const char* kPrefix = "quibrant:";
+
+    /// Reads every stored key of the game once.
+    LocalStorageStore();
+
+    bool hasKey(const std::string& key) const override;
+    int32_t getInt(const std::string& key, int32_t def = 0) const override;
+    void setInt(const std::string& key, int32_t value) override;
+    std::string getString(const std::string& key, const std::string& def = "") const override;
+    void setString(const std::string& key, const std::string& value) override;
+    std::vector<std::pair<std::string, PrefValue>> entries() const override;
+    void clear() override;
+
+    /// The stored text of a value, and back; false for text that is neither kind.
+    static std::string encode(const PrefValue& value);
+    static bool decode(const std::string& text, PrefValue& out);
+
+private:
+    void write(const std::string& key, const PrefValue& value);
+
+    std::map<std::string, PrefValue> values_;
+};
+
+}  // namespace qb::web

@@ -1,0 +1,94 @@
+// The web app's entry points: services set-up at start, one engine frame per animation frame (the
+// page's loop calls qb_frame and stops calling it while hidden), screen size and visibility reports.
+#include <emscripten.h>
+
+#include <algorithm>
+
+#include "platform/Engine.hpp"
+#include "platform/Log.hpp"
+#include "platform/Platform.hpp"
+#include "platform/Screen.hpp"
+#include "ports/web/CanvasRenderer.hpp"
+#include "ports/web/FetchHttp.hpp"
+#include "ports/web/LocalStorageStore.hpp"
+#include "ports/web/WebApp.hpp"
+#include "ports/web/WebAudio.hpp"
+#include "ports/web/WebHaptics.hpp"
+#include "scenes/App.hpp"
+
+// clang-format off
+EM_JS(void, qb_js_log, (int error, const char* line), {
+    (error ? console.error : console.log)(UTF8ToString(line));
+});
+EM_JS(void, qb_js_open_url, (const char* url), {
+    window.open(UTF8ToString(url), "_blank", "noopener");
+});
+// clang-format on
+
+namespace qb::web {
+namespace {
+
+struct WebApp {
+    LocalStorageStore store;
+    WebHaptics haptics;
+    CanvasRenderer renderer;
+    double lastFrameMs = -1;  // negative: the next frame is the first after a start or a pause
+};
+WebApp* app = nullptr;
+
+// A frame longer than this (a stalled tab, a debugger stop) counts as this long.
+constexpr double kMaxFrameSeconds = 0.1;
+constexpr double kFirstFrameSeconds = 1.0 / 60;
+
+}  // namespace
+
+const CanvasRenderer& renderer() { return app->renderer; }
+
+}  // namespace qb::web
+
+using qb::web::app;
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void qb_start(float width, float height, float dpr) {
+    qb::screen::setSize(width, height, dpr);
+    app = new qb::web::WebApp;
+    qb::debug::setSink([](qb::LogLevel level, const std::string& line) {
+        qb_js_log(level == qb::LogLevel::Error ? 1 : 0, line.c_str());
+    });
+    qb::Services& s = qb::services();
+    s.prefs = &app->store;
+    s.http = &qb::web::fetchHttp();
+    s.haptics = &app->haptics;
+    s.openUrl = [](const std::string& url) { qb_js_open_url(url.c_str()); };
+
+    quibrant::resetProcessState();
+    quibrant::registerApp();
+    qb::Engine::get().loadScene("NewGame");
+}
+
+/// Runs one engine frame at the page's clock `nowMs` and draws it if it looks different; returns 1 when
+/// it drew.
+EMSCRIPTEN_KEEPALIVE int qb_frame(double nowMs) {
+    double dt = app->lastFrameMs < 0 ? qb::web::kFirstFrameSeconds : (nowMs - app->lastFrameMs) / 1000;
+    app->lastFrameMs = nowMs;
+    qb::Engine::get().tick(std::clamp(dt, 0.0, qb::web::kMaxFrameSeconds));
+    qb::web::web_audio::flush();
+    return app->renderer.renderFrame() ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void qb_resize(float width, float height, float dpr) {
+    qb::screen::setSize(width, height, dpr);
+}
+
+/// The page was hidden (1) or shown again (0): the app's pause and resume.
+EMSCRIPTEN_KEEPALIVE void qb_visibility(int hidden) {
+    qb::Engine::get().reportPause(hidden != 0);
+    app->lastFrameMs = -1;  // the hidden time is no frame time
+    if (!hidden) app->renderer.invalidate();
+}
+
+/// Draws the next frame even if the list is unchanged (the page's fonts arrived).
+EMSCRIPTEN_KEEPALIVE void qb_invalidate() { app->renderer.invalidate(); }
+
+}  // extern "C"

@@ -1,0 +1,78 @@
+// Boot: loads the engine, wires the canvas, input, audio and services to it, and runs the frame loop.
+// The loop runs only while the page is visible; the engine draws only frames that look different.
+const bootScript = document.currentScript;
+const MAX_DPR = 3;
+
+function boot() {
+    const canvas = document.getElementById("game");
+    const renderer = new CanvasRenderer(canvas);
+    const audio = new WebAudioOut();
+    let module = null, rafId = 0, firstDrawn = false, markFirstDrawn;
+    const firstFrame = new Promise((resolve) => (markFirstDrawn = resolve));
+
+    const measure = () => {
+        const r = canvas.getBoundingClientRect();
+        return [r.width, r.height, Math.min(MAX_DPR, window.devicePixelRatio || 1)];
+    };
+    const frame = (now) => {
+        rafId = 0;
+        if (document.hidden) return;
+        if (module._qb_frame(now) && !firstDrawn) {
+            firstDrawn = true;
+            performance.mark("quibrant-first-frame");
+            markFirstDrawn();
+        }
+        rafId = requestAnimationFrame(frame);
+    };
+    const startLoop = () => {
+        if (!rafId && !document.hidden) rafId = requestAnimationFrame(frame);
+    };
+
+    const web = {
+        render: (items, count, points, strings, length, w, h, dpr) =>
+            renderer.render(module, items, count, points, strings, length, w, h, dpr),
+        audio: (kind, slot, clip, pitch, volume, loop) => audio.event(kind, slot, clip, pitch, volume, loop),
+        fetch: (id, url, timeoutMs, maxBytes) => httpGet(module, id, url, timeoutMs, maxBytes),
+    };
+    const wasmName = bootScript.dataset.wasm;
+    createQuibrant({
+        qbWeb: web,
+        locateFile: (path) => (path.endsWith(".wasm") ? wasmName : path),
+    }).then((m) => {
+        module = m;
+        web.module = m;
+        m._qb_start(...measure());
+        attachInput(canvas, m, () => audio.unlock());
+        const resized = () => m._qb_resize(...measure());
+        new ResizeObserver(resized).observe(canvas);
+        window.addEventListener("resize", resized);
+        document.addEventListener("visibilitychange", () => {
+            m._qb_visibility(document.hidden ? 1 : 0);
+            if (document.hidden) {
+                if (rafId) cancelAnimationFrame(rafId);
+                rafId = 0;
+                audio.suspend();
+            } else {
+                audio.resume();
+                startLoop();
+            }
+        });
+        if (document.fonts) document.fonts.ready.then(() => m._qb_invalidate());
+        window.quibrant = {
+            // The automation snapshot plus each block's rectangle in CSS pixels; reads only.
+            state: () => JSON.parse(m.UTF8ToString(m._qb_state())),
+            ready: firstFrame,
+        };
+        startLoop();
+    });
+
+    if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
+    if ("serviceWorker" in navigator) {
+        window.addEventListener("load", () => {
+            navigator.serviceWorker.register("sw.js").catch((e) => console.error("service worker: " + e));
+        });
+    }
+}
+
+if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", boot);
+else boot();

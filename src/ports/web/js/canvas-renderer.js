@@ -1,0 +1,147 @@
+// Draws one frame's items from the engine's buffers (layout: CanvasRenderer.hpp) on a 2D canvas.
+// Supports: rounded rectangles and circles in a colour, fill amounts (horizontal, vertical, radial),
+// named vector pictures (icons.js), text (left/centre/right, bold, multi-line, shrink to fit the
+// width) and polylines with round or square caps.
+const STRIDE = 22;
+const KIND_RECT = 0, KIND_CIRCLE = 1, KIND_TEXT = 2, KIND_LINE = 3;
+const FILL_NONE = 0, FILL_HORIZONTAL = 1, FILL_VERTICAL = 2, FILL_RADIAL = 3;
+const FONT_FAMILY = '"Nunito", "Segoe UI", Roboto, "Helvetica Neue", "Noto Sans", "DejaVu Sans", Arial, sans-serif';
+const LINE_HEIGHT = 1.15;
+
+class CanvasRenderer {
+    constructor(canvas) {
+        this.canvas = canvas;
+        this.ctx = canvas.getContext("2d", { alpha: false });
+        this.background = getComputedStyle(document.body).backgroundColor || "#000";
+        this.capHeights = new Map();  // font -> height of a digit, to centre text on it
+        this.frames = 0;
+    }
+
+    render(module, itemsPtr, count, pointsPtr, stringsPtr, stringsLength, width, height, dpr) {
+        const bw = Math.max(1, Math.round(width * dpr)), bh = Math.max(1, Math.round(height * dpr));
+        if (this.canvas.width !== bw || this.canvas.height !== bh) {
+            this.canvas.width = bw;
+            this.canvas.height = bh;
+        }
+        const f = module.HEAPF32, pts = pointsPtr >> 2;
+        const strings = stringsLength > 0 ? module.UTF8ToString(stringsPtr, stringsLength).split("\x1f") : [];
+        const ctx = this.ctx;
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        ctx.globalAlpha = 1;
+        ctx.fillStyle = this.background;
+        ctx.fillRect(0, 0, bw, bh);
+        for (let i = 0, o = itemsPtr >> 2; i < count; ++i, o += STRIDE) {
+            const kind = f[o];
+            const color = [f[o + 9] * 255, f[o + 10] * 255, f[o + 11] * 255, f[o + 12]];
+            const css = `rgba(${color[0] | 0},${color[1] | 0},${color[2] | 0},${color[3]})`;
+            if (kind === KIND_LINE) {
+                this.drawLine(f, pts + f[o + 20] * 2, f[o + 21], f[o + 19], (f[o + 18] & 16) !== 0, css);
+                continue;
+            }
+            ctx.setTransform(f[o + 1], f[o + 2], f[o + 3], f[o + 4], f[o + 5], f[o + 6]);
+            const w = f[o + 7], h = f[o + 8], s = f[o + 16];
+            const str = s >= 0 ? strings[s] : "";
+            if (kind === KIND_TEXT) {
+                this.drawText(f, o, str, w, h, css);
+            } else {
+                this.drawShape(kind, w, h, f[o + 13], f[o + 14], f[o + 15], str, css, color);
+            }
+        }
+        this.frames++;
+    }
+
+    drawShape(kind, w, h, radius, fill, amount, picture, css, color) {
+        const ctx = this.ctx;
+        const clipped = fill !== FILL_NONE && amount < 1;
+        if (clipped) {
+            ctx.save();
+            ctx.beginPath();
+            if (fill === FILL_HORIZONTAL) ctx.rect(-w / 2, -h / 2, w * amount, h);
+            else if (fill === FILL_VERTICAL) ctx.rect(-w / 2, h / 2 - h * amount, w, h * amount);
+            else {
+                // Clockwise from the top, as a clock's hand sweeps.
+                const r = Math.hypot(w, h);
+                ctx.moveTo(0, 0);
+                ctx.arc(0, 0, r, -Math.PI / 2, -Math.PI / 2 + Math.PI * 2 * amount);
+                ctx.closePath();
+            }
+            ctx.clip();
+        }
+        ctx.fillStyle = css;
+        ctx.strokeStyle = css;
+        const icon = picture ? ICONS[picture] : undefined;
+        if (icon) {
+            ctx.beginPath();
+            icon(ctx, w, h, color);
+        } else {
+            ctx.beginPath();
+            if (kind === KIND_CIRCLE) ctx.ellipse(0, 0, w / 2, h / 2, 0, 0, Math.PI * 2);
+            else if (radius > 0) roundedRectPath(ctx, -w / 2, -h / 2, w, h, radius);
+            else ctx.rect(-w / 2, -h / 2, w, h);
+            ctx.fill();
+        }
+        if (clipped) ctx.restore();
+    }
+
+    // Text is laid out in device pixels (the matrix's scale taken out), so glyphs are hinted at the
+    // size they appear and stay crisp at any device pixel ratio.
+    drawText(f, o, text, w, h, css) {
+        const ctx = this.ctx;
+        const a = f[o + 1], b = f[o + 2], c = f[o + 3], d = f[o + 4];
+        const scale = Math.sqrt(Math.abs(a * d - b * c)) || 1;
+        ctx.setTransform(a / scale, b / scale, c / scale, d / scale, f[o + 5], f[o + 6]);
+        const flags = f[o + 18], align = flags & 3, bold = (flags & 4) !== 0, shrink = (flags & 8) !== 0;
+        const boxW = w * scale, boxH = h * scale;
+        const lines = text.split("\n");
+        let size = f[o + 17] * scale;
+        let font = fontOf(bold, size);
+        ctx.font = font;
+        if (shrink && boxW > 0) {
+            let widest = 0;
+            for (const line of lines) widest = Math.max(widest, ctx.measureText(line).width);
+            const fit = Math.min(boxW / (widest || 1), boxH > 0 ? boxH / (size * LINE_HEIGHT * lines.length) : 1);
+            if (fit < 1) {
+                size *= fit;
+                font = fontOf(bold, size);
+                ctx.font = font;
+            }
+        }
+        ctx.fillStyle = css;
+        ctx.textBaseline = "alphabetic";
+        ctx.textAlign = align === 0 ? "left" : align === 2 ? "right" : "center";
+        const x = align === 0 ? -boxW / 2 : align === 2 ? boxW / 2 : 0;
+        const lineH = size * LINE_HEIGHT;
+        const y0 = this.capHeight(font) / 2 - (lineH * (lines.length - 1)) / 2;
+        for (let i = 0; i < lines.length; ++i) ctx.fillText(lines[i], x, y0 + i * lineH);
+    }
+
+    capHeight(font) {
+        let ch = this.capHeights.get(font);
+        if (ch === undefined) {
+            const m = this.ctx.measureText("0");
+            ch = m.actualBoundingBoxAscent || parseFloat(font.replace(/^bold /, "")) * 0.72;
+            if (this.capHeights.size > 256) this.capHeights.clear();
+            this.capHeights.set(font, ch);
+        }
+        return ch;
+    }
+
+    drawLine(f, at, n, width, round, css) {
+        if (n < 1 || width <= 0) return;
+        const ctx = this.ctx;
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        ctx.lineWidth = width;
+        ctx.lineCap = round ? "round" : "butt";
+        ctx.lineJoin = round ? "round" : "miter";
+        ctx.strokeStyle = css;
+        ctx.beginPath();
+        ctx.moveTo(f[at], f[at + 1]);
+        if (n === 1) ctx.lineTo(f[at], f[at + 1]);
+        for (let i = 1; i < n; ++i) ctx.lineTo(f[at + i * 2], f[at + i * 2 + 1]);
+        ctx.stroke();
+    }
+}
+
+function fontOf(bold, size) {
+    return `${bold ? "bold " : ""}${Math.max(0.5, size).toFixed(2)}px ${FONT_FAMILY}`;
+}

@@ -1,0 +1,142 @@
+// WebAudio for the sources' reports: every clip is synthesised by its name into a buffer once, and
+// each source's pitch is the buffer's playback rate. Browsers allow sound only after a gesture, so the
+// audio context starts on the first one; it is suspended while the page is hidden.
+const AUDIO_PLAY = 0, AUDIO_ONE_SHOT = 1, AUDIO_STOP = 2, AUDIO_MUTE = 3, AUDIO_UNMUTE = 4;
+
+class WebAudioOut {
+    constructor() {
+        this.ctx = null;
+        this.buffers = new Map();
+        this.sources = new Map();  // source slot -> { muted, gain, voices: Set, main }
+    }
+
+    unlock() {
+        const AC = window.AudioContext || window.webkitAudioContext;
+        if (!this.ctx && AC) {
+            try {
+                this.ctx = new AC();
+                this.master = this.ctx.createGain();
+                this.master.gain.value = 0.6;
+                this.master.connect(this.ctx.destination);
+            } catch (e) {
+                this.ctx = null;
+            }
+        }
+        if (this.ctx && this.ctx.state === "suspended" && !document.hidden) this.ctx.resume().catch(() => {});
+    }
+
+    suspend() {
+        if (this.ctx && this.ctx.state === "running") this.ctx.suspend().catch(() => {});
+    }
+
+    resume() {
+        if (this.ctx && this.ctx.state === "suspended") this.ctx.resume().catch(() => {});
+    }
+
+    source(slot) {
+        let s = this.sources.get(slot);
+        if (!s) {
+            s = { muted: false, gain: null, voices: new Set(), main: null };
+            this.sources.set(slot, s);
+        }
+        if (!s.gain && this.ctx) {
+            s.gain = this.ctx.createGain();
+            s.gain.gain.value = s.muted ? 0 : 1;
+            s.gain.connect(this.master);
+        }
+        return s;
+    }
+
+    event(kind, slot, clip, pitch, volume, loop) {
+        const s = this.source(slot);
+        if (kind === AUDIO_MUTE || kind === AUDIO_UNMUTE) {
+            s.muted = kind === AUDIO_MUTE;
+            if (s.gain) s.gain.gain.value = s.muted ? 0 : 1;
+            return;
+        }
+        if (kind === AUDIO_STOP || kind === AUDIO_PLAY) {
+            if (s.main) this.stopVoice(s, s.main);
+            s.main = null;
+        }
+        // Sounds before the first gesture are dropped: the browser would not play them anyway.
+        if (kind === AUDIO_STOP || !this.ctx || this.ctx.state !== "running" || !clip) return;
+        const node = this.ctx.createBufferSource();
+        node.buffer = this.buffer(clip, loop);
+        node.loop = loop;
+        node.playbackRate.value = Math.max(0.25, Math.min(4, pitch || 1));
+        const g = this.ctx.createGain();
+        g.gain.value = Math.max(0, volume);
+        node.connect(g);
+        g.connect(s.gain);
+        const voice = { node, g };
+        s.voices.add(voice);
+        node.onended = () => {
+            s.voices.delete(voice);
+            g.disconnect();
+        };
+        node.start();
+        if (kind === AUDIO_PLAY) s.main = voice;
+    }
+
+    stopVoice(s, voice) {
+        try {
+            voice.node.stop();
+        } catch (e) {}
+        s.voices.delete(voice);
+    }
+
+    buffer(name, loop) {
+        const key = name + (loop ? "#loop" : "");
+        let b = this.buffers.get(key);
+        if (!b) {
+            b = synthesise(this.ctx, name.toLowerCase(), loop);
+            this.buffers.set(key, b);
+        }
+        return b;
+    }
+}
+
+// Each clip is a sum of short tones: [frequency, start s, length s, level, wave]; waves are "sine",
+// "triangle" and "noise".
+function clipRecipe(name, loop) {
+    if (loop || /music|theme|ambient/.test(name)) {
+        const notes = [262, 330, 392, 523, 392, 330, 294, 349, 440, 587, 440, 349];
+        return notes.map((f, i) => [f, i * 0.4, 0.9, 0.12, "sine"]);
+    }
+    if (/unselect|deselect|back/.test(name)) return [[520, 0, 0.07, 0.35, "sine"], [390, 0.02, 0.07, 0.25, "sine"]];
+    if (/select|tap|touch|click|button/.test(name)) return [[660, 0, 0.09, 0.6, "triangle"], [1320, 0, 0.05, 0.15, "sine"]];
+    if (/merge|pop|combine|join/.test(name)) {
+        return [[523, 0, 0.28, 0.4, "triangle"], [659, 0.02, 0.26, 0.35, "triangle"], [784, 0.04, 0.24, 0.3, "sine"],
+            [1046, 0.06, 0.2, 0.2, "sine"], [0, 0, 0.03, 0.25, "noise"]];
+    }
+    if (/coin|reward|win|badge/.test(name)) return [[988, 0, 0.08, 0.4, "sine"], [1319, 0.07, 0.22, 0.4, "sine"]];
+    if (/over|lose|fail|error/.test(name)) return [[392, 0, 0.2, 0.4, "triangle"], [330, 0.18, 0.2, 0.4, "triangle"], [262, 0.36, 0.4, 0.4, "triangle"]];
+    return [[587, 0, 0.12, 0.4, "triangle"]];
+}
+
+function synthesise(ctx, name, loop) {
+    const tones = clipRecipe(name, loop);
+    const rate = ctx.sampleRate;
+    const seconds = tones.reduce((m, t) => Math.max(m, t[1] + t[2]), 0) + (loop ? 0 : 0.02);
+    const buf = ctx.createBuffer(1, Math.max(1, Math.ceil(seconds * rate)), rate);
+    const data = buf.getChannelData(0);
+    let seed = 12345;
+    for (const [freq, start, len, level, wave] of tones) {
+        const from = Math.floor(start * rate), n = Math.floor(len * rate);
+        for (let i = 0; i < n && from + i < data.length; ++i) {
+            const t = i / rate;
+            // A 4 ms attack and an exponential decay keep every tone free of clicks.
+            const env = Math.min(1, t / 0.004) * Math.exp((-5 * t) / len) * (1 - i / n);
+            let v;
+            if (wave === "noise") {
+                seed = (seed * 1103515245 + 12345) & 0x7fffffff;
+                v = seed / 0x3fffffff - 1;
+            } else {
+                const phase = (freq * t) % 1;
+                v = wave === "triangle" ? 1 - 4 * Math.abs(phase - 0.5) : Math.sin(2 * Math.PI * phase);
+            }
+            data[from + i] += v * env * level;
+        }
+    }
+    return buf;
+}

@@ -1,0 +1,58 @@
+// Pointer and key listeners. Only the first finger down is the game's touch (later fingers are
+// ignored until it lifts); the mouse is reported as the mouse. The browser's own gestures (scroll,
+// pull-to-refresh, zoom, selection, long-press menu) are switched off over the game.
+const POINTER_DOWN = 0, POINTER_MOVE = 1, POINTER_UP = 2, POINTER_CANCEL = 3;
+
+function attachInput(canvas, module, onGesture) {
+    let touchId = null;
+    const send = (type, e, touch) => {
+        const r = canvas.getBoundingClientRect();
+        module._qb_pointer(type, touch ? 1 : 0, touch ? 0 : e.button, e.clientX - r.left, e.clientY - r.top);
+    };
+    canvas.addEventListener("pointerdown", (e) => {
+        onGesture();
+        e.preventDefault();
+        if (e.pointerType === "mouse") {
+            send(POINTER_DOWN, e, false);
+        } else {
+            if (touchId !== null) return;
+            touchId = e.pointerId;
+            send(POINTER_DOWN, e, true);
+        }
+        try {
+            canvas.setPointerCapture(e.pointerId);
+        } catch (err) {}
+    });
+    canvas.addEventListener("pointermove", (e) => {
+        if (e.pointerType === "mouse") send(POINTER_MOVE, e, false);
+        else if (e.pointerId === touchId) send(POINTER_MOVE, e, true);
+    });
+    const end = (type) => (e) => {
+        if (e.pointerType === "mouse") {
+            send(type === POINTER_CANCEL ? POINTER_UP : type, e, false);
+        } else if (e.pointerId === touchId) {
+            touchId = null;
+            send(type, e, true);
+        }
+    };
+    canvas.addEventListener("pointerup", end(POINTER_UP));
+    canvas.addEventListener("pointercancel", end(POINTER_CANCEL));
+
+    // touch-action covers most browsers; these stop the rest (iOS pinch, long-press, double-tap zoom).
+    const block = (e) => e.preventDefault();
+    for (const type of ["touchstart", "touchmove", "touchend", "gesturestart", "dblclick"])
+        canvas.addEventListener(type, block, { passive: false });
+    for (const type of ["contextmenu", "selectstart", "dragstart"]) document.addEventListener(type, block);
+
+    const scratch = module._qb_scratch();
+    const encoder = new TextEncoder();
+    window.addEventListener("keydown", (e) => {
+        onGesture();
+        if (e.repeat || e.ctrlKey || e.metaKey || e.altKey) return;
+        const bytes = encoder.encode(e.key).subarray(0, 31);
+        module.HEAPU8.set(bytes, scratch);
+        module.HEAPU8[scratch + bytes.length] = 0;
+        module._qb_key(scratch);
+        if (e.key === " ") e.preventDefault();
+    });
+}
