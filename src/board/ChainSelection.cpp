@@ -1,0 +1,118 @@
+// The board's per-frame input step: the finger grows, steps back or releases the chain.
+#include <limits>
+
+#include "board/GameMaster.hpp"
+#include "platform/Input.hpp"
+#include "platform/Screen.hpp"
+#include "shell/GlobalScript.hpp"
+#include "shell/VibrateManager.hpp"
+
+namespace quibrant {
+
+namespace {
+constexpr float kHitHalfSize = 0.3f;      // world units either side of a block centre
+constexpr float kAdjacencyFactor = 1.7f;  // admits the diagonal, refuses two cells away
+
+void lightHaptic() {
+    if (VibrateManager* v = VibrateManager::Instance.get()) v->PlayLightHaptic();
+}
+}  // namespace
+
+void GameMaster::update() {
+    if (qb::input::getKeyDown(qb::Key::E)) GameEnd();
+    if (gameState != GameState::Running || !shouldMove) return;
+    readInput();
+    if (pressed) {
+        for (int x = 0; x < static_cast<int>(block.size()); ++x) {
+            if (!block[x]) continue;
+            qb::Vec3 p = block[x]->gameObject().worldPosition();
+            if (MouseInBlock(p.x, p.y)) {
+                selectAt(x);
+                break;
+            }
+        }
+        return;
+    }
+    if (selectedBlock > 0) release();
+    selectedBlock = 0;
+    st.fill(-1);
+}
+
+void GameMaster::readInput() {
+    auto toWorld = [](qb::Vec2 px) {
+        qb::Vec3 w = qb::camera::screenToWorld(px);
+        return qb::Vec3{w.x, w.y, 0};
+    };
+    if (qb::input::touchCount() > 0) {
+        qb::Touch t = qb::input::getTouch(0);
+        if (t.phase == qb::TouchPhase::Began) pressed = true;
+        if (t.phase == qb::TouchPhase::Ended) {
+            pressed = false;
+            if (audioSource) GlobalScript::ResetPitch(*audioSource);
+            return;
+        }
+        mousePos = toWorld(t.position);
+        return;
+    }
+    if (!qb::input::getMouseButton(0)) {
+        if (pressed && audioSource) GlobalScript::ResetPitch(*audioSource);
+        pressed = false;
+        return;
+    }
+    pressed = true;
+    mousePos = toWorld(qb::input::mousePosition());
+}
+
+void GameMaster::selectAt(int x) {
+    if (selectedBlock >= 2 && x == st[selectedBlock - 2]) {
+        unclick(st[selectedBlock - 1]);
+        if (lineScript) lineScript->DestroySingleLine(selectedBlock);
+        st[selectedBlock - 1] = -1;
+        --selectedBlock;
+        GlobalScript::playSound(audioSource.get(), unSelectClip, false);
+        lightHaptic();
+        return;
+    }
+    if (getclicked(x)) return;
+    if (selectedBlock > 0 && !CanAdd(x)) return;
+    if (selectedBlock >= static_cast<int>(st.size())) return;  // the chain is as long as it can be
+    GlobalScript::playSound(audioSource.get(), selectClip, true);
+    click(x);
+    st[selectedBlock] = x;
+    blockcontroler& b = *block[x];
+    qb::Color color = b.mainImage ? b.mainImage->color : qb::Color{};
+    if (lineScript) lineScript->lineCreate(selectedBlock, b.gameObject().worldPosition(), color);
+    b.PlaySelectAnim();
+    ++selectedBlock;
+    lightHaptic();
+}
+
+bool GameMaster::CanAdd(int iNewBlock) const {
+    if (selectedBlock < 1 || !onBoard(iNewBlock) || !onBoard(st[selectedBlock - 1])) return false;
+    const blockcontroler& last = *block[st[selectedBlock - 1]];
+    const blockcontroler& candidate = *block[iNewBlock];
+    float d = qb::planarDistance(last.gameObject().worldPosition(), candidate.gameObject().worldPosition());
+    if (d > kAdjacencyFactor * GetMergeDistance(last)) return false;
+    const int64_t n = candidate.getNum();
+    if (selectedBlock == 1 && n / 2 == last.getNum()) return false;  // the second block equals the first
+    if (n == last.getNum()) return true;
+    return n / 2 == last.getNum();
+}
+
+float GameMaster::GetMergeDistance(const blockcontroler& IBlock) const {
+    float best = std::numeric_limits<float>::infinity();
+    qb::Vec3 p = IBlock.gameObject().worldPosition();
+    for (auto& b : block) {
+        const blockcontroler* other = b.get();
+        if (!other || other == &IBlock) continue;
+        float d = qb::planarDistance(p, other->gameObject().worldPosition());
+        if (d < best) best = d;
+    }
+    return best;
+}
+
+bool GameMaster::MouseInBlock(float x, float y) const {
+    return std::fabs(x - mousePos.x) <= kHitHalfSize && std::fabs(y - mousePos.y) <= kHitHalfSize;
+}
+
+}  // namespace quibrant

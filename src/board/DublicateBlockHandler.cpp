@@ -1,0 +1,42 @@
+#include "board/DublicateBlockHandler.hpp"
+
+#include <string>
+
+#include "board/blockcontroler.hpp"
+#include "platform/Engine.hpp"
+#include "platform/Tween.hpp"
+#include "platform/Ui.hpp"
+
+namespace quibrant {
+
+void DublicateBlockHandler::BlockMoveToPos(blockcontroler& currentBlock, blockcontroler& lastBolck,
+                                           qb::GameObject& gameGround, std::function<void()> callBack) {
+    qb::GameObject* copy = qb::instantiate(currentBlock.gameObject(), &gameGround);
+    ++counter;
+    copy->name = std::to_string(counter);
+    if (auto* canvas = copy->getComponent<qb::Canvas>()) {
+        canvas->overrideSorting = true;
+        canvas->sortingOrder = kSortingOrder;
+    }
+    copy->tag = kTag;
+    copy->setParent(&lastBolck.gameObject(), true);
+    qb::Ref<qb::GameObject> ref(copy);
+    qb::tween::move(*copy, lastBolck.gameObject().worldPosition(), kFlightTime)
+            .setEase(qb::Ease::InSine)
+            .onComplete([this, ref, callBack] { MoveComplete(ref, callBack); });
+}
+
+void DublicateBlockHandler::BlockMoveToZero(qb::GameObject& obj, qb::Vec3 pos, std::function<void()> callBack) {
+    qb::tween::killAll(obj);  // the first flight's completion must never run
+    qb::Ref<qb::GameObject> ref(&obj);
+    qb::tween::moveLocal(obj, pos, kFlightTime).onComplete([this, ref, callBack] { MoveComplete(ref, callBack); });
+}
+
+void DublicateBlockHandler::MoveComplete(qb::Ref<qb::GameObject> obj, const std::function<void()>& callBack) {
+    qb::GameObject* g = obj.get();
+    if (!g) return;
+    if (g->name == std::to_string(counter) && callBack) callBack();
+    qb::destroy(g);
+}
+
+}  // namespace quibrant

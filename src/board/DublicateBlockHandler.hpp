@@ -1,0 +1,30 @@
+#pragma once
+// The merge flights: a copy of each merged-away block flies onto the merge target and vanishes.
+#include <functional>
+
+#include "platform/GameObject.hpp"
+
+namespace quibrant {
+
+class blockcontroler;
+
+class DublicateBlockHandler {
+public:
+    int counter = 0;  ///< copies made since the current release began; each copy is named after it
+
+    /// Flies a copy of `currentBlock` onto the world position `lastBolck` has now.
+    void BlockMoveToPos(blockcontroler& currentBlock, blockcontroler& lastBolck, qb::GameObject& gameGround,
+                        std::function<void()> callBack);
+    /// Pulls `obj` to local position `pos` of its parent, cancelling the flight it was on.
+    void BlockMoveToZero(qb::GameObject& obj, qb::Vec3 pos, std::function<void()> callBack);
+
+    static constexpr const char* kTag = "DuplicateBlock";
+    static constexpr int kSortingOrder = -1;  ///< behind the blocks
+    static constexpr float kFlightTime = 0.15f;
+
+private:
+    /// Only the copy made last in a release runs `callBack`; every copy is destroyed.
+    void MoveComplete(qb::Ref<qb::GameObject> obj, const std::function<void()>& callBack);
+};
+
+}  // namespace quibrant

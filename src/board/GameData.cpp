@@ -1,0 +1,110 @@
+#include "board/GameData.hpp"
+
+#include <limits>
+
+#include "board/GameMaster.hpp"
+#include "platform/Json.hpp"
+#include "platform/Platform.hpp"
+#include "platform/PrefStore.hpp"
+
+namespace quibrant {
+
+GameData GameData::instance;
+
+GameData& GameData::Instance() { return instance; }
+
+void GameData::resetInstance() { instance = GameData{}; }
+
+void GameData::SaveCurrentGame() {
+    ClearAllData();
+    GameMaster* gm = GameMaster::gameMaster.get();
+    if (!gm) return;
+    cScore = gm->score();
+    for (size_t x = 0; x < gm->block.size(); ++x) {
+        blockcontroler* b = gm->block[x].get();
+        if (b) blockValue.emplace_back(b->getNum(), b->coinShown());
+    }
+    Save();
+}
+
+void GameData::ClearAllData() {
+    blockValue.clear();
+    cScore = 0;
+    Save();
+}
+
+void GameData::Save() { qb::prefs().setString(kKey, instance.toJson()); }
+
+bool GameData::GetData() {
+    std::string text = qb::prefs().getString(kKey, "");
+    if (text.empty()) return false;
+    int cells = -1;
+    if (GameMaster* gm = GameMaster::gameMaster.get()) cells = gm->row * gm->column;
+    std::optional<GameData> loaded = fromJson(text, cells);
+    if (!loaded) return false;
+    instance = std::move(*loaded);
+    return true;
+}
+
+std::string GameData::toJson() const {
+    qb::OrderedJson blocks = qb::OrderedJson::array();
+    for (const BlockData& b : blockValue) {
+        qb::OrderedJson o = qb::OrderedJson::object();
+        o["number"] = b.number;
+        o["coin"] = b.coin;
+        blocks.push_back(std::move(o));
+    }
+    qb::OrderedJson root = qb::OrderedJson::object();
+    root["cScore"] = cScore;
+    root["blockValue"] = std::move(blocks);
+    return root.dump();
+}
+
+namespace {
+
+// A non-negative integer that fits a signed 64-bit number.
+std::optional<int64_t> readCount(const qb::Json& v) {
+    if (v.is_number_unsigned()) {
+        auto u = v.get<uint64_t>();
+        if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return std::nullopt;
+        return static_cast<int64_t>(u);
+    }
+    if (v.is_number_integer()) {
+        auto i = v.get<int64_t>();
+        if (i >= 0) return i;
+    }
+    return std::nullopt;
+}
+
+bool isBlockNumber(int64_t n) { return n >= 2 && n <= GameData::kMaxNumber && (n & (n - 1)) == 0; }
+
+}  // namespace
+
+std::optional<GameData> GameData::fromJson(const std::string& text, int cellCount) {
+    // No exceptions: the web build does not catch them.
+    qb::Json root = qb::Json::parse(text, nullptr, false);
+    if (root.is_discarded() || !root.is_object()) return std::nullopt;
+    auto score = root.find("cScore");
+    auto blocks = root.find("blockValue");
+    if (score == root.end() || blocks == root.end() || !blocks->is_array()) return std::nullopt;
+    std::optional<int64_t> s = readCount(*score);
+    if (!s) return std::nullopt;
+
+    GameData out;
+    out.cScore = *s;
+    // A cleared game (no blocks) is a valid record: it simply offers nothing to continue.
+    if (!blocks->empty() && cellCount >= 0 && blocks->size() != static_cast<size_t>(cellCount))
+        return std::nullopt;
+    for (const qb::Json& b : *blocks) {
+        if (!b.is_object()) return std::nullopt;
+        auto number = b.find("number");
+        auto coin = b.find("coin");
+        if (number == b.end() || coin == b.end() || !coin->is_boolean()) return std::nullopt;
+        std::optional<int64_t> n = readCount(*number);
+        if (!n || !isBlockNumber(*n)) return std::nullopt;
+        out.blockValue.emplace_back(*n, coin->get<bool>());
+    }
+    return out;
+}
+
+}  // namespace quibrant

@@ -1,0 +1,43 @@
+#pragma once
+// The saved game: the score and every block's number and coin flag, stored as one compact JSON text
+// under "GameData" after every move that leaves a move open.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "board/BlockData.hpp"
+
+namespace quibrant {
+
+struct GameData {
+    int64_t cScore = 0;
+    std::vector<BlockData> blockValue;  ///< one entry per cell, in board index order
+
+    /// The shared record, empty until a stored game is loaded.
+    static GameData& Instance();
+    static void resetInstance();
+
+    /// Records the current board and score and stores them.
+    void SaveCurrentGame();
+    /// Empties the record and stores the empty record.
+    void ClearAllData();
+    /// Writes the shared record to the store.
+    static void Save();
+    /// Loads the stored record; true when a usable text was found. A text that does not parse, or
+    /// does not describe exactly the current board, counts as no saved game and is left in the store.
+    static bool GetData();
+
+    static constexpr const char* kKey = "GameData";
+    static constexpr int64_t kMaxNumber = int64_t(1) << 50;
+
+    std::string toJson() const;
+    /// The record in `text`, or nothing when it is not a valid saved game of `cellCount` cells (any
+    /// count when `cellCount` is negative).
+    static std::optional<GameData> fromJson(const std::string& text, int cellCount);
+
+private:
+    static GameData instance;
+};
+
+}  // namespace quibrant

@@ -1,0 +1,143 @@
+#include "board/GameMaster.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "board/AbbrevationUtility.hpp"
+#include "board/GameData.hpp"
+#include "platform/Engine.hpp"
+#include "platform/Input.hpp"
+#include "platform/Platform.hpp"
+#include "platform/Prefs.hpp"
+#include "shell/GlobalScript.hpp"
+#include "shell/HomeHandler.hpp"
+
+namespace quibrant {
+
+void GameMaster::awake() {
+    qb::input::setMultiTouchEnabled(false);
+    gameMaster = this;
+    if (qb::GameObject* tmpl = blockPrefab.get())
+        if (qb::RectTransform* r = tmpl->rect()) blockSize = r->size.x;
+    GameData::GetData();
+}
+
+void GameMaster::start() {
+    if (GlobalScript::needToShowStartScreen) {
+        if (qb::GameObject* s = guiHandler ? guiHandler->StartScreen.get() : nullptr) s->setActive(true);
+        return;
+    }
+    GameStart(false);
+}
+
+void GameMaster::GameStart(bool loadGame) {
+    // The board is built once per scene load; a second start would stack a second board on it.
+    if (!block.empty()) return;
+    if (qb::GameObject* s = guiHandler ? guiHandler->StartScreen.get() : nullptr) s->setActive(false);
+    if (HomeHandler* home = HomeHandler::Instance.get())
+        if (qb::GameObject* g = home->gameCanvas.get()) g->setActive(true);
+    gameState = GameState::Running;
+    SetGameData(loadGame);
+}
+
+void GameMaster::SetGameData(bool loadGame) {
+    isUseCrack = false;
+    const int cells = row * column;
+    const GameData& saved = GameData::Instance();
+    // A record that does not fit this board never reaches here from the store; from a direct call
+    // it starts a new game rather than read past the list.
+    if (loadGame && saved.blockValue.size() != static_cast<size_t>(cells)) loadGame = false;
+    block.assign(static_cast<size_t>(cells), nullptr);
+    score(loadGame ? saved.cScore : 0);
+    qb::GameObject* tmpl = blockPrefab.get();
+    qb::GameObject* ground = gameGround.get();
+    if (!tmpl || !ground) return;
+    for (int j = 0; j < column; ++j) {
+        for (int k = 0; k < row; ++k) {
+            const int x = k + j * row;
+            qb::GameObject* obj = qb::instantiate(*tmpl, ground);
+            block[x] = obj->getComponent<blockcontroler>();
+            obj->localScale = {0, 0, 0};
+            if (loadGame) {
+                setNum(x, saved.blockValue[x].number);
+                block[x]->showCoin(saved.blockValue[x].coin);
+            } else {
+                setNum(x, Rand(0));
+            }
+            setPosition(x, j, k);
+            obj->name = "Block_" + std::to_string(j) + "_" + std::to_string(k) + "_" + std::to_string(getNum(x));
+        }
+    }
+    BlocksAnimation();
+}
+
+void GameMaster::BlocksAnimation() {
+    GlobalScript::playSound(audioSource.get(), mergeClip, false);
+    for (int k = 0; k < row; ++k)
+        for (int j = 0; j < column; ++j) startRoutine(waitForScale(block[k + j * row], k / 30.0f));
+}
+
+qb::Routine GameMaster::waitForScale(qb::Ref<blockcontroler> b, float delay) {
+    co_await qb::WaitForSeconds{delay};
+    if (blockcontroler* c = b.get()) qb::tween::scale(c->gameObject(), 1.0f, 0.5f);
+}
+
+void GameMaster::score(int64_t v) {
+    _score = v;
+    qb::PrefStore& store = qb::prefs();
+    if (qb::getLong(store, kBestScoreKey, 0) < v) qb::setLong(store, kBestScoreKey, v);
+    if (qb::Text* t = guiHandler ? guiHandler->Scoretxt.get() : nullptr)
+        t->text = AbbrevationUtility::AbbreviateNumber(v) + " / " +
+                  AbbrevationUtility::AbbreviateNumber(qb::getLong(store, kBestScoreKey, v));
+}
+
+int64_t GameMaster::GetHighestNum() const {
+    if (block.empty() || !block.back()) return 0;
+    int64_t best = 0;
+    for (auto& b : block)
+        if (b) best = std::max(best, b->getNum());
+    return best;
+}
+
+void GameMaster::ChangeTheme() {
+    for (auto& b : block)
+        if (b) b->setColor();
+}
+
+std::vector<int64_t> GameMaster::numbers() const {
+    std::vector<int64_t> out;
+    out.reserve(block.size());
+    for (auto& b : block) out.push_back(b ? b->getNum() : 0);
+    return out;
+}
+
+void GameMaster::setNum(int x, int64_t t) {
+    if (onBoard(x)) block[x]->setText(t);
+}
+
+int64_t GameMaster::getNum(int x) const { return onBoard(x) ? block[x]->getNum() : 0; }
+
+void GameMaster::setPosition(int x, int i, int j) {
+    if (onBoard(x)) block[x]->setPosition(i, j, startBlockX, startBlockY, blockSize, blockSpaceX, blockSpaceY);
+}
+
+void GameMaster::movetoPosition(int x, int cnt) {
+    if (onBoard(x)) block[x]->movetoPosition(cnt, blockSize, blockSpaceY);
+}
+
+void GameMaster::movePositionRevive(int x, int i, int j) {
+    if (onBoard(x))
+        block[x]->movePositionRevive(i, j, startBlockX, startBlockY, blockSize, blockSpaceX, blockSpaceY);
+}
+
+void GameMaster::click(int x) {
+    if (onBoard(x)) block[x]->click();
+}
+
+void GameMaster::unclick(int x) {
+    if (onBoard(x)) block[x]->unclick();
+}
+
+bool GameMaster::getclicked(int x) const { return onBoard(x) && block[x]->getClicked(); }
+
+}  // namespace quibrant

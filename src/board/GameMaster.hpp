@@ -1,0 +1,137 @@
+#pragma once
+// The board controller: owns the grid of blocks, the game state, the score and the board's random
+// generator; reads the finger every frame, merges chains, refills, ends and revives the game, and
+// carries the in-game menu actions.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "board/BlockAvailability.hpp"
+#include "board/ColorHandler.hpp"
+#include "board/DublicateBlockHandler.hpp"
+#include "board/GameState.hpp"
+#include "board/LineScript.hpp"
+#include "board/blockcontroler.hpp"
+#include "platform/Audio.hpp"
+#include "platform/Component.hpp"
+#include "platform/Random.hpp"
+#include "platform/Ui.hpp"
+#include "rewards/UndoData.hpp"
+#include "shell/GuiHandler.hpp"
+
+namespace quibrant {
+
+class GameMaster : public qb::Behaviour<GameMaster> {
+public:
+    static inline qb::Ref<GameMaster> gameMaster;
+
+    qb::Ref<qb::AudioSource> audioSource;
+    qb::AudioClip selectClip;
+    qb::AudioClip unSelectClip;
+    qb::AudioClip highNumClip;
+    qb::AudioClip hintClip;
+    qb::AudioClip mergeClip;
+    bool shouldMove = true;  ///< false while a merge flight is running: the board takes no input
+
+private:
+    int64_t _score = 0;
+
+public:
+    bool isUseCrack = false;
+    GameState gameState = GameState::none;
+    qb::Ref<ColorHandler> colorHandler;
+    qb::Ref<LineScript> lineScript;
+    qb::Ref<GuiHandler> guiHandler;
+    float startBlockX = 0, startBlockY = 0;  ///< local position of cell (0, 0) in gameGround
+    float blockSpaceX = 0, blockSpaceY = 0;
+    int row = 0;     ///< cells per column
+    int column = 0;  ///< columns
+    qb::Ref<qb::GameObject> blockPrefab;
+    qb::Ref<qb::Canvas> actionMenu;
+    qb::Ref<qb::GameObject> gameGround;
+    std::vector<qb::Ref<blockcontroler>> block;  ///< by board index: row + column × `row`
+    DublicateBlockHandler dublicateBlockHandler;
+    BlockAvailability blockAvailability;
+    qb::Vec3 mousePos;
+    bool pressed = false;
+    std::array<int, 40> st;  ///< the chain's board indices in selection order, then -1
+    int selectedBlock = 0;
+    float blockSize = 0;
+    std::vector<int> mActiveLine;
+    qb::Rng rand;
+    float probability_weak_factor_1 = 0;  ///< scales the refill chances while the highest is below 1,024
+    float probability_weak_factor_2 = 0;  ///< ... and from 1,024 on
+    float probability_medium_cut = 0;
+    float probability_big_cut = 0;
+
+    GameMaster() { st.fill(-1); }
+
+    void awake() override;
+    void start() override;
+    void update() override;
+
+    // --- board set-up and score ---
+    void GameStart(bool loadGame);
+    int64_t score() const { return _score; }
+    /// Also raises the stored best score and refreshes the score label.
+    void score(int64_t v);
+    int64_t GetHighestNum() const;
+    void ChangeTheme();
+    void setNum(int x, int64_t t);
+    int64_t getNum(int x) const;
+    void setPosition(int x, int i, int j);
+    void movetoPosition(int x, int cnt);
+    void movePositionRevive(int x, int i, int j);
+    void click(int x);
+    void unclick(int x);
+    bool getclicked(int x) const;
+
+    // --- chain selection ---
+    bool CanAdd(int iNewBlock) const;
+    float GetMergeDistance(const blockcontroler& IBlock) const;
+    bool MouseInBlock(float x, float y) const;
+
+    // --- merge and refill ---
+    /// A power of two for a new block: 2 to 16 for the first fill (`newNum` 0), growing with the
+    /// highest number on the board for a refill (`newNum` 1).
+    int64_t Rand(int newNum);
+    void MoveDuplicateBlockToZero(qb::Ref<qb::GameObject> obj);
+    /// The largest power of two not above `sum`, at most 2^50.
+    static int64_t mergedValue(int64_t sum);
+
+    // --- move availability, game over, revive ---
+    void GameEnd();
+    void ReArrangeBlocks();
+    void Revive();
+    void ResetBlocksPos();
+    void ClickToRevive();
+    void SetBlocksAfterUndo(UndoData undoData, int availableUndo);
+    void ClickUseCrackBlack();
+    std::vector<int64_t> numbers() const;
+
+    // --- menu actions ---
+    void ClickToPause();
+    void ClickToClosePause();
+    void PauseHomeClick();
+    void HomeAssuranceQuitClick();
+    void HomeAssiranceCloseClick();
+    void ClickToHome();
+    void ClickToReStart();
+
+    static constexpr const char* kBestScoreKey = "BestScore";
+    static constexpr int64_t kMaxNumber = int64_t(1) << 50;
+    static constexpr float kGameOverDelay = 2.5f;
+
+private:
+    void SetGameData(bool loadGame);
+    void BlocksAnimation();
+    qb::Routine waitForScale(qb::Ref<blockcontroler> b, float delay);
+    void readInput();
+    void selectAt(int x);
+    void release();
+    void collapseAndRefill();
+    qb::Routine GameOverCo();
+    bool onBoard(int x) const { return x >= 0 && static_cast<size_t>(x) < block.size() && block[x]; }
+};
+
+}  // namespace quibrant

@@ -1,0 +1,76 @@
+// The end of a game: no move left, the board rearranged by size, and the revive that resumes play;
+// also the board side of an undo.
+#include <algorithm>
+
+#include "board/GameData.hpp"
+#include "board/GameMaster.hpp"
+#include "shell/GlobalScript.hpp"
+
+namespace quibrant {
+
+void GameMaster::GameEnd() {
+    if (gameState == GameState::GameOver) return;
+    gameState = GameState::GameOver;
+    if (qb::GameObject* g = guiHandler ? guiHandler->noMoveLeftAnim.get() : nullptr) g->setActive(true);
+    startRoutine(GameOverCo());
+}
+
+qb::Routine GameMaster::GameOverCo() {
+    co_await qb::WaitForSeconds{kGameOverDelay};
+    ReArrangeBlocks();
+    if (!blockAvailability.Checkblock(column, row, numbers()))
+        for (int j = 0; j < column; ++j) setNum(j * row + row - 1, 2);  // equal top neighbours: a move
+    GameData::Instance().ClearAllData();
+    if (PopUpHandler* p = guiHandler ? guiHandler->GameOverScreen.get() : nullptr)
+        p->gameObject().setActive(true);
+}
+
+// Largest first, laid out as a snake: row r holds the r-th run of `column` numbers, even rows
+// reversed, so that numbers next to each other in the sorted order are neighbours on the board.
+void GameMaster::ReArrangeBlocks() {
+    const size_t cells = static_cast<size_t>(row) * static_cast<size_t>(column);
+    if (block.size() != cells) return;
+    std::vector<qb::Ref<blockcontroler>> sorted = block;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+        return (a ? a->getNum() : 0) > (b ? b->getNum() : 0);
+    });
+    for (int r = 0; r < row; ++r) {
+        auto first = sorted.begin() + r * column;
+        if (r % 2 == 0) std::reverse(first, first + column);
+        for (int c = 0; c < column; ++c) block[static_cast<size_t>(r + c * row)] = *(first + c);
+    }
+}
+
+void GameMaster::Revive() {
+    ResetBlocksPos();
+    if (qb::Button* undo = guiHandler ? guiHandler->undoButton.get() : nullptr) undo->interactable = false;
+    gameState = GameState::Running;
+    if (PopUpHandler* p = guiHandler ? guiHandler->GameOverScreen.get() : nullptr) p->ClosePopUp();
+    GameData::Instance().SaveCurrentGame();
+}
+
+void GameMaster::ResetBlocksPos() {
+    GlobalScript::playSound(audioSource.get(), mergeClip, false);
+    for (int i = 0; i < column; ++i)
+        for (int j = 0; j < row; ++j) movePositionRevive(j + i * row, i, j);
+}
+
+void GameMaster::ClickToRevive() { Revive(); }
+
+void GameMaster::SetBlocksAfterUndo(UndoData undoData, int availableUndo) {
+    for (int i = 0; i < column; ++i)
+        for (int j = 0; j < row; ++j) {
+            const int x = j + i * row;
+            if (!onBoard(x) || static_cast<size_t>(x) >= undoData.blockDatas.size()) continue;
+            block[x]->showCoin(undoData.blockDatas[x].coin);
+            setNum(x, undoData.blockDatas[x].number);
+        }
+    GlobalScript::totalCoins -= undoData.coin;
+    score(undoData.score);
+    if (availableUndo == 0)
+        if (qb::Button* undo = guiHandler ? guiHandler->undoButton.get() : nullptr) undo->interactable = false;
+}
+
+void GameMaster::ClickUseCrackBlack() { isUseCrack = !isUseCrack; }
+
+}  // namespace quibrant

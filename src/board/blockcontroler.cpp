@@ -1,0 +1,113 @@
+#include "board/blockcontroler.hpp"
+
+#include "board/AbbrevationUtility.hpp"
+#include "board/ColorHandler.hpp"
+#include "board/GameMaster.hpp"
+#include "platform/Random.hpp"
+
+namespace quibrant {
+
+namespace {
+// Local position of cell (i, j) for the board's placement values.
+qb::Vec3 cellPosition(int i, int j, float _x, float _y, float _bS, float _spaceX, float _spaceY) {
+    return {_x + (_bS + _spaceX) * static_cast<float>(i), _y + (_bS + _spaceY) * static_cast<float>(j), 0};
+}
+}  // namespace
+
+void blockcontroler::start() { setText(num); }
+
+int blockcontroler::levelOf(int64_t t) {
+    int count = 0;
+    for (int e = 1; e <= 62; ++e)  // 2^63 and above exceed every signed 64-bit number
+        if ((int64_t(1) << e) <= t) ++count;
+    return count - 1;
+}
+
+void blockcontroler::setText(int64_t t) {
+    num = t;
+    std::string label = AbbrevationUtility::AbbreviateNumber(t);
+    lvl = levelOf(t);
+    setColor();
+    if (qb::Text* text = numberText.get()) text->text = label;
+}
+
+void blockcontroler::setColor() {
+    qb::Image* face = mainImage.get();
+    if (!face) return;
+    ColorHandler* handler = ColorHandler::Instance.get();
+    const std::vector<qb::Color>* list =
+            handler && !handler->numColors.empty() ? &handler->numColors[0].colors : nullptr;
+    if (list && !list->empty() && lvl % static_cast<int>(list->size()) >= 0) {
+        face->color = (*list)[static_cast<size_t>(lvl % static_cast<int>(list->size()))];
+    } else {
+        // No usable entry (no table, an empty list, a number below 2): any opaque colour will do.
+        face->color = qb::random::colorHSV();
+    }
+    if (qb::Image* overlay = overlayImage()) overlay->color = face->color;
+}
+
+qb::Image* blockcontroler::overlayImage() {
+    if (!animImage)
+        if (qb::CanvasGroup* cg = cgAnim.get()) animImage = cg->gameObject().getComponent<qb::Image>();
+    return animImage.get();
+}
+
+qb::RectTransform* blockcontroler::ownRect() {
+    if (!rt) rt = gameObject().rect();
+    return rt.get();
+}
+
+void blockcontroler::setPosition(int i, int j, float _x, float _y, float _bS, float _spaceX, float _spaceY) {
+    fall_.kill();
+    ownRect();
+    gameObject().localPosition = cellPosition(i, j, _x, _y, _bS, _spaceX, _spaceY);
+}
+
+void blockcontroler::movePositionRevive(int i, int j, float _x, float _y, float _bS, float _spaceX,
+                                        float _spaceY) {
+    qb::tween::moveLocal(gameObject(), cellPosition(i, j, _x, _y, _bS, _spaceX, _spaceY), kReviveTime);
+}
+
+void blockcontroler::movetoPosition(int n, float _bS, float _space) {
+    qb::GameObject& g = gameObject();
+    float resting = fall_.active() ? z : g.localPosition.y;
+    float target = resting - (_bS + _space) * static_cast<float>(n);
+    z = target;
+    if (n == 0) return;
+    fall_.kill();  // the new fall starts from where the block is now
+    fall_ = qb::tween::moveLocalY(g, target, kFallTime).setEase(qb::Ease::InOutSine);
+    if (isLast) {
+        isLast = false;
+        for (auto& child : g.children())
+            if (child->alive() && child->tag == "DuplicateBlock")
+                startRoutine(waitForMove(qb::Ref<qb::GameObject>(child.get())));
+    }
+}
+
+qb::Routine blockcontroler::waitForMove(qb::Ref<qb::GameObject> obj) {
+    co_await qb::WaitForSeconds{kHandOverDelay};
+    GameMaster* gm = GameMaster::gameMaster.get();
+    if (gm && obj) gm->MoveDuplicateBlockToZero(obj);
+}
+
+void blockcontroler::PlaySelectAnim() {
+    qb::CanvasGroup* cg = cgAnim.get();
+    if (!cg) return;
+    qb::GameObject& overlay = cg->gameObject();
+    qb::tween::killAll(overlay);
+    overlay.localScale = qb::Vec3::one();
+    cg->alpha = 1;
+    qb::tween::scale(overlay, 2.0f, kFlashTime);
+    qb::tween::fade(*cg, 0, kFlashTime);
+}
+
+bool blockcontroler::coinShown() const {
+    qb::GameObject* coin = gameObject().find("Coin");
+    return coin && coin->activeSelf();
+}
+
+void blockcontroler::showCoin(bool shown) {
+    if (qb::GameObject* coin = gameObject().find("Coin")) coin->setActive(shown);
+}
+
+}  // namespace quibrant

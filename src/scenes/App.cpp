@@ -1,0 +1,33 @@
+#include "scenes/App.hpp"
+
+#include "board/ColorHandler.hpp"
+#include "board/GameData.hpp"
+#include "board/GameMaster.hpp"
+#include "platform/Engine.hpp"
+#include "scenes/ControlActionList.hpp"
+#include "scenes/NewGameScene.hpp"
+#include "shell/GlobalScript.hpp"
+#include "shell/GuiHandler.hpp"
+#include "shell/HomeHandler.hpp"
+#include "shell/VibrateManager.hpp"
+
+namespace quibrant {
+
+void registerApp() {
+    // The splash scene (first in the list) and "Tutorial" join here, ahead of "NewGame", once they exist.
+    qb::Engine::get().registerScene("NewGame", &buildNewGameScene);
+    registerControlActions();
+}
+
+void resetProcessState() {
+    GlobalScript::resetFlags();
+    GameData::resetInstance();
+    GameMaster::gameMaster = nullptr;
+    GuiHandler::instance = nullptr;
+    HomeHandler::Instance = nullptr;
+    HomeHandler::SuccessAds = {};
+    VibrateManager::Instance = nullptr;
+    ColorHandler::Instance = nullptr;
+}
+
+}  // namespace quibrant

@@ -1,0 +1,51 @@
+#include "board/blockcontroler.hpp"
+#include "platform/LineRenderer.hpp"
+#include "scenes/SceneParts.hpp"
+#include "scenes/SceneValues.hpp"
+#include "scenes/UiKit.hpp"
+
+namespace quibrant::scene_parts {
+
+namespace sv = scene_values;
+
+qb::GameObject* blockPrefab(qb::GameObject* holder) {
+    const qb::Vec2 size{sv::kBlockSize, sv::kBlockSize};
+    qb::GameObject* blockObj = ui::rect(holder, "Block", size);
+    blockObj->addComponent<qb::Canvas>();  // nested, inherits the board's order until a copy overrides it
+    qb::Image* face = ui::image(blockObj, qb::Color::rgb(sv::kBlockColors[0]), sv::kBlockCorner);
+    auto* view = blockObj->addComponent<blockcontroler>();
+
+    qb::GameObject* overlay = ui::rect(blockObj, "Anim", size);
+    auto* cg = overlay->addComponent<qb::CanvasGroup>();
+    cg->alpha = 0;  // visible only while it flashes
+    ui::image(overlay, face->color, sv::kBlockCorner);
+
+    qb::Text* number = ui::label(blockObj, "Number", "2", sv::kBlockFontSize, {sv::kBlockSize * 0.86f, sv::kBlockSize});
+    number->bold = true;
+
+    const float c = sv::kCoinSize;
+    qb::GameObject* coin = ui::rect(blockObj, "Coin", {c, c}, {1, 1}, {-c * 0.55f, -c * 0.55f});
+    coin->addComponent<qb::Canvas>();
+    ui::image(coin, qb::Color::rgb(0xFFC83D), 0, "coin")->shape = qb::Image::Shape::Circle;
+    coin->setActive(false);  // a new game's blocks carry no coin
+
+    view->cgAnim = cg;
+    view->mainImage = face;
+    view->numberText = number;
+    return blockObj;
+}
+
+qb::GameObject* linePrefab(qb::GameObject* holder) {
+    qb::GameObject* segment = qb::createObject("Line", holder);
+    auto* main = segment->addComponent<qb::LineRenderer>();
+    main->width = sv::kLineWidth;
+    main->material = {"line", qb::Color::rgb(0xFFFFFF)};
+
+    qb::GameObject* companion = qb::createObject("Companion", segment);
+    auto* back = companion->addComponent<qb::LineRenderer>();
+    back->width = sv::kCompanionLineWidth;
+    back->material = {"line-companion", qb::Color::rgb(sv::kCompanionLineColor, sv::kCompanionLineAlpha)};
+    return segment;
+}
+
+}  // namespace quibrant::scene_parts

@@ -1,0 +1,83 @@
+#include "platform/Animator.hpp"
+#include "scenes/HideAfter.hpp"
+#include "scenes/PopUpKit.hpp"
+#include "scenes/SceneParts.hpp"
+#include "scenes/SceneValues.hpp"
+#include "scenes/StretchToParent.hpp"
+#include "scenes/UiKit.hpp"
+
+namespace quibrant::scene_parts {
+
+namespace sv = scene_values;
+
+namespace {
+
+qb::GameObject* fullScreen(qb::GameObject* parent, const std::string& name) {
+    qb::GameObject* obj = ui::rect(parent, name, {qb::kReferenceWidth, qb::kReferenceHeight});
+    obj->addComponent<StretchToParent>();
+    return obj;
+}
+
+void hud(GuiHandler& gui, HomeHandler& home, GameMaster& gm, qb::GameObject* restartConfirm) {
+    qb::GameObject* canvas = fullScreen(&gui.gameObject(), "GameCanvas");
+    const qb::Vec2 icon{sv::kIconButtonSize, sv::kIconButtonSize};
+    const float edge = sv::kHudMargin + sv::kIconButtonSize / 2;
+    const qb::Color quiet = qb::Color::rgb(sv::kQuietButtonColor);
+
+    gui.Scoretxt = ui::label(canvas, "Score", "0 / 0", sv::kScoreFontSize, {560, 110}, {0.5f, 1}, {0, -sv::kHudTop});
+    gui.Scoretxt->bold = true;
+    ui::button(canvas, "PauseButton", "", "icon-pause", icon, {0, 1}, {edge, -sv::kHudTop}, quiet,
+               ui::bind(&gm, &GameMaster::ClickToPause));
+    // Undo stays unusable until a move has been recorded.
+    gui.undoButton = ui::button(canvas, "UndoButton", "", "icon-undo", icon, {1, 1},
+                                {-edge - sv::kIconButtonSize - sv::kHudMargin / 2, -sv::kHudTop}, quiet, nullptr);
+    gui.undoButton->interactable = false;
+    // Restart asks first: the button only opens the confirmation.
+    qb::Ref<qb::GameObject> confirm(restartConfirm);
+    ui::button(canvas, "RestartButton", "", "icon-restart", icon, {1, 1}, {-edge, -sv::kHudTop}, quiet, [confirm] {
+        if (qb::GameObject* c = confirm.get()) c->setActive(true);
+    });
+
+    qb::GameObject* noMove = ui::rect(canvas, "NoMoveLeft", {900, 220});
+    noMove->addComponent<qb::CanvasGroup>();
+    ui::image(noMove, qb::Color::rgb(sv::kPanelColor, 0.92f), 60);
+    ui::label(noMove, "Text", "No moves left", sv::kTitleFontSize * 0.8f, {840, 200})->bold = true;
+    auto* anim = noMove->addComponent<qb::Animator>();
+    anim->addState("Show", &ui::indicatorShowClip);
+    anim->entryState = "Show";
+    noMove->addComponent<HideAfter>()->seconds = sv::kNoMoveLeftShowTime;
+    noMove->setActive(false);
+    gui.noMoveLeftAnim = noMove;
+
+    canvas->setActive(false);
+    home.gameCanvas = canvas;
+}
+
+void startScreen(GuiHandler& gui, HomeHandler& home) {
+    qb::GameObject* screen = fullScreen(&gui.gameObject(), "StartScreen");
+    ui::image(screen, qb::Color::rgb(sv::kBackgroundColor))->raycastTarget = true;  // the board stays untouched
+    ui::label(screen, "Title", "Quibrant", sv::kTitleFontSize * 1.4f, {1000, 220}, {0.5f, 0.72f})->bold = true;
+    ui::label(screen, "BestCaption", "BEST", sv::kBodyFontSize, {600, 80}, {0.5f, 0.56f});
+    home.highScoreLable = ui::label(screen, "BestScore", "0", sv::kTitleFontSize, {800, 140}, {0.5f, 0.5f});
+    home.highScoreLable->bold = true;
+    ui::button(screen, "PlayButton", "PLAY", "", sv::kButtonSize, {0.5f, 0.32f}, {}, qb::Color::rgb(sv::kButtonColor),
+               ui::bind(&home, &HomeHandler::ClickToPlay));
+
+    const float c = sv::kIconButtonSize * 0.7f;
+    qb::GameObject* coins = ui::rect(screen, "CoinCounter", {c, c}, {1, 1}, {-sv::kHudMargin - c / 2, -sv::kHudTop});
+    ui::image(coins, qb::Color::rgb(0xFFC83D), 0, "coin")->shape = qb::Image::Shape::Circle;
+    home.CoinLable = coins;
+    home.ScreensCanvas = &gui.gameObject();
+
+    screen->setActive(false);
+    gui.StartScreen = screen;
+}
+
+}  // namespace
+
+void gameScreens(GuiHandler& gui, HomeHandler& home, GameMaster& gm, qb::GameObject* restartConfirm) {
+    hud(gui, home, gm, restartConfirm);
+    startScreen(gui, home);
+}
+
+}  // namespace quibrant::scene_parts

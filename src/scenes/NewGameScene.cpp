@@ -1,0 +1,99 @@
+#include "scenes/NewGameScene.hpp"
+
+#include "board/ColorHandler.hpp"
+#include "board/GameMaster.hpp"
+#include "board/LineScript.hpp"
+#include "platform/Audio.hpp"
+#include "platform/Engine.hpp"
+#include "scenes/SceneParts.hpp"
+#include "scenes/SceneValues.hpp"
+#include "scenes/UiKit.hpp"
+#include "shell/GuiHandler.hpp"
+#include "shell/HomeHandler.hpp"
+#include "shell/VibrateManager.hpp"
+
+namespace quibrant {
+
+namespace sv = scene_values;
+
+namespace {
+
+ColorHandler* colorTable() {
+    auto* handler = qb::createObject("ColorHandler")->addComponent<ColorHandler>();
+    Colors list;
+    for (unsigned hex : sv::kBlockColors) list.colors.push_back(qb::Color::rgb(hex));
+    handler->numColors.push_back(std::move(list));
+    return handler;
+}
+
+qb::Image* background() {
+    qb::GameObject* root = ui::screenCanvas("Background", sv::kBackgroundOrder);
+    qb::GameObject* picture = ui::rect(root, "BgImage", {4 * qb::kReferenceWidth, 4 * qb::kReferenceHeight});
+    return ui::image(picture, qb::Color::rgb(sv::kBackgroundColor));
+}
+
+void placeBoard(GameMaster& gm) {
+    gm.startBlockX = sv::kStartBlockX;
+    gm.startBlockY = sv::kStartBlockY;
+    gm.blockSpaceX = sv::kBlockSpaceX;
+    gm.blockSpaceY = sv::kBlockSpaceY;
+    gm.row = sv::kRows;
+    gm.column = sv::kColumns;
+    gm.probability_weak_factor_1 = sv::kProbabilityWeakFactor1;
+    gm.probability_weak_factor_2 = sv::kProbabilityWeakFactor2;
+    gm.probability_medium_cut = sv::kProbabilityMediumCut;
+    gm.probability_big_cut = sv::kProbabilityBigCut;
+}
+
+void sounds(GameMaster& gm) {
+    gm.audioSource = gm.gameObject().addComponent<qb::AudioSource>();
+    gm.selectClip = {"selectClip", sv::kSelectClipLength};
+    gm.unSelectClip = {"unSelectClip", sv::kUnSelectClipLength};
+    gm.mergeClip = {"mergeClip", sv::kMergeClipLength};
+    gm.highNumClip = {"highNumClip", sv::kHighNumClipLength};
+    gm.hintClip = {"hintClip", sv::kHintClipLength};
+}
+
+}  // namespace
+
+void buildNewGameScene() {
+    // App-wide; a second copy arriving with a reload removes itself.
+    qb::createObject("VibrateManager")->addComponent<VibrateManager>();
+    ColorHandler* colors = colorTable();
+
+    qb::GameObject* templates = qb::createObject("Templates");
+    templates->setActive(false);
+    qb::GameObject* blockTemplate = scene_parts::blockPrefab(templates);
+    qb::GameObject* lineTemplate = scene_parts::linePrefab(templates);
+
+    qb::Image* bg = background();
+
+    qb::GameObject* board = qb::createObject("Board");
+    board->addComponent<qb::Canvas>()->sortingOrder = sv::kBoardOrder;
+    qb::GameObject* ground = qb::createObject("GameGround", board);
+
+    auto* lines = qb::createObject("LineScript")->addComponent<LineScript>();
+    lines->lineWidth = sv::kLineWidth;
+    lines->material = {"line", qb::Color::rgb(0xFFFFFF)};
+    lines->linePrefab = lineTemplate;
+
+    qb::GameObject* gmObj = qb::createObject("GameMaster");
+    auto* gm = gmObj->addComponent<GameMaster>();
+
+    qb::GameObject* guiRoot = ui::screenCanvas("Gui", sv::kHudOrder);
+    auto* gui = guiRoot->addComponent<GuiHandler>();
+    auto* home = guiRoot->addComponent<HomeHandler>();
+    gui->bgImage = bg;
+    qb::GameObject* restartConfirm = scene_parts::popUps(*gui, *gm);
+    scene_parts::gameScreens(*gui, *home, *gm, restartConfirm);
+
+    sounds(*gm);
+    placeBoard(*gm);
+    gm->colorHandler = colors;
+    gm->lineScript = lines;
+    gm->guiHandler = gui;
+    gm->blockPrefab = blockTemplate;
+    gm->gameGround = ground;
+}
+
+}  // namespace quibrant

@@ -1,0 +1,89 @@
+#pragma once
+// Every value the scenes set: board size and spacing, colours, refill chances, clip lengths, layout
+// and text sizes. World units for the board, reference pixels (1080 x 1920) for the screen layer.
+#include <array>
+
+#include "platform/Math.hpp"
+
+namespace quibrant::scene_values {
+
+// --- board ---
+constexpr int kColumns = 5;
+constexpr int kRows = 8;
+constexpr float kBlockSize = 0.9f;
+// Horizontal pitch 1.04, vertical 1.0: the ratio stays far below the 1.37 at which a diagonal step
+// would stop being a neighbour, and five columns still fit the 5.625-unit-wide view.
+constexpr float kBlockSpaceX = 0.14f;
+constexpr float kBlockSpaceY = 0.10f;
+constexpr float kBoardCentreY = -0.3f;  // leaves room for the score bar above and a banner below
+constexpr float kStartBlockX = -(kBlockSize + kBlockSpaceX) * (kColumns - 1) / 2.0f;
+constexpr float kStartBlockY = kBoardCentreY - (kBlockSize + kBlockSpaceY) * (kRows - 1) / 2.0f;
+constexpr float kBlockCorner = 0.14f;
+constexpr float kBlockFontSize = 0.36f;
+constexpr float kCoinSize = 0.26f;
+
+// --- refill chances (the chance of a 32-256 block is medium_cut × weak factor; of a block from 512
+// up to the highest, big_cut × weak factor, once the highest reaches 512) ---
+// Early games stay small: 6% medium, and 512 and up only 1.5% of the time until 1,024 is made.
+constexpr float kProbabilityWeakFactor1 = 0.15f;
+// From 1,024 on the board keeps pace with the player: 16% medium, 4% big.
+constexpr float kProbabilityWeakFactor2 = 0.4f;
+constexpr float kProbabilityMediumCut = 0.4f;
+constexpr float kProbabilityBigCut = 0.1f;
+
+// --- block colours by level (2, 4, 8, ...), cycling; all dark enough for white digits ---
+constexpr std::array<unsigned, 14> kBlockColors{
+        0xE0475B,  // 2: coral red
+        0xE8772E,  // 4: orange
+        0xC48A00,  // 8: amber
+        0x5E9E2F,  // 16: leaf green
+        0x16967F,  // 32: teal
+        0x1F86C9,  // 64: sky blue
+        0x3C5FD6,  // 128: royal blue
+        0x6B4BD1,  // 256: indigo
+        0x9C3FC0,  // 512: purple
+        0xC23A8F,  // 1K: magenta
+        0xA3512B,  // 2K: rust
+        0x4F7A28,  // 4K: olive
+        0x2E6F8E,  // 8K: steel blue
+        0x56606B,  // 16K: slate
+};
+
+// --- sounds (synthesised by name; lengths in seconds) ---
+constexpr float kSelectClipLength = 0.12f;
+constexpr float kUnSelectClipLength = 0.10f;
+constexpr float kMergeClipLength = 0.35f;
+constexpr float kHighNumClipLength = 0.8f;
+constexpr float kHintClipLength = 0.4f;
+
+// --- connection lines ---
+constexpr float kLineWidth = 0.16f;
+constexpr float kCompanionLineWidth = 0.28f;
+constexpr unsigned kCompanionLineColor = 0xFFFFFF;
+constexpr float kCompanionLineAlpha = 0.35f;
+
+// --- sorting orders ---
+constexpr int kBackgroundOrder = -10;
+constexpr int kBoardOrder = 0;
+constexpr int kHudOrder = 10;
+constexpr int kPopUpOrder = 20;
+
+// --- screen layer (reference pixels) ---
+constexpr unsigned kBackgroundColor = 0x1B2233;
+constexpr unsigned kPanelColor = 0x2A3450;
+constexpr unsigned kButtonColor = 0x3D7BE0;
+constexpr unsigned kQuietButtonColor = 0x4A5573;
+constexpr unsigned kTextColor = 0xFFFFFF;
+constexpr float kDimAlpha = 0.6f;  // the shade behind an open pop-up
+constexpr float kScoreFontSize = 64;
+constexpr float kTitleFontSize = 96;
+constexpr float kBodyFontSize = 48;
+constexpr float kButtonFontSize = 52;
+constexpr float kIconButtonSize = 120;
+constexpr float kHudMargin = 40;
+constexpr float kHudTop = 110;  // centre of the score bar below the top edge
+constexpr qb::Vec2 kButtonSize{460, 130};
+constexpr qb::Vec2 kPanelSize{820, 760};
+constexpr float kNoMoveLeftShowTime = 2.3f;  // gone just before the game-over screen opens
+
+}  // namespace quibrant::scene_values

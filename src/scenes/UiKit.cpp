@@ -1,0 +1,61 @@
+#include "scenes/UiKit.hpp"
+
+#include "scenes/SceneValues.hpp"
+
+namespace quibrant::ui {
+
+namespace sv = scene_values;
+
+qb::GameObject* rect(qb::GameObject* parent, const std::string& name, qb::Vec2 size, qb::Vec2 anchor,
+                     qb::Vec2 pos) {
+    qb::GameObject* obj = qb::createObject(name, parent);
+    auto* r = obj->addComponent<qb::RectTransform>();
+    r->size = size;
+    r->anchor = anchor;
+    r->setAnchoredPosition(pos);
+    return obj;
+}
+
+qb::Image* image(qb::GameObject* obj, qb::Color color, float cornerRadius, const std::string& sprite) {
+    auto* img = obj->addComponent<qb::Image>();
+    img->color = color;
+    img->cornerRadius = cornerRadius;
+    img->sprite = sprite;
+    return img;
+}
+
+qb::Text* label(qb::GameObject* parent, const std::string& name, const std::string& text, float fontSize,
+                qb::Vec2 size, qb::Vec2 anchor, qb::Vec2 pos) {
+    qb::GameObject* obj = rect(parent, name, size, anchor, pos);
+    auto* t = obj->addComponent<qb::Text>();
+    t->text = text;
+    t->fontSize = fontSize;
+    t->color = qb::Color::rgb(sv::kTextColor);
+    return t;
+}
+
+qb::Button* button(qb::GameObject* parent, const std::string& name, const std::string& caption,
+                   const std::string& sprite, qb::Vec2 size, qb::Vec2 anchor, qb::Vec2 pos, qb::Color color,
+                   std::function<void()> action) {
+    qb::GameObject* obj = rect(parent, name, size, anchor, pos);
+    qb::Image* img = image(obj, color, size.y / 2, sprite);
+    img->raycastTarget = true;
+    if (!caption.empty()) {
+        qb::Text* t = label(obj, "Caption", caption, sv::kButtonFontSize, {size.x - 40, size.y});
+        t->bold = true;
+    }
+    auto* b = obj->addComponent<qb::Button>();
+    if (action) b->onClick.addPersistent(std::move(action));
+    return b;
+}
+
+qb::GameObject* screenCanvas(const std::string& name, int sortingOrder) {
+    qb::GameObject* root = qb::createObject(name);
+    root->addComponent<qb::RectTransform>()->size = {qb::kReferenceWidth, qb::kReferenceHeight};
+    auto* canvas = root->addComponent<qb::Canvas>();
+    canvas->screenSpace = true;
+    canvas->sortingOrder = sortingOrder;
+    return root;
+}
+
+}  // namespace quibrant::ui

@@ -1,0 +1,35 @@
+#pragma once
+// Small builders for the screen layer: rectangles, images, labels, buttons and bound actions.
+#include <functional>
+#include <string>
+
+#include "platform/Engine.hpp"
+#include "platform/Screen.hpp"
+#include "platform/Ui.hpp"
+
+namespace quibrant::ui {
+
+/// An object with a rectangle of `size`, placed at `pos` from the `anchor` point of its parent.
+qb::GameObject* rect(qb::GameObject* parent, const std::string& name, qb::Vec2 size, qb::Vec2 anchor = {0.5f, 0.5f},
+                     qb::Vec2 pos = {});
+qb::Image* image(qb::GameObject* obj, qb::Color color, float cornerRadius = 0, const std::string& sprite = "");
+qb::Text* label(qb::GameObject* parent, const std::string& name, const std::string& text, float fontSize,
+                qb::Vec2 size, qb::Vec2 anchor = {0.5f, 0.5f}, qb::Vec2 pos = {});
+/// A rounded button with a caption, or an icon button when `sprite` is set.
+qb::Button* button(qb::GameObject* parent, const std::string& name, const std::string& caption,
+                   const std::string& sprite, qb::Vec2 size, qb::Vec2 anchor, qb::Vec2 pos, qb::Color color,
+                   std::function<void()> action);
+
+/// A click action that calls `method` on `comp` for as long as it lives.
+template <class T>
+std::function<void()> bind(T* comp, void (T::*method)()) {
+    qb::Ref<T> ref(comp);
+    return [ref, method] {
+        if (T* t = ref.get()) (t->*method)();
+    };
+}
+
+/// A root canvas for screen elements, fitted to the screen every frame.
+qb::GameObject* screenCanvas(const std::string& name, int sortingOrder);
+
+}  // namespace quibrant::ui

@@ -1,0 +1,9 @@
+#include "shell/GuiHandler.hpp"
+
+namespace quibrant {
+
+// The themed background is applied by the themes' picture list once it exists; until then bgImage
+// keeps the picture the scene gave it.
+void GuiHandler::awake() { instance = this; }
+
+}  // namespace quibrant

@@ -1,0 +1,36 @@
+#pragma once
+// The game scene's screen layer: the start screen, the pop-ups, the in-game score label, undo button
+// and background picture. The board opens and closes what it needs through these references.
+#include <cstdint>
+
+#include "platform/Component.hpp"
+#include "platform/Ui.hpp"
+#include "shell/PopUpHandler.hpp"
+
+namespace quibrant {
+
+class GuiHandler : public qb::Behaviour<GuiHandler> {
+public:
+    static inline qb::Ref<GuiHandler> instance;
+
+    qb::Ref<qb::GameObject> StartScreen;
+    qb::Ref<PopUpHandler> GameOverScreen;
+    qb::Ref<PopUpHandler> settingPopUp;
+    qb::Ref<PopUpHandler> themePopUp;
+    qb::Ref<PopUpHandler> addCoinPopUp;
+    qb::Ref<qb::GameObject> noMoveLeftAnim;
+    qb::Ref<PopUpHandler> PauseScreen;
+    qb::Ref<PopUpHandler> homeAssurenceScreen;
+    qb::Ref<qb::Text> Scoretxt;
+    qb::Ref<qb::Button> undoButton;
+    qb::Ref<qb::Image> bgImage;
+    int32_t minNumForRate = 0;
+
+    void awake() override;
+
+private:
+    // The theme pop-up was opened during a running game; read by the start-screen offers.
+    [[maybe_unused]] bool isPlayingWhileHomeThemeClick = false;
+};
+
+}  // namespace quibrant

@@ -1,0 +1,21 @@
+#pragma once
+// On every pop-up's root: closing plays the "Disable" animation, then deactivates the pop-up.
+#include "platform/Animator.hpp"
+#include "platform/Component.hpp"
+
+namespace quibrant {
+
+class PopUpHandler : public qb::Behaviour<PopUpHandler> {
+public:
+    qb::Ref<qb::Animator> anim;
+
+    void ClosePopUp();
+
+    /// Time the closing animation gets before the pop-up goes inactive.
+    static constexpr float kCloseDelay = 0.5f;
+
+private:
+    qb::Routine deactivateLater();
+};
+
+}  // namespace quibrant
