@@ -1,0 +1,206 @@
+#include "ports/headless/Driver.hpp"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/ControlActions.hpp"
+#include "platform/Engine.hpp"
+#include "platform/Input.hpp"
+#include "platform/Platform.hpp"
+#include "platform/PrefStore.hpp"
+#include "platform/Screen.hpp"
+#include "scenes/Automation.hpp"
+
+namespace qb::headless {
+namespace {
+
+/// A bad argument: reported to the caller, and the driver goes on.
+struct BadCommand : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+OrderedJson ok() { return OrderedJson{{"ok", true}}; }
+
+const Json& need(const Json& cmd, const char* key) {
+    if (!cmd.contains(key)) throw BadCommand(std::string("missing \"") + key + "\"");
+    return cmd.at(key);
+}
+
+int64_t needInt(const Json& cmd, const char* key, int64_t min, int64_t max) {
+    const Json& v = need(cmd, key);
+    if (!v.is_number_integer()) throw BadCommand(std::string("\"") + key + "\" must be an integer");
+    int64_t n = v.get<int64_t>();
+    if (n < min || n > max) throw BadCommand(std::string("\"") + key + "\" is out of range");
+    return n;
+}
+
+double needNumber(const Json& cmd, const char* key, double min, double max) {
+    const Json& v = need(cmd, key);
+    if (!v.is_number()) throw BadCommand(std::string("\"") + key + "\" must be a number");
+    double d = v.get<double>();
+    if (!(d >= min && d <= max)) throw BadCommand(std::string("\"") + key + "\" is out of range");
+    return d;
+}
+
+Vec2 cellPixel(const Json& cell) {
+    if (!cell.is_array() || cell.size() != 2 || !cell[0].is_number_integer() || !cell[1].is_number_integer())
+        throw BadCommand("a cell is [column,row]");
+    Vec3 world;
+    if (!quibrant::automation::cellPosition(cell[0].get<int>(), cell[1].get<int>(), world))
+        throw BadCommand("no block at that cell");
+    return camera::worldToScreen(world);
+}
+
+}  // namespace
+
+std::string Driver::handle(const std::string& line) {
+    OrderedJson answer;
+    try {
+        Json cmd = Json::parse(line);
+        if (!cmd.is_object()) throw BadCommand("a command is a JSON object");
+        answer = run(cmd);
+    } catch (const Json::exception& e) {
+        answer = OrderedJson{{"ok", false}, {"error", std::string("not JSON: ") + e.what()}};
+    } catch (const std::exception& e) {
+        answer = OrderedJson{{"ok", false}, {"error", e.what()}};
+    }
+    return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+Vec2 Driver::pointerTarget(const Json& cmd) {
+    if (cmd.contains("cell")) return cellPixel(cmd.at("cell"));
+    if (cmd.contains("world")) {
+        const Json& w = cmd.at("world");
+        if (!w.is_array() || w.size() != 2 || !w[0].is_number() || !w[1].is_number())
+            throw BadCommand("\"world\" is [x,y]");
+        return camera::worldToScreen({w[0].get<float>(), w[1].get<float>(), 0});
+    }
+    throw BadCommand("give \"cell\" or \"world\"");
+}
+
+OrderedJson Driver::run(const Json& cmd) {
+    std::string name = need(cmd, "cmd").is_string() ? cmd.at("cmd").get<std::string>() : "";
+    if (name == "quit") {
+        quit_ = true;
+        return ok();
+    }
+    if (name == "boot") {
+        HeadlessApp::BootOptions o;
+        if (cmd.contains("scene")) {
+            if (!cmd.at("scene").is_string()) throw BadCommand("\"scene\" must be a string");
+            o.scene = cmd.at("scene").get<std::string>();
+        }
+        if (cmd.contains("seed")) o.seed = static_cast<uint64_t>(needInt(cmd, "seed", 0, INT64_MAX));
+        if (cmd.contains("dt")) o.dt = needNumber(cmd, "dt", 1e-4, 1);
+        if (cmd.contains("prefs")) {
+            const Json& p = cmd.at("prefs");
+            if (!p.is_object()) throw BadCommand("\"prefs\" must be an object");
+            for (auto& [key, value] : p.items()) {
+                if (value.is_string())
+                    o.prefs.emplace_back(key, value.get<std::string>());
+                else if (value.is_number_integer() && value.get<int64_t>() >= INT32_MIN &&
+                         value.get<int64_t>() <= INT32_MAX)
+                    o.prefs.emplace_back(key, static_cast<int32_t>(value.get<int64_t>()));
+                else
+                    throw BadCommand("pref \"" + key + "\" must be a 32-bit integer or a string");
+            }
+        }
+        std::string error;
+        if (!app_.boot(o, &error)) throw BadCommand(error);
+        booted_ = true;
+        OrderedJson a = ok();
+        a["scene"] = Engine::get().activeSceneName();
+        return a;
+    }
+    if (!booted_) throw BadCommand("boot first");
+
+    if (name == "frames") {
+        app_.frames(static_cast<int>(needInt(cmd, "n", 0, 1000000)));
+        return ok();
+    }
+    if (name == "seconds") {
+        double t = needNumber(cmd, "t", 0, 100000);
+        app_.frames(static_cast<int>(std::llround(t / app_.dt())));
+        return ok();
+    }
+    if (name == "pointer") {
+        std::string phase = need(cmd, "phase").is_string() ? cmd.at("phase").get<std::string>() : "";
+        if (phase == "up" && !cmd.contains("cell") && !cmd.contains("world")) {
+            input_feed::touchUp(0, input::getTouch(0).position);
+            return ok();
+        }
+        if (phase != "down" && phase != "move" && phase != "up") throw BadCommand("phase is down, move or up");
+        Vec2 p = pointerTarget(cmd);
+        if (phase == "down") input_feed::touchDown(0, p);
+        if (phase == "move") input_feed::touchMove(0, p);
+        if (phase == "up") input_feed::touchUp(0, p);
+        return ok();
+    }
+    if (name == "chain") {
+        const Json& cells = need(cmd, "cells");
+        if (!cells.is_array() || cells.empty()) throw BadCommand("\"cells\" is a non-empty list of [column,row]");
+        std::vector<Vec2> points;
+        for (auto& c : cells) points.push_back(cellPixel(c));  // all positions before anything moves
+        input_feed::touchDown(0, points[0]);
+        app_.frame();
+        for (size_t i = 1; i < points.size(); ++i) {
+            input_feed::touchMove(0, points[i]);
+            app_.frame();
+        }
+        input_feed::touchUp(0, points.back());
+        app_.frame();
+        app_.frame();
+        return ok();
+    }
+    if (name == "key") {
+        std::string k = need(cmd, "key").is_string() ? cmd.at("key").get<std::string>() : "";
+        Key key = keyFromName(k);
+        if (key == Key::None) throw BadCommand("unknown key: " + k);
+        input_feed::keyDown(key);
+        return ok();
+    }
+    if (name == "call") {
+        std::string target = need(cmd, "target").is_string() ? cmd.at("target").get<std::string>() : "";
+        std::string action = need(cmd, "action").is_string() ? cmd.at("action").get<std::string>() : "";
+        if (!control_actions::known(target, action)) throw BadCommand("unknown action: " + target + "." + action);
+        if (!control_actions::call(target, action)) throw BadCommand("no live " + target);
+        return ok();
+    }
+    if (name == "pause" || name == "resume") {
+        Engine::get().reportPause(name == "pause");
+        return ok();
+    }
+    if (name == "state") return state();
+    if (name == "prefs") {
+        OrderedJson p = OrderedJson::object();
+        for (auto& [key, value] : app_.store.entries()) {
+            if (auto* i = std::get_if<int32_t>(&value))
+                p[key] = *i;
+            else
+                p[key] = std::get<std::string>(value);
+        }
+        OrderedJson a = ok();
+        a["prefs"] = std::move(p);
+        return a;
+    }
+    throw BadCommand("unknown command: " + name);
+}
+
+OrderedJson Driver::state() {
+    OrderedJson s = quibrant::automation::snapshot();
+    OrderedJson log = OrderedJson::array();
+    for (auto& l : app_.log)
+        log.push_back(OrderedJson{{"level", l.level == LogLevel::Error ? "error" : "info"}, {"text", l.text}});
+    app_.log.clear();
+    OrderedJson sounds = OrderedJson::array();
+    for (auto& e : app_.sounds)
+        if (e.kind == AudioEvent::Kind::Play || e.kind == AudioEvent::Kind::PlayOneShot)
+            sounds.push_back(OrderedJson{{"clip", e.clip}, {"pitch", std::round(e.pitch * 1000) / 1000}});
+    app_.sounds.clear();
+    s["log"] = std::move(log);
+    s["sounds"] = std::move(sounds);
+    s["haptics"] = app_.takeHaptics();
+    return s;
+}
+
+}  // namespace qb::headless

@@ -1,0 +1,76 @@
+#include "ports/headless/HeadlessApp.hpp"
+
+#include "platform/Engine.hpp"
+#include "platform/Platform.hpp"
+#include "platform/Random.hpp"
+#include "platform/Screen.hpp"
+#include "platform/Time.hpp"
+#include "scenes/App.hpp"
+
+namespace qb::headless {
+
+HeadlessApp::HeadlessApp() {
+    debug::setSink([this](LogLevel level, const std::string& text) { log.push_back({level, text}); });
+}
+
+HeadlessApp::~HeadlessApp() {
+    Engine::reset();
+    debug::setSink(nullptr);
+    services() = Services{};
+    resetLater();
+}
+
+bool HeadlessApp::boot(const BootOptions& o, std::string* error) {
+    Engine::reset();
+    resetLater();
+    quibrant::resetProcessState();
+    debug::setEnabled(true);
+    store.clear();
+    for (auto& [key, value] : o.prefs) {
+        if (auto* i = std::get_if<int32_t>(&value))
+            store.setInt(key, *i);
+        else
+            store.setString(key, std::get<std::string>(value));
+    }
+    fakes = FakeServices{};
+    services() = Services{};
+    services().prefs = &store;
+    fakes.install();
+    dt_ = o.dt > 0 ? o.dt : 1.0 / 60;
+    screen::setSize(kReferenceWidth, kReferenceHeight, 1);
+    Time::setTimeScale(1);
+    Rng::setDefaultSeed(o.seed);
+    random::seed(o.seed);
+    log.clear();
+    sounds.clear();
+    hapticsSeen_ = 0;
+
+    quibrant::registerApp();
+    Engine& e = Engine::get();
+    int index = o.scene.empty() ? 0 : e.sceneIndex(o.scene);
+    if (index < 0 || index >= e.sceneCount()) {
+        if (error) *error = "unknown scene: " + o.scene;
+        return false;
+    }
+    e.loadScene(index);
+    return true;
+}
+
+void HeadlessApp::frame() {
+    pumpLater();
+    Engine::get().tick(dt_);
+    for (auto& ev : audio::drainEvents()) sounds.push_back(std::move(ev));
+}
+
+void HeadlessApp::frames(int n) {
+    for (int i = 0; i < n; ++i) frame();
+}
+
+std::vector<std::string> HeadlessApp::takeHaptics() {
+    std::vector<std::string> out(fakes.haptics.pulses.begin() + static_cast<long>(hapticsSeen_),
+                                 fakes.haptics.pulses.end());
+    hapticsSeen_ = fakes.haptics.pulses.size();
+    return out;
+}
+
+}  // namespace qb::headless

@@ -1,0 +1,87 @@
+#include "scenes/Automation.hpp"
+
+#include "board/GameMaster.hpp"
+#include "platform/Engine.hpp"
+#include "platform/Prefs.hpp"
+#include "platform/Time.hpp"
+#include "shell/GlobalScript.hpp"
+#include "shell/GuiHandler.hpp"
+
+namespace quibrant::automation {
+namespace {
+
+const char* stateName(GameState s) {
+    switch (s) {
+        case GameState::Running: return "Running";
+        case GameState::Pause: return "Pause";
+        case GameState::GameOver: return "GameOver";
+        case GameState::none: break;
+    }
+    return "none";
+}
+
+bool isActive(const qb::GameObject* g) { return g && g->alive() && g->activeInHierarchy(); }
+
+qb::OrderedJson activeScreens(const GuiHandler* gui) {
+    qb::OrderedJson out = qb::OrderedJson::array();
+    if (!gui) return out;
+    auto pop = [](const qb::Ref<PopUpHandler>& p) -> const qb::GameObject* { return p ? p->owner() : nullptr; };
+    const std::pair<const char*, const qb::GameObject*> screens[] = {
+        {"StartScreen", gui->StartScreen.get()},
+        {"GameOverScreen", pop(gui->GameOverScreen)},
+        {"settingPopUp", pop(gui->settingPopUp)},
+        {"themePopUp", pop(gui->themePopUp)},
+        {"addCoinPopUp", pop(gui->addCoinPopUp)},
+        {"PauseScreen", pop(gui->PauseScreen)},
+        {"homeAssurenceScreen", pop(gui->homeAssurenceScreen)},
+        {"noMoveLeftAnim", gui->noMoveLeftAnim.get()},
+    };
+    for (auto& [name, obj] : screens)
+        if (isActive(obj)) out.push_back(name);
+    return out;
+}
+
+}  // namespace
+
+qb::OrderedJson snapshot() {
+    qb::OrderedJson s;
+    GameMaster* gm = GameMaster::gameMaster.get();
+    GuiHandler* gui = gm ? gm->guiHandler.get() : GuiHandler::instance.get();
+    s["scene"] = qb::Engine::get().activeSceneName();
+    s["gameState"] = gm ? stateName(gm->gameState) : "none";
+    s["shouldMove"] = gm ? gm->shouldMove : false;
+    s["score"] = gm ? gm->score() : 0;
+    s["best"] = qb::getLong(qb::prefs(), GameMaster::kBestScoreKey, 0);
+    s["scoreText"] = gui && gui->Scoretxt ? gui->Scoretxt->text : "";
+    s["columns"] = gm ? gm->column : 0;
+    s["rows"] = gm ? gm->row : 0;
+    qb::OrderedJson board = qb::OrderedJson::array();
+    if (gm)
+        for (auto& b : gm->block) {
+            if (!b) continue;
+            qb::Vec3 p = b->gameObject().worldPosition();
+            board.push_back(qb::OrderedJson{{"n", b->getNum()}, {"coin", b->coinShown()}, {"x", p.x}, {"y", p.y}});
+        }
+    s["board"] = std::move(board);
+    qb::OrderedJson chain = qb::OrderedJson::array();
+    if (gm)
+        for (int i = 0; i < gm->selectedBlock && i < static_cast<int>(gm->st.size()); ++i) chain.push_back(gm->st[i]);
+    s["chain"] = std::move(chain);
+    s["wallet"] = GlobalScript::totalCoins.get();
+    s["undoLeft"] = qb::prefs().getInt("MAX_UNDO_COUNT", 5);
+    s["active"] = activeScreens(gui);
+    s["toast"] = qb::OrderedJson{{"text", ""}, {"phase", "hidden"}};
+    s["timeScale"] = qb::Time::timeScale();
+    return s;
+}
+
+bool cellPosition(int column, int row, qb::Vec3& out) {
+    GameMaster* gm = GameMaster::gameMaster.get();
+    if (!gm || column < 0 || row < 0 || column >= gm->column || row >= gm->row) return false;
+    size_t x = static_cast<size_t>(row + column * gm->row);
+    if (x >= gm->block.size() || !gm->block[x]) return false;
+    out = gm->block[x]->gameObject().worldPosition();
+    return true;
+}
+
+}  // namespace quibrant::automation

@@ -1,0 +1,16 @@
+#pragma once
+// The game's automation surface, shared by the headless driver and the web page: a snapshot of what a
+// player sees and where the board's blocks are. Reading it changes nothing in the game.
+#include "platform/Json.hpp"
+#include "platform/Math.hpp"
+
+namespace quibrant::automation {
+
+/// The snapshot keys documented in docs/automation.md, without the since-last-call lists (log, sounds,
+/// haptics), which the port that collects them adds.
+qb::OrderedJson snapshot();
+
+/// World position of the block drawn at board cell (column, row); false when there is no such block.
+bool cellPosition(int column, int row, qb::Vec3& out);
+
+}  // namespace quibrant::automation

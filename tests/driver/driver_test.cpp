@@ -1,0 +1,179 @@
+// The automation protocol of quibrant-sim, in process and as a real subprocess.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/Json.hpp"
+#include "ports/headless/ChainFinder.hpp"
+#include "ports/headless/Driver.hpp"
+
+using qb::Json;
+using qb::headless::Driver;
+
+namespace {
+
+Json send(Driver& d, const std::string& line) { return Json::parse(d.handle(line)); }
+Json send(Driver& d, const char* line) { return send(d, std::string(line)); }
+Json send(Driver& d, const Json& cmd) { return send(d, cmd.dump()); }
+
+std::vector<int64_t> numbers(const Json& state) {
+    std::vector<int64_t> out;
+    for (auto& b : state.at("board")) out.push_back(b.at("n").get<int64_t>());
+    return out;
+}
+
+/// Boots on the start screen and starts a new game, ready for chains.
+void startGame(Driver& d, uint64_t seed) {
+    ASSERT_TRUE(send(d, Json{{"cmd", "boot"}, {"scene", "NewGame"}, {"seed", seed}}).at("ok").get<bool>());
+    send(d, R"({"cmd":"frames","n":2})");
+    ASSERT_TRUE(send(d, R"({"cmd":"call","target":"HomeHandler","action":"ClickToPlay"})").at("ok").get<bool>());
+    send(d, R"({"cmd":"seconds","t":1.5})");
+}
+
+/// Plays `moves` random legal chains (waiting for each merge to settle) and returns the final state.
+Json play(Driver& d, uint64_t seed, int moves) {
+    startGame(d, seed);
+    qb::Rng rng(seed * 31 + 7);
+    Json s = send(d, R"({"cmd":"state"})");
+    for (int i = 0; i < moves && s.at("gameState") == "Running"; ++i) {
+        auto chain = qb::headless::randomChain(s.at("columns"), s.at("rows"), numbers(s), rng);
+        if (chain.empty()) break;
+        Json cells = Json::array();
+        for (auto c : chain) cells.push_back({c.column, c.row});
+        EXPECT_TRUE(send(d, Json{{"cmd", "chain"}, {"cells", cells}}).at("ok").get<bool>());
+        send(d, R"({"cmd":"seconds","t":0.8})");
+        s = send(d, R"({"cmd":"state"})");
+    }
+    return s;
+}
+
+TEST(Driver, BadLinesAnswerWithAnErrorAndTheDriverGoesOn) {
+    Driver d;
+    EXPECT_EQ(send(d, R"({"cmd":"frames","n":1})").at("error"), "boot first");
+    ASSERT_TRUE(send(d, R"({"cmd":"boot","scene":"NewGame","seed":3})").at("ok").get<bool>());
+    const char* bad[] = {
+        "not json",
+        "[1,2]",
+        R"({"nocmd":1})",
+        R"({"cmd":"fly"})",
+        R"({"cmd":"frames","n":-1})",
+        R"({"cmd":"frames","n":"3"})",
+        R"({"cmd":"seconds"})",
+        R"({"cmd":"pointer","phase":"sideways","cell":[0,0]})",
+        R"({"cmd":"pointer","phase":"down","cell":[9,0]})",
+        R"({"cmd":"pointer","phase":"down","world":[1]})",
+        R"({"cmd":"chain","cells":[]})",
+        R"({"cmd":"key","key":"F13"})",
+        R"({"cmd":"call","target":"GameMaster","action":"ClickToFly"})",
+        R"({"cmd":"boot","scene":"Nowhere"})",
+        R"({"cmd":"boot","prefs":{"k":1.5}})",
+        R"({"cmd":"boot","prefs":{"k":4294967296}})",
+    };
+    for (const char* line : bad) {
+        Json a = send(d, line);
+        EXPECT_FALSE(a.at("ok").get<bool>()) << line;
+        EXPECT_FALSE(a.at("error").get<std::string>().empty()) << line;
+    }
+    EXPECT_TRUE(send(d, R"({"cmd":"frames","n":1})").at("ok").get<bool>());
+}
+
+TEST(Driver, BootHoldsExactlyTheGivenPrefsAndNumbersStayExact) {
+    Driver d;
+    // A best score of 2^50 + 5 in two halves.
+    Json boot = {{"cmd", "boot"},
+                 {"scene", "NewGame"},
+                 {"prefs", {{"BestScore_lowBits", 5}, {"BestScore_highBits", 1 << 18}, {"Note", "x"}}}};
+    ASSERT_TRUE(send(d, boot).at("ok").get<bool>());
+    Json p = send(d, R"({"cmd":"prefs"})").at("prefs");
+    EXPECT_EQ(p, (Json{{"BestScore_highBits", 262144}, {"BestScore_lowBits", 5}, {"Note", "x"}}));
+    send(d, R"({"cmd":"frames","n":2})");
+    Json s = send(d, R"({"cmd":"state"})");
+    EXPECT_EQ(s.at("best").get<int64_t>(), (int64_t(1) << 50) + 5);
+    EXPECT_TRUE(s.at("best").is_number_integer());
+}
+
+TEST(Driver, StateHasExactlyTheDocumentedKeysInOrder) {
+    Driver d;
+    startGame(d, 5);
+    Json s = Json::parse(d.handle(R"({"cmd":"state"})"));
+    std::vector<std::string> keys;
+    qb::OrderedJson ordered = qb::OrderedJson::parse(d.handle(R"({"cmd":"state"})"));
+    for (auto& [k, v] : ordered.items()) keys.push_back(k);
+    std::vector<std::string> expected = {"scene", "gameState", "shouldMove", "score", "best", "scoreText",
+                                         "columns", "rows", "board", "chain", "wallet", "undoLeft", "active",
+                                         "toast", "timeScale", "log", "sounds", "haptics"};
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(s.at("board").size(), static_cast<size_t>(s.at("columns").get<int>() * s.at("rows").get<int>()));
+    EXPECT_EQ(s.at("gameState"), "Running");
+}
+
+TEST(Driver, AChainMergesAndReportsItsSoundsAndPulses) {
+    Driver d;
+    startGame(d, 11);
+    Json s = send(d, R"({"cmd":"state"})");
+    qb::Rng rng(1);
+    auto chain = qb::headless::randomChain(s.at("columns"), s.at("rows"), numbers(s), rng, 2);
+    ASSERT_EQ(chain.size(), 2u);
+    Json cells = Json::array();
+    for (auto c : chain) cells.push_back({c.column, c.row});
+    send(d, Json{{"cmd", "chain"}, {"cells", cells}});
+    send(d, R"({"cmd":"seconds","t":1})");
+    Json after = send(d, R"({"cmd":"state"})");
+    EXPECT_GT(after.at("score").get<int64_t>(), 0);
+    int selects = 0;
+    for (auto& snd : after.at("sounds")) selects += snd.at("clip") == "selectClip";
+    EXPECT_EQ(selects, 2);
+    EXPECT_EQ(after.at("haptics"), (Json{"light", "light"}));
+    EXPECT_TRUE(send(d, R"({"cmd":"state"})").at("sounds").empty()) << "lists count from the previous snapshot";
+}
+
+TEST(Driver, ASeededReplayAlwaysEndsOnTheSameBoard) {
+    Driver a, b;
+    Json first = play(a, 42, 25);
+    Json second = play(b, 42, 25);
+    EXPECT_EQ(numbers(first), numbers(second));
+    EXPECT_EQ(first.at("score"), second.at("score"));
+    EXPECT_GT(first.at("score").get<int64_t>(), 0);
+    Driver c;
+    EXPECT_NE(numbers(play(c, 43, 25)), numbers(first)) << "another seed plays another game";
+}
+
+#ifdef QB_SIM_PATH
+TEST(Driver, TheExecutableSpeaksOneLinePerCommand) {
+    std::string input = testing::TempDir() + "sim_input.txt";
+    {
+        std::ofstream f(input);
+        f << R"({"cmd":"boot","scene":"NewGame","seed":7})" << "\n\n"
+          << "garbage\n"
+          << R"({"cmd":"frames","n":3})" << "\n"
+          << R"({"cmd":"state"})" << "\n"
+          << R"({"cmd":"quit"})" << "\n"
+          << R"({"cmd":"frames","n":1})" << "\n";
+    }
+    std::string command = std::string(QB_SIM_PATH) + " < " + input;
+    FILE* p = popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::vector<std::string> lines;
+    char buf[1 << 16];
+    std::string current;
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) current.append(buf, n);
+    EXPECT_EQ(pclose(p), 0);
+    size_t start = 0;
+    for (size_t i = 0; i < current.size(); ++i)
+        if (current[i] == '\n') {
+            lines.push_back(current.substr(start, i - start));
+            start = i + 1;
+        }
+    ASSERT_EQ(lines.size(), 5u) << current;
+    EXPECT_TRUE(Json::parse(lines[0]).at("ok").get<bool>());
+    EXPECT_FALSE(Json::parse(lines[1]).at("ok").get<bool>());
+    EXPECT_EQ(Json::parse(lines[3]).at("scene"), "NewGame");
+    EXPECT_TRUE(Json::parse(lines[4]).at("ok").get<bool>());
+}
+#endif
+
+}  // namespace
