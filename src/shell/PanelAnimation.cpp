@@ -10,7 +10,7 @@ void PanelAnimation::onEnable() {
     for (size_t i = 0; i < elements.size(); ++i) {
         qb::GameObject* e = elements[i].get();
         if (!e) continue;
-        e->localScale = {0, 0, 0};
+        e->localScale = {kStartScale, kStartScale, 1};
         running_.push_back(qb::tween::scale(*e, 1.0f, kGrowTime).setDelay(static_cast<float>(i) * kStagger));
     }
 }

@@ -15,6 +15,9 @@ public:
 
     static constexpr float kGrowTime = 0.2f;
     static constexpr float kStagger = 0.1f;
+    /// Where the pop-in starts: next to nothing rather than nothing, because the pointer hit test
+    /// takes an element of scale 0 for one that covers the whole screen.
+    static constexpr float kStartScale = 1e-4f;
 
 private:
     std::vector<qb::TweenHandle> running_;  // a reopened panel restarts from scale 0

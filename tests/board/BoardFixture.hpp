@@ -14,6 +14,7 @@
 #include "platform/Input.hpp"
 #include "platform/MemoryStore.hpp"
 #include "platform/Platform.hpp"
+#include "platform/Prefs.hpp"
 #include "platform/Random.hpp"
 #include "platform/Screen.hpp"
 #include "platform/Services.hpp"

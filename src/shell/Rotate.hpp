@@ -1,0 +1,15 @@
+#pragma once
+// Spins its object at a constant rate: `dir` × `speed` degrees about its own axes every fixed step.
+#include "platform/Component.hpp"
+
+namespace quibrant {
+
+class Rotate : public qb::Behaviour<Rotate> {
+public:
+    qb::Vec3 dir{0, 0, 1};  ///< rotation axis and direction, in Euler degrees per unit of speed
+    float speed = 1;
+
+    void fixedUpdate() override;
+};
+
+}  // namespace quibrant

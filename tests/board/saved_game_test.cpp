@@ -1,0 +1,147 @@
+// The saved game: its stored form, the round trip through a restart of the app, what counts as no
+// saved game, and the best score kept in two halves.
+#include <string>
+
+#include "board/AbbrevationUtility.hpp"
+#include "board/GameData.hpp"
+#include "board/BoardFixture.hpp"
+#include "shell/GuiHandler.hpp"
+#include "shell/HomeHandler.hpp"
+
+namespace quibrant::testing {
+namespace {
+
+constexpr int64_t kTop = int64_t(1) << 50;
+
+class SavedGame : public BoardFixture {
+protected:
+    bool startScreenShown() { return gm().guiHandler->StartScreen->activeSelf(); }
+    /// What a fresh board looks like: only 2 to 16, score 0.
+    void expectNewGame() {
+        EXPECT_EQ(gm().score(), 0);
+        for (int64_t n : gm().numbers()) EXPECT_TRUE(n == 2 || n == 4 || n == 8 || n == 16) << n;
+    }
+};
+
+TEST_F(SavedGame, AMoveStoresTheCompactRecordAndARestartOfTheAppResumesIt) {
+    play();
+    setBoard({{{1, 1}, kTop}, {{3, 0}, 32}});
+    at({1, 1}).showCoin(true);
+    at({4, 0}).showCoin(true);
+    gm().score(kTop + 6);
+    swipe({{3, 0}});  // a one-block release: nothing changes, the game is saved
+
+    std::string expected = R"({"cScore":)" + std::to_string(kTop + 6) + R"(,"blockValue":[)";
+    for (size_t x = 0; x < gm().block.size(); ++x) {
+        if (x) expected += ",";
+        expected += R"({"number":)" + std::to_string(gm().block[x]->getNum()) + R"(,"coin":)" +
+                    (gm().block[x]->coinShown() ? "true" : "false") + "}";
+    }
+    expected += "]}";
+    EXPECT_EQ(store.getString("GameData"), expected);
+    GameData::Instance().SaveCurrentGame();
+    EXPECT_EQ(store.getString("GameData"), expected) << "saving twice stores the same text";
+
+    const std::vector<int64_t> numbers = gm().numbers();
+    boot();
+    EXPECT_TRUE(startScreenShown());
+    EXPECT_EQ(gm().gameState, GameState::none);
+    play();
+    EXPECT_EQ(gm().numbers(), numbers);
+    EXPECT_EQ(gm().score(), kTop + 6);
+    EXPECT_EQ(at({1, 1}).getNum(), kTop);
+    for (int j = 0; j < gm().column; ++j)
+        for (int k = 0; k < gm().row; ++k)
+            EXPECT_EQ(at({j, k}).coinShown(), (j == 1 && k == 1) || (j == 4 && k == 0)) << j << "," << k;
+    EXPECT_EQ(at({1, 1}).gameObject().name, "Block_1_1_" + std::to_string(kTop));
+}
+
+TEST_F(SavedGame, AnythingButAValidRecordOfThisBoardCountsAsNoSavedGame) {
+    auto record = [](int cells, const std::string& entry) {
+        std::string s = R"({"cScore":12,"blockValue":[)";
+        for (int i = 0; i < cells; ++i) s += (i ? "," : "") + (i == 5 ? entry : std::string(R"({"number":4,"coin":false})"));
+        return s + "]}";
+    };
+    const std::string good = R"({"number":4,"coin":false})";
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+            {"not JSON", "{\"cScore\":12,"},
+            {"not an object", "[1,2,3]"},
+            {"plain text", "hello"},
+            {"bytes that are not UTF-8", "{\"cScore\":\"\xff\xfe\"}"},
+            {"deep nesting", std::string(100000, '[') + std::string(100000, ']')},
+            {"one cell short", record(39, good)},
+            {"one cell too many", record(41, good)},
+            {"3 is not a power of two", record(40, R"({"number":3,"coin":false})")},
+            {"1 is below 2", record(40, R"({"number":1,"coin":false})")},
+            {"0", record(40, R"({"number":0,"coin":false})")},
+            {"negative", record(40, R"({"number":-4,"coin":false})")},
+            {"2^51 is above 2^50", record(40, R"({"number":2251799813685248,"coin":false})")},
+            {"beyond 64 bits", record(40, R"({"number":36893488147419103232,"coin":false})")},
+            {"a fraction", record(40, R"({"number":4.5,"coin":false})")},
+            {"a number as text", record(40, R"({"number":"4","coin":false})")},
+            {"coin not a boolean", record(40, R"({"number":4,"coin":1})")},
+            {"no coin", record(40, R"({"number":4})")},
+            {"an entry that is not an object", record(40, "4")},
+            {"no score", R"({"blockValue":[]})"},
+            {"negative score", R"({"cScore":-1,"blockValue":[]})"},
+            {"blocks not a list", R"({"cScore":1,"blockValue":{}})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.setString("GameData", c.text);
+        boot();
+        EXPECT_TRUE(GameData::Instance().blockValue.empty());
+        EXPECT_EQ(store.getString("GameData"), c.text) << "left in the store";
+        play();
+        expectNewGame();
+        EXPECT_EQ(store.getString("GameData"), c.text) << "until the next save";
+    }
+    // The same record with a valid entry in place is resumed.
+    store.setString("GameData", record(40, good));
+    boot();
+    play();
+    EXPECT_EQ(gm().score(), 12);
+    for (int64_t n : gm().numbers()) EXPECT_EQ(n, 4);
+}
+
+TEST_F(SavedGame, AClearedRecordOffersNothingToContinue) {
+    store.setString("GameData", R"({"cScore":0,"blockValue":[]})");
+    boot();
+    EXPECT_TRUE(GameData::GetData());
+    play();
+    expectNewGame();
+}
+
+TEST_F(SavedGame, BestScoreAboveTwoToTheThirtyTwoIsKeptInTwoHalvesAndShownAfterARestart) {
+    play();
+    const int64_t best = (int64_t(3) << 32) + 7;  // 12,884,901,895
+    gm().score(best);
+    EXPECT_EQ(store.getInt("BestScore_lowBits"), 7);
+    EXPECT_EQ(store.getInt("BestScore_highBits"), 3);
+    EXPECT_EQ(gm().guiHandler->Scoretxt->text, "12B / 12B");
+    gm().score(best - 1);
+    EXPECT_EQ(qb::getLong(store, "BestScore"), best) << "never lowered";
+
+    boot();
+    EXPECT_EQ(HomeHandler::Instance->highScoreLable->text, "12B");
+    play();
+    EXPECT_EQ(gm().guiHandler->Scoretxt->text, "0 / 12B");
+}
+
+TEST_F(SavedGame, ScoreLabelShowsScoreAndBest) {
+    qb::setLong(store, "BestScore", 5120);
+    boot();
+    play();
+    EXPECT_EQ(gm().guiHandler->Scoretxt->text, "0 / 5K");
+    qb::setLong(store, "BestScore", 1000);
+    gm().score(1024);
+    EXPECT_EQ(gm().guiHandler->Scoretxt->text, "1K / 1K");
+    EXPECT_EQ(qb::getLong(store, "BestScore"), 1024);
+}
+
+}  // namespace
+}  // namespace quibrant::testing
