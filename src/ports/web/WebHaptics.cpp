@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include "ports/web/StateReports.hpp"
+
 // clang-format off
 EM_JS(void, qb_js_vibrate, (int ms), {
     try {
@@ -12,7 +14,13 @@ EM_JS(void, qb_js_vibrate, (int ms), {
 
 namespace qb::web {
 
-void WebHaptics::light() { qb_js_vibrate(10); }
-void WebHaptics::medium() { qb_js_vibrate(20); }
+void WebHaptics::light() {
+    qb_js_vibrate(10);
+    state_reports::haptic("light");
+}
+void WebHaptics::medium() {
+    qb_js_vibrate(20);
+    state_reports::haptic("medium");
+}
 
 }  // namespace qb::web

@@ -11,6 +11,7 @@
 #include "ports/web/CanvasRenderer.hpp"
 #include "ports/web/FetchHttp.hpp"
 #include "ports/web/LocalStorageStore.hpp"
+#include "ports/web/StateReports.hpp"
 #include "ports/web/WebApp.hpp"
 #include "ports/web/WebAudio.hpp"
 #include "ports/web/WebHaptics.hpp"
@@ -54,7 +55,9 @@ EMSCRIPTEN_KEEPALIVE void qb_start(float width, float height, float dpr) {
     qb::screen::setSize(width, height, dpr);
     app = new qb::web::WebApp;
     qb::debug::setSink([](qb::LogLevel level, const std::string& line) {
-        qb_js_log(level == qb::LogLevel::Error ? 1 : 0, line.c_str());
+        bool error = level == qb::LogLevel::Error;
+        qb_js_log(error ? 1 : 0, line.c_str());
+        qb::web::state_reports::logLine(error, line);
     });
     qb::Services& s = qb::services();
     s.prefs = &app->store;

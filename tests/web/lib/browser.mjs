@@ -55,13 +55,16 @@ export function state(page) {
     return page.evaluate(() => window.quibrant.state());
 }
 
-/// Waits until `test(state)` holds; returns that state.
+/// Waits until `test(state)` holds; returns that state, whose since-last-call lists (log, sounds,
+/// haptics) hold everything reported while waiting.
 export async function waitForState(page, test, what, timeout = 10000) {
     const until = Date.now() + timeout;
+    const seen = { log: [], sounds: [], haptics: [] };
     let last;
     while (Date.now() < until) {
         last = await state(page);
-        if (test(last)) return last;
+        for (const k of Object.keys(seen)) seen[k].push(...(last[k] || []));
+        if (test(last)) return { ...last, ...seen };
         await page.waitForTimeout(50);
     }
     throw new Error(`timed out waiting for ${what}; last state: ${JSON.stringify(last).slice(0, 2000)}`);

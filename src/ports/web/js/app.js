@@ -59,8 +59,32 @@ function boot() {
         });
         if (document.fonts) document.fonts.ready.then(() => m._qb_invalidate());
         window.quibrant = {
-            // The automation snapshot plus each block's rectangle in CSS pixels; reads only.
-            state: () => JSON.parse(m.UTF8ToString(m._qb_state())),
+            // For tests: the automation snapshot with each block's rectangle in CSS pixels of the page, and
+            // the rectangle of a named object. Both only read.
+            state: () => {
+                const s = JSON.parse(m.UTF8ToString(m._qb_state()));
+                const r = canvas.getBoundingClientRect();
+                for (const cell of s.board || []) {
+                    if (cell.rect) {
+                        cell.rect.x += r.left;
+                        cell.rect.y += r.top;
+                    }
+                }
+                return s;
+            },
+            objectRect: (name) => {
+                const bytes = new TextEncoder().encode(name + "\0");
+                const ptr = m._malloc(bytes.length);
+                m.HEAPU8.set(bytes, ptr);
+                const rect = JSON.parse(m.UTF8ToString(m._qb_object_rect(ptr)));
+                m._free(ptr);
+                if (rect) {
+                    const r = canvas.getBoundingClientRect();
+                    rect.x += r.left;
+                    rect.y += r.top;
+                }
+                return rect;
+            },
             ready: firstFrame,
         };
         startLoop();

@@ -44,37 +44,42 @@ const ICONS = {
         ctx.closePath();
         ctx.fill();
     },
+    // A coin in the item's colour: a darker rim, a ring stamped into the face and a shine.
     coin: (ctx, w, h, color) => {
         const r = Math.min(w, h) / 2;
-        const tint = (hex) => mulColor(hex, color);
+        const shade = (k) => mulColor([k * 255, k * 255, k * 255], color);
         ctx.beginPath();
         ctx.arc(0, 0, r, 0, Math.PI * 2);
-        ctx.fillStyle = tint([0xd9, 0x8a, 0x10]);
+        ctx.fillStyle = shade(0.78);
         ctx.fill();
         ctx.beginPath();
-        ctx.arc(0, -r * 0.06, r * 0.9, 0, Math.PI * 2);
-        ctx.fillStyle = tint([0xff, 0xc8, 0x2e]);
+        ctx.arc(0, -r * 0.07, r * 0.88, 0, Math.PI * 2);
+        ctx.fillStyle = shade(1);
         ctx.fill();
         ctx.beginPath();
-        ctx.arc(0, -r * 0.06, r * 0.62, 0, Math.PI * 2);
-        ctx.lineWidth = r * 0.12;
-        ctx.strokeStyle = tint([0xe8, 0x9c, 0x12]);
+        ctx.arc(0, -r * 0.07, r * 0.58, 0, Math.PI * 2);
+        ctx.lineWidth = r * 0.14;
+        ctx.strokeStyle = shade(0.86);
         ctx.stroke();
-        ctx.font = `bold ${r * 0.8}px ${FONT_FAMILY}`;
-        ctx.textAlign = "center";
-        ctx.textBaseline = "middle";
-        ctx.fillStyle = tint([0xe0, 0x90, 0x10]);
-        ctx.fillText("$", 0, -r * 0.02);
+        ctx.beginPath();
+        ctx.ellipse(-r * 0.34, -r * 0.42, r * 0.16, r * 0.09, -0.7, 0, Math.PI * 2);
+        ctx.fillStyle = `rgba(255,255,255,${0.55 * color[3]})`;
+        ctx.fill();
     },
 };
 
 function roundedRectPath(ctx, x, y, w, h, r) {
     r = Math.max(0, Math.min(r, w / 2, h / 2));
+    const q = Math.PI / 2;
     ctx.moveTo(x + r, y);
-    ctx.arcTo(x + w, y, x + w, y + h, r);
-    ctx.arcTo(x + w, y + h, x, y + h, r);
-    ctx.arcTo(x, y + h, x, y, r);
-    ctx.arcTo(x, y, x + w, y, r);
+    ctx.lineTo(x + w - r, y);
+    ctx.arc(x + w - r, y + r, r, -q, 0);
+    ctx.lineTo(x + w, y + h - r);
+    ctx.arc(x + w - r, y + h - r, r, 0, q);
+    ctx.lineTo(x + r, y + h);
+    ctx.arc(x + r, y + h - r, r, q, 2 * q);
+    ctx.lineTo(x, y + r);
+    ctx.arc(x + r, y + r, r, 2 * q, 3 * q);
     ctx.closePath();
 }
 

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Runs the browser tests: builds the web app and the server when needed, serves the app on a free
+# port, runs tests/web/*.test.mjs with node's test runner against it (Debian's Chromium through
+# playwright-core), takes the screenshots (build/screenshots, docs/screenshot.png), stops the server.
+# Usage: scripts/web-test.sh [--no-screenshots] [node --test arguments...]
+set -uo pipefail
+cd "$(dirname "$0")/.." || exit 1
+
+shots=1
+args=()
+for a in "$@"; do
+    case "$a" in
+        --no-screenshots) shots=0 ;;
+        *) args+=("$a") ;;
+    esac
+done
+
+fail() { echo "web-test: FAILED: $*" >&2; exit 1; }
+
+scripts/deps.sh web || fail "scripts/deps.sh web"
+scripts/build-web.sh || fail "scripts/build-web.sh"
+if [ ! -f build/release/CMakeCache.txt ]; then
+    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null || fail "configure build/release"
+fi
+cmake --build build/release --target quibrant-server --parallel "$(nproc)" >/dev/null || fail "build quibrant-server"
+
+log=$(mktemp)
+build/release/server/quibrant-server --host 127.0.0.1 --port 0 --root build/web/dist >"$log" 2>/dev/null &
+server=$!
+trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -f "$log"' EXIT
+url=""
+for _ in $(seq 100); do
+    url=$(sed -n 's|^quibrant-server: serving .* at \(http://[^ ]*\)$|\1|p' "$log")
+    [ -n "$url" ] && break
+    kill -0 "$server" 2>/dev/null || fail "quibrant-server did not start"
+    sleep 0.1
+done
+[ -n "$url" ] || fail "quibrant-server printed no address"
+echo "web-test: serving build/web/dist at $url"
+
+status=0
+(cd tests/web && QB_WEB_URL=$url node --test --test-concurrency=2 "${args[@]}") || status=1
+if [ $shots -eq 1 ] && [ $status -eq 0 ]; then
+    (cd tests/web && QB_WEB_URL=$url node screenshots.mjs) || status=1
+fi
+[ $status -eq 0 ] || fail "browser tests"
+echo "web-test: browser tests passed"

@@ -1,0 +1,50 @@
+// Steps the browser tests share: preparing a saved game, pressing the game's buttons like a player.
+import { centre, savedGame } from "./boards.mjs";
+import { openGame, state, tap, waitForState, waitReady } from "./browser.mjs";
+
+export const STORE_PREFIX = "quibrant:";
+
+/// The stored text of a preference key, without its kind tag ("s:" or "i:").
+export async function stored(page, key) {
+    const raw = await page.evaluate((k) => localStorage.getItem(k), STORE_PREFIX + key);
+    return raw === null ? null : raw.slice(2);
+}
+
+/// Waits until the stored game holds `score`; returns the stored record.
+export async function waitForSaved(page, score, timeout = 5000) {
+    const until = Date.now() + timeout;
+    for (;;) {
+        const text = await stored(page, "GameData");
+        const game = text ? JSON.parse(text) : null;
+        if (game && game.cScore === score) return game;
+        if (Date.now() > until) throw new Error(`the stored game never reached score ${score}: ${text}`);
+        await page.waitForTimeout(50);
+    }
+}
+
+export async function objectRect(page, name) {
+    return page.evaluate((n) => window.quibrant.objectRect(n), name);
+}
+
+/// Taps the centre of the first active object of that name.
+export async function press(page, name) {
+    const rect = await objectRect(page, name);
+    if (!rect) throw new Error(`no active object named ${name}`);
+    await tap(page, centre(rect));
+}
+
+export const isRunning = (s) => s.gameState === "Running" && s.shouldMove && s.board.length === s.columns * s.rows;
+
+/// Opens the game with `numbers` as the saved game, and plays it from the start screen.
+export async function openWithBoard(context, numbers, score = 0) {
+    const page = await openGame(context);
+    await page.evaluate(([k, v]) => localStorage.setItem(k, v), [STORE_PREFIX + "GameData", "s:" + savedGame(numbers, score)]);
+    await page.reload();
+    await waitReady(page);
+    await waitForState(page, (s) => s.active.includes("StartScreen"), "the start screen");
+    await press(page, "PlayButton");
+    await waitForState(page, isRunning, "a running game");
+    return page;
+}
+
+export { state };
