@@ -26,10 +26,13 @@ void DublicateBlockHandler::BlockMoveToPos(blockcontroler& currentBlock, blockco
             .onComplete([this, ref, callBack] { MoveComplete(ref, callBack); });
 }
 
-void DublicateBlockHandler::BlockMoveToZero(qb::GameObject& obj, qb::Vec3 pos, std::function<void()> callBack) {
+void DublicateBlockHandler::BlockMoveToZero(qb::GameObject& obj, qb::Vec3 pos,
+                                            std::function<void()> callBack) {
     qb::tween::killAll(obj);  // the first flight's completion must never run
     qb::Ref<qb::GameObject> ref(&obj);
-    qb::tween::moveLocal(obj, pos, kFlightTime).onComplete([this, ref, callBack] { MoveComplete(ref, callBack); });
+    qb::tween::moveLocal(obj, pos, kFlightTime).onComplete([this, ref, callBack] {
+        MoveComplete(ref, callBack);
+    });
 }
 
 void DublicateBlockHandler::MoveComplete(qb::Ref<qb::GameObject> obj, const std::function<void()>& callBack) {

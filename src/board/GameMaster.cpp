@@ -65,7 +65,8 @@ void GameMaster::SetGameData(bool loadGame) {
                 setNum(x, Rand(0));
             }
             setPosition(x, j, k);
-            obj->name = "Block_" + std::to_string(j) + "_" + std::to_string(k) + "_" + std::to_string(getNum(x));
+            obj->name =
+                    "Block_" + std::to_string(j) + "_" + std::to_string(k) + "_" + std::to_string(getNum(x));
         }
     }
     BlocksAnimation();
@@ -118,7 +119,8 @@ void GameMaster::setNum(int x, int64_t t) {
 int64_t GameMaster::getNum(int x) const { return onBoard(x) ? block[x]->getNum() : 0; }
 
 void GameMaster::setPosition(int x, int i, int j) {
-    if (onBoard(x)) block[x]->setPosition(i, j, startBlockX, startBlockY, blockSize, blockSpaceX, blockSpaceY);
+    if (onBoard(x))
+        block[x]->setPosition(i, j, startBlockX, startBlockY, blockSize, blockSpaceX, blockSpaceY);
 }
 
 void GameMaster::movetoPosition(int x, int cnt) {

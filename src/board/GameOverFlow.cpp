@@ -68,7 +68,8 @@ void GameMaster::SetBlocksAfterUndo(UndoData undoData, int availableUndo) {
     GlobalScript::totalCoins -= undoData.coin;
     score(undoData.score);
     if (availableUndo == 0)
-        if (qb::Button* undo = guiHandler ? guiHandler->undoButton.get() : nullptr) undo->interactable = false;
+        if (qb::Button* undo = guiHandler ? guiHandler->undoButton.get() : nullptr)
+            undo->interactable = false;
 }
 
 void GameMaster::ClickUseCrackBlack() { isUseCrack = !isUseCrack; }

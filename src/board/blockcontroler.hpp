@@ -13,9 +13,9 @@ class blockcontroler : public qb::Behaviour<blockcontroler> {
 public:
     float z = 1000;  ///< the height at which the latest fall ends
     int64_t num = 0;
-    bool clicked = false;  ///< part of the chain being drawn
-    bool isLast = false;   ///< merge target of the latest release; may carry flight copies
-    int lvl = 0;           ///< colour level: 2 is 0, 4 is 1, ...
+    bool clicked = false;             ///< part of the chain being drawn
+    bool isLast = false;              ///< merge target of the latest release; may carry flight copies
+    int lvl = 0;                      ///< colour level: 2 is 0, 4 is 1, ...
     qb::Ref<qb::CanvasGroup> cgAnim;  ///< the selection flash overlay, drawn over the face
     qb::Ref<qb::Image> mainImage;
     qb::Ref<qb::Image> animImage;

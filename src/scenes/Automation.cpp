@@ -12,10 +12,14 @@ namespace {
 
 const char* stateName(GameState s) {
     switch (s) {
-        case GameState::Running: return "Running";
-        case GameState::Pause: return "Pause";
-        case GameState::GameOver: return "GameOver";
-        case GameState::none: break;
+        case GameState::Running:
+            return "Running";
+        case GameState::Pause:
+            return "Pause";
+        case GameState::GameOver:
+            return "GameOver";
+        case GameState::none:
+            break;
     }
     return "none";
 }
@@ -25,16 +29,18 @@ bool isActive(const qb::GameObject* g) { return g && g->alive() && g->activeInHi
 qb::OrderedJson activeScreens(const GuiHandler* gui) {
     qb::OrderedJson out = qb::OrderedJson::array();
     if (!gui) return out;
-    auto pop = [](const qb::Ref<PopUpHandler>& p) -> const qb::GameObject* { return p ? p->owner() : nullptr; };
+    auto pop = [](const qb::Ref<PopUpHandler>& p) -> const qb::GameObject* {
+        return p ? p->owner() : nullptr;
+    };
     const std::pair<const char*, const qb::GameObject*> screens[] = {
-        {"StartScreen", gui->StartScreen.get()},
-        {"GameOverScreen", pop(gui->GameOverScreen)},
-        {"settingPopUp", pop(gui->settingPopUp)},
-        {"themePopUp", pop(gui->themePopUp)},
-        {"addCoinPopUp", pop(gui->addCoinPopUp)},
-        {"PauseScreen", pop(gui->PauseScreen)},
-        {"homeAssurenceScreen", pop(gui->homeAssurenceScreen)},
-        {"noMoveLeftAnim", gui->noMoveLeftAnim.get()},
+            {"StartScreen", gui->StartScreen.get()},
+            {"GameOverScreen", pop(gui->GameOverScreen)},
+            {"settingPopUp", pop(gui->settingPopUp)},
+            {"themePopUp", pop(gui->themePopUp)},
+            {"addCoinPopUp", pop(gui->addCoinPopUp)},
+            {"PauseScreen", pop(gui->PauseScreen)},
+            {"homeAssurenceScreen", pop(gui->homeAssurenceScreen)},
+            {"noMoveLeftAnim", gui->noMoveLeftAnim.get()},
     };
     for (auto& [name, obj] : screens)
         if (isActive(obj)) out.push_back(name);
@@ -60,12 +66,14 @@ qb::OrderedJson snapshot() {
         for (auto& b : gm->block) {
             if (!b) continue;
             qb::Vec3 p = b->gameObject().worldPosition();
-            board.push_back(qb::OrderedJson{{"n", b->getNum()}, {"coin", b->coinShown()}, {"x", p.x}, {"y", p.y}});
+            board.push_back(
+                    qb::OrderedJson{{"n", b->getNum()}, {"coin", b->coinShown()}, {"x", p.x}, {"y", p.y}});
         }
     s["board"] = std::move(board);
     qb::OrderedJson chain = qb::OrderedJson::array();
     if (gm)
-        for (int i = 0; i < gm->selectedBlock && i < static_cast<int>(gm->st.size()); ++i) chain.push_back(gm->st[i]);
+        for (int i = 0; i < gm->selectedBlock && i < static_cast<int>(gm->st.size()); ++i)
+            chain.push_back(gm->st[i]);
     s["chain"] = std::move(chain);
     s["wallet"] = GlobalScript::totalCoins.get();
     s["undoLeft"] = qb::prefs().getInt("MAX_UNDO_COUNT", 5);

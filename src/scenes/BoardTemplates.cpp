@@ -20,7 +20,8 @@ qb::GameObject* blockPrefab(qb::GameObject* holder) {
     cg->alpha = 0;  // visible only while it flashes
     ui::image(overlay, face->color, sv::kBlockCorner);
 
-    qb::Text* number = ui::label(blockObj, "Number", "2", sv::kBlockFontSize, {sv::kBlockSize * 0.86f, sv::kBlockSize});
+    qb::Text* number =
+            ui::label(blockObj, "Number", "2", sv::kBlockFontSize, {sv::kBlockSize * 0.86f, sv::kBlockSize});
     number->bold = true;
 
     const float c = sv::kCoinSize;

@@ -24,19 +24,22 @@ void hud(GuiHandler& gui, HomeHandler& home, GameMaster& gm, qb::GameObject* res
     const float edge = sv::kHudMargin + sv::kIconButtonSize / 2;
     const qb::Color quiet = qb::Color::rgb(sv::kQuietButtonColor);
 
-    gui.Scoretxt = ui::label(canvas, "Score", "0 / 0", sv::kScoreFontSize, {560, 110}, {0.5f, 1}, {0, -sv::kHudTop});
+    gui.Scoretxt =
+            ui::label(canvas, "Score", "0 / 0", sv::kScoreFontSize, {560, 110}, {0.5f, 1}, {0, -sv::kHudTop});
     gui.Scoretxt->bold = true;
     ui::button(canvas, "PauseButton", "", "icon-pause", icon, {0, 1}, {edge, -sv::kHudTop}, quiet,
                ui::bind(&gm, &GameMaster::ClickToPause));
     // Undo stays unusable until a move has been recorded.
-    gui.undoButton = ui::button(canvas, "UndoButton", "", "icon-undo", icon, {1, 1},
-                                {-edge - sv::kIconButtonSize - sv::kHudMargin / 2, -sv::kHudTop}, quiet, nullptr);
+    gui.undoButton =
+            ui::button(canvas, "UndoButton", "", "icon-undo", icon, {1, 1},
+                       {-edge - sv::kIconButtonSize - sv::kHudMargin / 2, -sv::kHudTop}, quiet, nullptr);
     gui.undoButton->interactable = false;
     // Restart asks first: the button only opens the confirmation.
     qb::Ref<qb::GameObject> confirm(restartConfirm);
-    ui::button(canvas, "RestartButton", "", "icon-restart", icon, {1, 1}, {-edge, -sv::kHudTop}, quiet, [confirm] {
-        if (qb::GameObject* c = confirm.get()) c->setActive(true);
-    });
+    ui::button(canvas, "RestartButton", "", "icon-restart", icon, {1, 1}, {-edge, -sv::kHudTop}, quiet,
+               [confirm] {
+                   if (qb::GameObject* c = confirm.get()) c->setActive(true);
+               });
 
     qb::GameObject* noMove = ui::rect(canvas, "NoMoveLeft", {900, 220});
     noMove->addComponent<qb::CanvasGroup>();
@@ -55,16 +58,19 @@ void hud(GuiHandler& gui, HomeHandler& home, GameMaster& gm, qb::GameObject* res
 
 void startScreen(GuiHandler& gui, HomeHandler& home) {
     qb::GameObject* screen = fullScreen(&gui.gameObject(), "StartScreen");
-    ui::image(screen, qb::Color::rgb(sv::kBackgroundColor))->raycastTarget = true;  // the board stays untouched
-    ui::label(screen, "Title", "Quibrant", sv::kTitleFontSize * 1.4f, {1000, 220}, {0.5f, 0.72f})->bold = true;
+    ui::image(screen, qb::Color::rgb(sv::kBackgroundColor))->raycastTarget =
+            true;  // the board stays untouched
+    ui::label(screen, "Title", "Quibrant", sv::kTitleFontSize * 1.4f, {1000, 220}, {0.5f, 0.72f})->bold =
+            true;
     ui::label(screen, "BestCaption", "BEST", sv::kBodyFontSize, {600, 80}, {0.5f, 0.56f});
     home.highScoreLable = ui::label(screen, "BestScore", "0", sv::kTitleFontSize, {800, 140}, {0.5f, 0.5f});
     home.highScoreLable->bold = true;
-    ui::button(screen, "PlayButton", "PLAY", "", sv::kButtonSize, {0.5f, 0.32f}, {}, qb::Color::rgb(sv::kButtonColor),
-               ui::bind(&home, &HomeHandler::ClickToPlay));
+    ui::button(screen, "PlayButton", "PLAY", "", sv::kButtonSize, {0.5f, 0.32f}, {},
+               qb::Color::rgb(sv::kButtonColor), ui::bind(&home, &HomeHandler::ClickToPlay));
 
     const float c = sv::kIconButtonSize * 0.7f;
-    qb::GameObject* coins = ui::rect(screen, "CoinCounter", {c, c}, {1, 1}, {-sv::kHudMargin - c / 2, -sv::kHudTop});
+    qb::GameObject* coins =
+            ui::rect(screen, "CoinCounter", {c, c}, {1, 1}, {-sv::kHudMargin - c / 2, -sv::kHudTop});
     ui::image(coins, qb::Color::rgb(0xFFC83D), 0, "coin")->shape = qb::Image::Shape::Circle;
     home.CoinLable = coins;
     home.ScreensCanvas = &gui.gameObject();

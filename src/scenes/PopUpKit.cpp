@@ -23,7 +23,8 @@ PopUp popUp(qb::GameObject* parent, const std::string& name, qb::Vec2 panelSize)
     p.root = rect(parent, name, {qb::kReferenceWidth, qb::kReferenceHeight});
     p.root->addComponent<StretchToParent>();
     p.root->addComponent<qb::CanvasGroup>();
-    image(p.root, qb::Color::rgb(0x000000, sv::kDimAlpha))->raycastTarget = true;  // nothing reaches the board
+    image(p.root, qb::Color::rgb(0x000000, sv::kDimAlpha))->raycastTarget =
+            true;  // nothing reaches the board
     auto* anim = p.root->addComponent<qb::Animator>();
     anim->addState("Open", &popUpOpenClip);
     anim->addState("Close", &popUpCloseClip);

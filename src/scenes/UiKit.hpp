@@ -10,9 +10,10 @@
 namespace quibrant::ui {
 
 /// An object with a rectangle of `size`, placed at `pos` from the `anchor` point of its parent.
-qb::GameObject* rect(qb::GameObject* parent, const std::string& name, qb::Vec2 size, qb::Vec2 anchor = {0.5f, 0.5f},
-                     qb::Vec2 pos = {});
-qb::Image* image(qb::GameObject* obj, qb::Color color, float cornerRadius = 0, const std::string& sprite = "");
+qb::GameObject* rect(qb::GameObject* parent, const std::string& name, qb::Vec2 size,
+                     qb::Vec2 anchor = {0.5f, 0.5f}, qb::Vec2 pos = {});
+qb::Image* image(qb::GameObject* obj, qb::Color color, float cornerRadius = 0,
+                 const std::string& sprite = "");
 qb::Text* label(qb::GameObject* parent, const std::string& name, const std::string& text, float fontSize,
                 qb::Vec2 size, qb::Vec2 anchor = {0.5f, 0.5f}, qb::Vec2 pos = {});
 /// A rounded button with a caption, or an icon button when `sprite` is set.

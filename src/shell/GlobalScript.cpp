@@ -11,7 +11,8 @@ void GlobalScript::resetFlags() {
     removeAds = false;
 }
 
-void GlobalScript::playSound(qb::AudioSource* audioSource, const qb::AudioClip& audioClip, bool increasePitch) {
+void GlobalScript::playSound(qb::AudioSource* audioSource, const qb::AudioClip& audioClip,
+                             bool increasePitch) {
     if (!getSound || !audioSource) return;
     audioSource->clip = audioClip;
     audioSource->play();

@@ -12,7 +12,8 @@ void HomeHandler::awake() { Instance = this; }
 
 void HomeHandler::start() {
     if (qb::Text* t = highScoreLable.get())
-        t->text = AbbrevationUtility::AbbreviateNumber(qb::getLong(qb::prefs(), GameMaster::kBestScoreKey, 0));
+        t->text =
+                AbbrevationUtility::AbbreviateNumber(qb::getLong(qb::prefs(), GameMaster::kBestScoreKey, 0));
 }
 
 void HomeHandler::ClickToPlay() { ClickToStart(!GameData::Instance().blockValue.empty()); }

@@ -126,9 +126,7 @@ protected:
         lift();
     }
     /// Board indices of the chain being drawn.
-    std::vector<int> chain() {
-        return {gm().st.begin(), gm().st.begin() + gm().selectedBlock};
-    }
+    std::vector<int> chain() { return {gm().st.begin(), gm().st.begin() + gm().selectedBlock}; }
     std::vector<std::string> clipsPlayed() {
         std::vector<std::string> out;
         for (auto& e : qb::audio::drainEvents())

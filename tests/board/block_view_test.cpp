@@ -1,8 +1,8 @@
 // A block on its own: number abbreviation, colour level and cycle, falls that compose, the selection
 // flash; and the new board's build-up.
 #include "board/AbbrevationUtility.hpp"
-#include "board/ColorHandler.hpp"
 #include "board/BoardFixture.hpp"
+#include "board/ColorHandler.hpp"
 
 namespace quibrant::testing {
 namespace {
@@ -26,7 +26,8 @@ TEST(AbbreviateNumber, TruncatesByThousands) {
 }
 
 TEST(ColourLevel, IsTheExponentMinusOne) {
-    const std::pair<int64_t, int> cases[] = {{2, 0}, {4, 1}, {1024, 9}, {int64_t(1) << 50, 49}, {1, -1}, {0, -1}};
+    const std::pair<int64_t, int> cases[] = {{2, 0},  {4, 1}, {1024, 9}, {int64_t(1) << 50, 49},
+                                             {1, -1}, {0, -1}};
     for (auto [n, level] : cases) EXPECT_EQ(blockcontroler::levelOf(n), level) << n;
 }
 

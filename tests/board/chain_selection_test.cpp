@@ -1,7 +1,7 @@
 // Drawing a chain with one finger: the chain rule, adjacency, stepping back and the feedback of each
 // step.
-#include "board/LineScript.hpp"
 #include "board/BoardFixture.hpp"
+#include "board/LineScript.hpp"
 
 namespace quibrant::testing {
 namespace {
@@ -60,8 +60,8 @@ TEST_F(ChainSelection, StepsToAnyOfTheEightNeighboursAndNoFurther) {
     };
     const Cell from{2, 3};
     const Case cases[] = {
-            {{3, 4}, true}, {{1, 4}, true}, {{3, 2}, true}, {{1, 2}, true},    // diagonals
-            {{2, 4}, true}, {{3, 3}, true},                                    // straight
+            {{3, 4}, true},  {{1, 4}, true},  {{3, 2}, true},  {{1, 2}, true},   // diagonals
+            {{2, 4}, true},  {{3, 3}, true},                                     // straight
             {{2, 5}, false}, {{4, 3}, false}, {{0, 3}, false}, {{3, 5}, false},  // two cells away
     };
     for (const Case& c : cases) {

@@ -4,8 +4,8 @@
 #include <tuple>
 
 #include "board/BlockAvailability.hpp"
-#include "board/GameData.hpp"
 #include "board/BoardFixture.hpp"
+#include "board/GameData.hpp"
 #include "shell/GlobalScript.hpp"
 
 namespace quibrant::testing {
@@ -88,7 +88,8 @@ TEST_F(GameOver, RearrangesLargestFirstAlongASnakeKeepingEqualNumbersInOrder) {
     // Only the entries moved; the blocks stay where they stood until a revive.
     std::vector<qb::Vec3> now;
     for (auto& b : gm().block) now.push_back(b->gameObject().localPosition);
-    std::sort(positions.begin(), positions.end(), [](auto a, auto b) { return std::tie(a.x, a.y) < std::tie(b.x, b.y); });
+    std::sort(positions.begin(), positions.end(),
+              [](auto a, auto b) { return std::tie(a.x, a.y) < std::tie(b.x, b.y); });
     std::sort(now.begin(), now.end(), [](auto a, auto b) { return std::tie(a.x, a.y) < std::tie(b.x, b.y); });
     EXPECT_EQ(now, positions);
 }
@@ -115,7 +116,8 @@ TEST_F(GameOver, ReviveGlidesTheBlocksHomeResumesAndSavesTheRearrangedBoard) {
     const GameData& saved = GameData::Instance();
     EXPECT_EQ(saved.cScore, 300);
     ASSERT_EQ(saved.blockValue.size(), gm().block.size());
-    for (size_t x = 0; x < saved.blockValue.size(); ++x) EXPECT_EQ(saved.blockValue[x].number, gm().block[x]->getNum());
+    for (size_t x = 0; x < saved.blockValue.size(); ++x)
+        EXPECT_EQ(saved.blockValue[x].number, gm().block[x]->getNum());
     EXPECT_EQ(store.getString("GameData"), saved.toJson());
 
     wait(0.7);

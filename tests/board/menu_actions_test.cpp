@@ -1,6 +1,6 @@
 // The in-game menu: pause and resume, the confirmation before going home, going home, restarting.
-#include "board/GameData.hpp"
 #include "board/BoardFixture.hpp"
+#include "board/GameData.hpp"
 #include "shell/GlobalScript.hpp"
 #include "shell/GuiHandler.hpp"
 #include "shell/HomeHandler.hpp"
@@ -110,9 +110,16 @@ TEST_F(MenuActions, RestartAsksFirstThenStartsANewGameAtOnce) {
 }
 
 TEST_F(MenuActions, EveryControlActionIsReachableByName) {
-    const char* gameMaster[] = {"ClickToPause",   "ClickToClosePause", "PauseHomeClick", "HomeAssuranceQuitClick",
-                                "HomeAssiranceCloseClick", "ClickToHome", "ClickToReStart", "ClickToRevive",
-                                "ClickUseCrackBlack", "ChangeTheme"};
+    const char* gameMaster[] = {"ClickToPause",
+                                "ClickToClosePause",
+                                "PauseHomeClick",
+                                "HomeAssuranceQuitClick",
+                                "HomeAssiranceCloseClick",
+                                "ClickToHome",
+                                "ClickToReStart",
+                                "ClickToRevive",
+                                "ClickUseCrackBlack",
+                                "ChangeTheme"};
     for (const char* a : gameMaster) EXPECT_TRUE(qb::control_actions::known("GameMaster", a)) << a;
     EXPECT_TRUE(qb::control_actions::known("HomeHandler", "ClickToPlay"));
     EXPECT_TRUE(qb::control_actions::known("PopUpHandler", "ClosePopUp"));

@@ -2,8 +2,8 @@
 // the columns and the refill draw.
 #include <cmath>
 
-#include "board/GameData.hpp"
 #include "board/BoardFixture.hpp"
+#include "board/GameData.hpp"
 
 namespace quibrant::testing {
 namespace {

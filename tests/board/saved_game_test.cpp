@@ -3,8 +3,8 @@
 #include <string>
 
 #include "board/AbbrevationUtility.hpp"
-#include "board/GameData.hpp"
 #include "board/BoardFixture.hpp"
+#include "board/GameData.hpp"
 #include "shell/GuiHandler.hpp"
 #include "shell/HomeHandler.hpp"
 
@@ -59,7 +59,8 @@ TEST_F(SavedGame, AMoveStoresTheCompactRecordAndARestartOfTheAppResumesIt) {
 TEST_F(SavedGame, AnythingButAValidRecordOfThisBoardCountsAsNoSavedGame) {
     auto record = [](int cells, const std::string& entry) {
         std::string s = R"({"cScore":12,"blockValue":[)";
-        for (int i = 0; i < cells; ++i) s += (i ? "," : "") + (i == 5 ? entry : std::string(R"({"number":4,"coin":false})"));
+        for (int i = 0; i < cells; ++i)
+            s += (i ? "," : "") + (i == 5 ? entry : std::string(R"({"number":4,"coin":false})"));
         return s + "]}";
     };
     const std::string good = R"({"number":4,"coin":false})";

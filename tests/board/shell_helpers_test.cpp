@@ -1,7 +1,7 @@
 // The helpers the board leans on: preferences with their defaults, sounds with a rising pitch,
 // haptics behind their switch, the restart of the scene, pop-ups closing and panels popping in.
-#include "board/GameData.hpp"
 #include "board/BoardFixture.hpp"
+#include "board/GameData.hpp"
 #include "shell/GlobalScript.hpp"
 #include "shell/GuiHandler.hpp"
 #include "shell/PanelAnimation.hpp"
