@@ -19,7 +19,8 @@ void lightHaptic() {
 }  // namespace
 
 void GameMaster::update() {
-    if (qb::input::getKeyDown(qb::Key::E)) GameEnd();
+    // Ends the game in any state once there is one; on the start screen it would wipe the saved game.
+    if (qb::input::getKeyDown(qb::Key::E) && gameState != GameState::none) GameEnd();
     if (gameState != GameState::Running || !shouldMove) return;
     readInput();
     if (pressed) {

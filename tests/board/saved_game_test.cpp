@@ -109,6 +109,18 @@ TEST_F(SavedGame, AnythingButAValidRecordOfThisBoardCountsAsNoSavedGame) {
     for (int64_t n : gm().numbers()) EXPECT_EQ(n, 4);
 }
 
+TEST_F(SavedGame, TheEndGameKeyOnTheStartScreenLeavesTheSavedGameAlone) {
+    play();
+    swipe({{0, 0}});  // saved, if a move is left
+    ASSERT_FALSE(GameData::Instance().blockValue.empty());
+    const std::string saved = store.getString("GameData");
+    boot();
+    qb::input_feed::keyDown(qb::Key::E);
+    wait(3);
+    EXPECT_EQ(gm().gameState, GameState::none);
+    EXPECT_EQ(store.getString("GameData"), saved);
+}
+
 TEST_F(SavedGame, AClearedRecordOffersNothingToContinue) {
     store.setString("GameData", R"({"cScore":0,"blockValue":[]})");
     boot();
