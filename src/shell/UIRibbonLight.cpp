@@ -30,9 +30,10 @@ void UIRibbonLight::MoveRibbon() {
     nextMoveTime = now() + moveTime + randomPause();
     rectTransform->setAnchoredPosition({-sidePosition, 0});
     qb::Ref<UIRibbonLight> self(this);
-    tweenCase = qb::tween::anchorPos(gameObject(), {sidePosition, 0}, moveTime).setRealtime().onComplete([self] {
-        if (UIRibbonLight* r = self.get()) r->isCreated = false;
-    });
+    tweenCase =
+            qb::tween::anchorPos(gameObject(), {sidePosition, 0}, moveTime).setRealtime().onComplete([self] {
+                if (UIRibbonLight* r = self.get()) r->isCreated = false;
+            });
 }
 
 }  // namespace quibrant

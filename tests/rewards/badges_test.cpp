@@ -1,0 +1,187 @@
+// Badges: when a merge earns one, the dated list in the store, the badge screen's rows and day texts,
+// and stored text that is not a list.
+#include <ctime>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/Platform.hpp"
+#include "rewards/BadgeData.hpp"
+#include "rewards/BadgeDate.hpp"
+#include "rewards/BadgeElement.hpp"
+#include "rewards/BadgeHandler.hpp"
+#include "rewards/RewardsFixture.hpp"
+
+namespace quibrant::testing {
+namespace {
+
+/// Seconds since the epoch of a local date and time.
+std::time_t localTime(int y, int mo, int d, int h, int mi, int s) {
+    std::tm t{};
+    t.tm_year = y - 1900;
+    t.tm_mon = mo - 1;
+    t.tm_mday = d;
+    t.tm_hour = h;
+    t.tm_min = mi;
+    t.tm_sec = s;
+    t.tm_isdst = -1;
+    return std::mktime(&t);
+}
+
+class Badges : public RewardsFixture {
+protected:
+    void SetUp() override {
+        RewardsFixture::SetUp();
+        setNow(localTime(2026, 12, 22, 12, 0, 0));
+        qb::GameObject* obj = qb::createObject("BadgeHandler");
+        badges = obj->addComponent<BadgeHandler>();
+        badges->minNumberForBadge = 512;
+        qb::GameObject* screen = qb::createObject("BadgeScreen");
+        badges->BadgeScreen = screen->addComponent<PopUpHandler>();
+        badges->Content = qb::createObject("Content", screen);
+        badges->noBadgeYetObj = qb::createObject("NoBadgeYet", screen);
+        screen->setActive(false);
+
+        qb::GameObject* row = qb::createObject("BadgeRow");
+        auto* e = row->addComponent<BadgeElement>();
+        e->numberText = qb::createObject("Number", row)->addComponent<qb::Text>();
+        e->dateText = qb::createObject("Date", row)->addComponent<qb::Text>();
+        qb::resources::add(BadgeHandler::kRowTemplate, row);
+        merged = makeBlock(2);
+    }
+    void TearDown() override {
+        BadgeDate::clock = nullptr;
+        RewardsFixture::TearDown();
+    }
+    void setNow(std::time_t t) {
+        BadgeDate::clock = [t] { return t; };
+    }
+    /// The badge check for a merge that made `number`; returns what it reported.
+    bool mergeMakes(int64_t number) {
+        merged->setText(number);
+        int calls = 0;
+        bool earned = false;
+        badges->CheckBadgeBlock(*merged, [&](bool b) {
+            ++calls;
+            earned = b;
+        });
+        EXPECT_EQ(calls, 1) << "the completion runs exactly once, at once";
+        return earned;
+    }
+    std::string stored() const { return store.getString("BadgeData", ""); }
+    std::vector<int64_t> storedNumbers() const {
+        std::vector<int64_t> out;
+        if (auto list = BadgeData::fromJson(stored()))
+            for (auto& b : list->badgeBlockDatas) out.push_back(b.number);
+        return out;
+    }
+    /// The rows of the open badge screen as "number|day".
+    std::vector<std::string> rows() {
+        badges->ClickToBadge();
+        tick();  // the rows of an earlier opening are gone at the end of the frame
+        std::vector<std::string> out;
+        for (auto& r : badges->Content->children()) {
+            auto* e = r->getComponent<BadgeElement>();
+            out.push_back(e->numberText->text + "|" + e->dateText->text);
+        }
+        return out;
+    }
+    bool noteShown() const { return badges->noBadgeYetObj->activeSelf(); }
+
+    BadgeHandler* badges = nullptr;
+    blockcontroler* merged = nullptr;
+};
+
+TEST_F(Badges, AMergeEarnsABadgeOnlyAboveTheThresholdAndTheNewestBadge) {
+    struct Step {
+        int64_t number;
+        bool earned;
+        std::vector<int64_t> list;
+    };
+    const Step steps[] = {
+            {256, false, {}},     // below the threshold: the store is not touched
+            {512, true, {512}},   // the first at the threshold
+            {512, false, {512}},  // the same number again
+            {2048, true, {512, 2048}},
+            {1024, false, {512, 2048}},  // above the threshold, below the newest badge
+            {4096, true, {512, 2048, 4096}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.number);
+        EXPECT_EQ(mergeMakes(s.number), s.earned);
+        EXPECT_EQ(storedNumbers(), s.list);
+        if (s.list.empty()) {
+            EXPECT_FALSE(store.hasKey("BadgeData"));
+        }
+    }
+    EXPECT_NE(stored().find("\"date\":\"2026-12-22 00:00:00\""), std::string::npos) << stored();
+}
+
+TEST_F(Badges, TheScreenListsBadgesOldestFirstWithTheirDays) {
+    EXPECT_TRUE(rows().empty());
+    EXPECT_TRUE(noteShown());
+    EXPECT_TRUE(badges->BadgeScreen->gameObject().activeSelf());
+
+    setNow(localTime(2026, 12, 30, 9, 0, 0));
+    mergeMakes(1024);
+    setNow(localTime(2026, 12, 31, 23, 59, 30));  // just before midnight
+    mergeMakes(2048);
+    setNow(localTime(2027, 1, 1, 0, 0, 30));  // just after it, in a new year
+    mergeMakes(4096);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"1K|December 30", "2K|Yesterday", "4K|Today"}));
+    EXPECT_FALSE(noteShown());
+
+    setNow(localTime(2027, 1, 2, 0, 0, 1));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"1K|December 30", "2K|December 31", "4K|Yesterday"}))
+            << "the rows are rebuilt at every opening";
+}
+
+TEST_F(Badges, StoredTextThatIsNotAListNeverStopsTheGame) {
+    const std::string readableRow = R"({"number":2048,"date":"2026-12-22 00:00:00"})";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+            {"not JSON", "{{oops", {}},
+            {"JSON without a list", R"({"badgeBlockDatas":5})", {}},
+            {"a bare array", "[1,2]", {}},
+            {"an empty list", R"({"badgeBlockDatas":[]})", {}},
+            {"an unreadable date beside a readable row",
+             R"({"badgeBlockDatas":[{"number":1024,"date":"22/12/2026"},)" + readableRow + "]}",
+             {"2K|Today"}},
+            {"an impossible day",
+             R"({"badgeBlockDatas":[{"number":1024,"date":"2026-02-30 00:00:00"}]})",
+             {}},
+            {"a row without a number",
+             R"({"badgeBlockDatas":[{"date":"2026-12-22 00:00:00"},)" + readableRow + "]}",
+             {"2K|Today"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.setString("BadgeData", c.text);
+        EXPECT_EQ(rows(), c.rows);
+        EXPECT_EQ(noteShown(), c.rows.empty());
+        EXPECT_FALSE(mergeMakes(256));
+        EXPECT_EQ(stored(), c.text) << "kept until a new badge is written";
+    }
+    store.setString("BadgeData", "{{oops");
+    EXPECT_TRUE(mergeMakes(512)) << "an unreadable list counts as no badge yet";
+    EXPECT_EQ(storedNumbers(), std::vector<int64_t>{512});
+}
+
+TEST(BadgeDate, WritesOneFixedFormAndReadsItBack) {
+    const BadgeDate d{2026, 3, 7};
+    EXPECT_EQ(d.text(), "2026-03-07 00:00:00");
+    EXPECT_EQ(BadgeDate::read(d.text()), d);
+    EXPECT_EQ(BadgeDate::read("2024-02-29"), (BadgeDate{2024, 2, 29}));
+    for (const char* bad : {"", "2026-13-01 00:00:00", "2023-02-29 00:00:00", "2026-12-22 24:00:00",
+                            "2026-12-22 00:00:00 PM", "12/22/2026 12:00:00 AM"})
+        EXPECT_FALSE(BadgeDate::read(bad).has_value()) << bad;
+    EXPECT_EQ((BadgeDate{2027, 3, 1}).previous(), (BadgeDate{2027, 2, 28}));
+    EXPECT_EQ((BadgeDate{2027, 3, 7}).monthDay(), "March 7");
+}
+
+}  // namespace
+}  // namespace quibrant::testing

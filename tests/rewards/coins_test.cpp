@@ -1,0 +1,125 @@
+// Coins on blocks: collection at release, the two-leg flight, the label refreshes and new coins on
+// the recycled blocks.
+#include <array>
+#include <string>
+
+#include "rewards/CoinsHandler.hpp"
+#include "rewards/RewardsFixture.hpp"
+#include "shell/GlobalScript.hpp"
+
+namespace quibrant::testing {
+namespace {
+
+class Coins : public RewardsFixture {
+protected:
+    void SetUp() override {
+        RewardsFixture::SetUp();
+        GlobalScript::totalCoins = 7;
+        qb::GameObject* obj = qb::createObject("CoinsHandler");
+        coins = obj->addComponent<CoinsHandler>();
+        coins->coinsLableGame = qb::createObject("Flying");
+        target = qb::createObject("Counter");
+        target->localPosition = {2, 4, 0};
+        coins->coinTargetPoint = target;
+        qb::GameObject* au = qb::createObject("Audio");
+        au->addComponent<qb::AudioSource>();
+        au->setActive(false);
+        coins->auObj = au;
+        coins->clipCoinMove = {"clipCoinMove", 0.2f};
+        coins->clipCoinCollect = {"clipCoinCollect", 0.2f};
+        gameLabel = makeLabel("GameCoins");
+        homeLabel = makeLabel("HomeCoins");
+        coins->coinValueGame = gameLabel;
+        coins->coinValueHome = homeLabel;
+        tick();  // start: subscribes and shows the wallet
+    }
+    int flying() const { return static_cast<int>(coins->coinsLableGame->childCount()); }
+    std::array<int, 4> chain{0, 1, 2, 3};
+
+    CoinsHandler* coins = nullptr;
+    qb::GameObject* target = nullptr;
+    qb::Text* gameLabel = nullptr;
+    qb::Text* homeLabel = nullptr;
+};
+
+TEST_F(Coins, ThreeCoinsRefreshTheLabelsTwiceWithTheTotalFromTheFirstArrival) {
+    EXPECT_EQ(gameLabel->text, "7");
+    EXPECT_EQ(homeLabel->text, "7");
+    makeBlock(2, true);
+    makeBlock(2, true);
+    makeBlock(2, false);
+    makeBlock(4, true);  // the merge target
+    coins->coinProbablity = 1;
+    coins->SetCoinOnBlock(blocks, chain, 4);
+
+    EXPECT_EQ(GlobalScript::totalCoins, 10) << "every coin is in the wallet at release";
+    EXPECT_EQ(flying(), 3);
+    EXPECT_FALSE(blocks[3]->coinShown()) << "the merged block carries no coin";
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(blocks[i]->coinShown()) << "recycled block " << i;
+
+    wait(0.85);
+    EXPECT_EQ(gameLabel->text, "7") << "no label changes before the first coin lands";
+    wait(0.1);  // 0.95 s: the first coin (order 0) has landed
+    EXPECT_EQ(gameLabel->text, "10");
+    EXPECT_EQ(homeLabel->text, "10");
+    gameLabel->text = "stale";
+    wait(0.1);  // 1.05 s: the second has landed and writes again
+    EXPECT_EQ(gameLabel->text, "10");
+    gameLabel->text = "stale";
+    wait(0.15);  // 1.2 s: the third has landed without a refresh
+    EXPECT_EQ(gameLabel->text, "stale");
+    wait(0.1);
+    EXPECT_EQ(flying(), 0) << "every flying copy is gone";
+    EXPECT_EQ(target->localScale, qb::Vec3::one()) << "the counter's pulse has ended";
+}
+
+TEST_F(Coins, RecycledBlocksDrawNewCoinsAndAQuietChainFliesNothing) {
+    struct Case {
+        const char* name;
+        float probability;
+        bool coinsBefore;
+        bool coinsAfter;  // on the recycled blocks
+    };
+    const Case cases[] = {
+            {"certain: every recycled block", 1, false, true},
+            {"never (a draw of exactly 0 aside)", 0, false, false},
+            {"collected coins do not stay", 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        blocks.clear();
+        for (int i = 0; i < 4; ++i) makeBlock(8, c.coinsBefore);
+        const int before = GlobalScript::totalCoins;
+        coins->coinProbablity = c.probability;
+        coins->SetCoinOnBlock(blocks, chain, 4);
+        EXPECT_EQ(GlobalScript::totalCoins - before, c.coinsBefore ? 4 : 0);
+        EXPECT_EQ(flying(), c.coinsBefore ? 4 : 0);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(blocks[i]->coinShown(), c.coinsAfter) << "block " << i;
+        EXPECT_FALSE(blocks[3]->coinShown());
+        wait(1.5);
+    }
+}
+
+TEST_F(Coins, SoundOffFliesSilently) {
+    for (bool sound : {true, false}) {
+        SCOPED_TRACE(sound ? "sound on" : "sound off");
+        GlobalScript::getSound = sound;
+        blocks.clear();
+        makeBlock(2, true);
+        makeBlock(4, false);
+        qb::audio::drainEvents();
+        coins->SetCoinOnBlock(blocks, chain, 2);
+        wait(1.2);
+        std::vector<std::string> clips;
+        for (auto& e : qb::audio::drainEvents())
+            if (e.kind == qb::AudioEvent::Kind::Play) clips.push_back(e.clip);
+        const std::vector<std::string> expected{"clipCoinMove", "clipCoinCollect"};
+        EXPECT_EQ(clips, sound ? expected : std::vector<std::string>{});
+        EXPECT_EQ(gameLabel->text, std::to_string(GlobalScript::totalCoins.get()));
+        wait(1.2);
+        EXPECT_EQ(coins->gameObject().childCount(), 0u) << "the audio copies are gone";
+    }
+}
+
+}  // namespace
+}  // namespace quibrant::testing
