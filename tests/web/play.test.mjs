@@ -19,6 +19,10 @@ describe("touch play", () => {
         const page = await openWithBoard(context, testBoard());
         const before = await state(page);
         assert.equal(before.score, 0);
+        // Every block is reported where it is drawn: a square one pitch apart from its neighbour.
+        const [a, b] = [before.board[index(0, 0)].rect, before.board[index(1, 0)].rect];
+        assert.ok(a.width > 20 && Math.abs(a.width - a.height) < 1, `a block's square: ${JSON.stringify(a)}`);
+        assert.ok(b.x - a.x > a.width, "neighbours do not overlap");
 
         // 2, 2, 4 along the bottom row: merges into 8 on the last block.
         await touchDrag(page, [cellCentre(before, 0, 0), cellCentre(before, 1, 0), cellCentre(before, 2, 0)]);
@@ -70,6 +74,23 @@ describe("touch play", () => {
         const resumed = await waitForState(page, isRunning, "the resumed game");
         assert.equal(resumed.score, 8);
         assert.deepEqual(numbersOf(resumed), numbersOf(merged));
+        await context.close();
+    });
+
+    test("a store that refuses every write logs an error and the game goes on", async () => {
+        const context = await newContext(browser);
+        const page = await openWithBoard(context, testBoard());
+        await page.evaluate(() => {
+            Storage.prototype.setItem = () => {
+                throw new DOMException("full", "QuotaExceededError");
+            };
+        });
+        const s = await state(page);
+        await touchDrag(page, [cellCentre(s, 0, 0), cellCentre(s, 1, 0), cellCentre(s, 2, 0)]);
+        const merged = await waitForState(page, (x) => x.score === 8 && isRunning(x), "the merge to finish");
+        assert.ok(merged.log.some((l) => l.level === "error" && l.text.includes("GameData")),
+            `an error for the refused save: ${JSON.stringify(merged.log)}`);
+        assert.equal(merged.best, 8, "the game reads back what it set");
         await context.close();
     });
 });

@@ -39,12 +39,12 @@ ScreenRect boundsOf(const Affine2& m, Vec2 size) {
 }
 
 // The drawn face of the block standing at world (x, y): the nearest rectangle of an object named
-// "Block". A block that is not drawn (it flies, it is hidden) gets a zero-sized rectangle at its place.
+// "Block..." (the board names its blocks "Block_column_row_number"). A block that is not drawn (it flies, it is hidden) gets a zero-sized rectangle at its place.
 ScreenRect blockRect(const DrawList& list, float x, float y) {
     const DrawItem* best = nullptr;
     float bestDistance = 0.5f;  // world units: less than half a block's pitch
     for (const DrawItem& d : list.items) {
-        if (d.kind != DrawItem::Kind::Rect || !d.object || d.object->name != "Block") continue;
+        if (d.kind != DrawItem::Kind::Rect || !d.object || d.object->name.rfind("Block", 0) != 0) continue;
         float distance = std::hypot(d.transform.tx - x, d.transform.ty - y);
         if (distance < bestDistance) {
             bestDistance = distance;

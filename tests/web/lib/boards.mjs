@@ -36,3 +36,32 @@ export function numbersOf(state) {
 export function centre(rect) {
     return [rect.x + rect.width / 2, rect.y + rect.height / 2];
 }
+
+/// A legal chain on the board of `state` (cells as [column, row]) of exactly `length` blocks, or
+/// null: each step goes to a neighbour (diagonals too), the second block matches the first, and every
+/// later one matches the one before it or doubles it.
+export function findChain(state, length) {
+    const n = (c, r) => state.board[r + c * state.rows].n;
+    const inside = (c, r) => c >= 0 && r >= 0 && c < state.columns && r < state.rows;
+    const extend = (path) => {
+        if (path.length === length) return path;
+        const [c, r] = path[path.length - 1];
+        for (let dc = -1; dc <= 1; ++dc) {
+            for (let dr = -1; dr <= 1; ++dr) {
+                const [nc, nr] = [c + dc, r + dr];
+                if ((!dc && !dr) || !inside(nc, nr) || path.some(([pc, pr]) => pc === nc && pr === nr)) continue;
+                const prev = n(c, r), next = n(nc, nr);
+                if (!(next === prev || (path.length >= 2 && next === prev * 2))) continue;
+                const found = extend([...path, [nc, nr]]);
+                if (found) return found;
+            }
+        }
+        return null;
+    };
+    for (let c = 0; c < state.columns; ++c)
+        for (let r = 0; r < state.rows; ++r) {
+            const found = extend([[c, r]]);
+            if (found) return found;
+        }
+    return null;
+}

@@ -79,7 +79,8 @@ export function frames(page, n = 2) {
 }
 
 /// A one-finger drag through `points` ([x, y] in CSS pixels), `steps` moves between two points and a
-/// frame between moves, so the game sees the finger pass over each point.
+/// frame between moves, so the game sees the finger pass over each point. With `lift: false` the
+/// finger stays down and the returned function lifts it.
 export async function touchDrag(page, points, { steps = 4, lift = true } = {}) {
     const cdp = await page.context().newCDPSession(page);
     const send = (type, [x, y]) => cdp.send("Input.dispatchTouchEvent", {
@@ -95,11 +96,14 @@ export async function touchDrag(page, points, { steps = 4, lift = true } = {}) {
         }
         await frames(page, 2);
     }
-    if (lift) {
+    const up = async () => {
         await send("touchEnd", points[points.length - 1]);
         await frames(page, 2);
-    }
-    await cdp.detach();
+        await cdp.detach();
+    };
+    if (!lift) return up;
+    await up();
+    return null;
 }
 
 export async function tap(page, [x, y]) {

@@ -35,6 +35,20 @@ export async function press(page, name) {
 
 export const isRunning = (s) => s.gameState === "Running" && s.shouldMove && s.board.length === s.columns * s.rows;
 
+/// Waits until the board runs and no block moves (falls and refills have landed); returns that state.
+export async function waitForSettled(page, timeout = 10000) {
+    const until = Date.now() + timeout;
+    let previous = null;
+    for (;;) {
+        const s = await state(page);
+        const positions = JSON.stringify(s.board.map((b) => [b.x, b.y]));
+        if (isRunning(s) && previous === positions) return s;
+        if (Date.now() > until) throw new Error("the board never settled");
+        previous = positions;
+        await page.waitForTimeout(100);
+    }
+}
+
 /// Opens the game with `numbers` as the saved game, and plays it from the start screen.
 export async function openWithBoard(context, numbers, score = 0) {
     const page = await openGame(context);
@@ -44,6 +58,7 @@ export async function openWithBoard(context, numbers, score = 0) {
     await waitForState(page, (s) => s.active.includes("StartScreen"), "the start screen");
     await press(page, "PlayButton");
     await waitForState(page, isRunning, "a running game");
+    await waitForSettled(page);
     return page;
 }
 

@@ -7,13 +7,16 @@ const KIND_RECT = 0, KIND_CIRCLE = 1, KIND_TEXT = 2, KIND_LINE = 3;
 const FILL_NONE = 0, FILL_HORIZONTAL = 1, FILL_VERTICAL = 2, FILL_RADIAL = 3;
 const FONT_FAMILY = '"Nunito", "Segoe UI", Roboto, "Helvetica Neue", "Noto Sans", "DejaVu Sans", Arial, sans-serif';
 const LINE_HEIGHT = 1.15;
+const MEASURE_SIZE = 100;
 
 class CanvasRenderer {
     constructor(canvas) {
         this.canvas = canvas;
         this.ctx = canvas.getContext("2d", { alpha: false });
         this.background = getComputedStyle(document.body).backgroundColor || "#000";
-        this.capHeights = new Map();  // font -> height of a digit, to centre text on it
+        this.capHeights = new Map();  // weight -> height of a digit, to centre text on it
+        this.widths = new Map();  // weight + text -> width: measuring is the costliest step of a frame
+        this.font = "";
         this.frames = 0;
     }
 
@@ -26,6 +29,7 @@ class CanvasRenderer {
         const f = module.HEAPF32, pts = pointsPtr >> 2;
         const strings = stringsLength > 0 ? module.UTF8ToString(stringsPtr, stringsLength).split("\x1f") : [];
         const ctx = this.ctx;
+        this.font = ctx.font;
         ctx.setTransform(1, 0, 0, 1, 0, 0);
         ctx.globalAlpha = 1;
         ctx.fillStyle = this.background;
@@ -95,35 +99,55 @@ class CanvasRenderer {
         const lines = text.split("\n");
         let size = f[o + 17] * scale;
         let font = fontOf(bold, size);
-        ctx.font = font;
         if (shrink && boxW > 0) {
             let widest = 0;
-            for (const line of lines) widest = Math.max(widest, ctx.measureText(line).width);
+            for (const line of lines) widest = Math.max(widest, this.width(bold, line, size));
             const fit = Math.min(boxW / (widest || 1), boxH > 0 ? boxH / (size * LINE_HEIGHT * lines.length) : 1);
             if (fit < 1) {
                 size *= fit;
                 font = fontOf(bold, size);
-                ctx.font = font;
             }
         }
+        const lineH = size * LINE_HEIGHT;
+        const y0 = this.capHeight(bold, size) / 2 - (lineH * (lines.length - 1)) / 2;
+        this.setFont(font);
         ctx.fillStyle = css;
         ctx.textBaseline = "alphabetic";
         ctx.textAlign = align === 0 ? "left" : align === 2 ? "right" : "center";
         const x = align === 0 ? -boxW / 2 : align === 2 ? boxW / 2 : 0;
-        const lineH = size * LINE_HEIGHT;
-        const y0 = this.capHeight(font) / 2 - (lineH * (lines.length - 1)) / 2;
         for (let i = 0; i < lines.length; ++i) ctx.fillText(lines[i], x, y0 + i * lineH);
     }
 
-    capHeight(font) {
-        let ch = this.capHeights.get(font);
-        if (ch === undefined) {
-            const m = this.ctx.measureText("0");
-            ch = m.actualBoundingBoxAscent || parseFloat(font.replace(/^bold /, "")) * 0.72;
-            if (this.capHeights.size > 256) this.capHeights.clear();
-            this.capHeights.set(font, ch);
+    setFont(font) {
+        if (this.font !== font) {
+            this.ctx.font = font;
+            this.font = font;
         }
-        return ch;
+    }
+
+    // Widths and heights are measured once at a reference size and scaled: text grows in proportion
+    // to its size, and sizes change every frame while a label scales.
+    width(bold, text, size) {
+        const key = (bold ? "b" : "r") + text;
+        let w = this.widths.get(key);
+        if (w === undefined) {
+            this.setFont(fontOf(bold, MEASURE_SIZE));
+            w = this.ctx.measureText(text).width;
+            if (this.widths.size > 2048) this.widths.clear();
+            this.widths.set(key, w);
+        }
+        return (w * size) / MEASURE_SIZE;
+    }
+
+    capHeight(bold, size) {
+        const key = bold ? "b" : "r";
+        let ch = this.capHeights.get(key);
+        if (ch === undefined) {
+            this.setFont(fontOf(bold, MEASURE_SIZE));
+            ch = this.ctx.measureText("0").actualBoundingBoxAscent || MEASURE_SIZE * 0.72;
+            this.capHeights.set(key, ch);
+        }
+        return (ch * size) / MEASURE_SIZE;
     }
 
     drawLine(f, at, n, width, round, css) {

@@ -1,0 +1,114 @@
+// Benchmarks of the web app in headless Chromium (not tests): prints one line per figure.
+//   QB_WEB_URL=http://127.0.0.1:8080/ node bench/web/web-bench.mjs     (bench/web/run.sh serves a build)
+// - first-load transfer: the bytes on the wire (gzip) of the page, style, scripts, wasm and manifest
+// - navigation to the first drawn frame, on a cold cache, over several loads
+// - script time of one frame while chains merge: performance.now around each animation-frame
+//   callback (headless Chromium runs frames on a fixed 60 Hz clock, so gaps between frames say nothing)
+// - the wasm memory's size, at start and after the merges
+import { centre, findChain } from "../../tests/web/lib/boards.mjs";
+import { PHONE, baseUrl, launch, newContext, openGame, state, touchDrag, waitForState } from "../../tests/web/lib/browser.mjs";
+import { openWithBoard, waitForSettled } from "../../tests/web/lib/game.mjs";
+
+const LOADS = Number(process.env.QB_BENCH_LOADS || 10);
+const MERGES = Number(process.env.QB_BENCH_MERGES || 12);
+
+// Times every animation-frame callback while recording, and keeps the wasm memory at hand.
+function instrument() {
+    window.__frameMs = [];
+    window.__recording = false;
+    const request = window.requestAnimationFrame.bind(window);
+    window.requestAnimationFrame = (cb) => request((t) => {
+        const t0 = performance.now();
+        cb(t);
+        if (window.__recording) window.__frameMs.push(performance.now() - t0);
+    });
+    const keep = (result) => {
+        const exports = (result.instance || result).exports;
+        for (const v of Object.values(exports)) if (v instanceof WebAssembly.Memory) window.__wasmMemory = v;
+        return result;
+    };
+    const streaming = WebAssembly.instantiateStreaming;
+    if (streaming) WebAssembly.instantiateStreaming = (...a) => streaming.apply(WebAssembly, a).then(keep);
+    const plain = WebAssembly.instantiate;
+    WebAssembly.instantiate = (...a) => plain.apply(WebAssembly, a).then(keep);
+}
+
+// Pairs and doubles everywhere, so that many merges in a row find a chain.
+function pairedBoard() {
+    const numbers = [];
+    for (let c = 0; c < 5; ++c) numbers.push([2, 2, 4, 4, 8, 8, 16, 16].map((n, r) => n * 2 ** ((c + (r >> 1)) % 3)));
+    return numbers;
+}
+
+const percentile = (values, p) => {
+    const s = [...values].sort((a, b) => a - b);
+    return s[Math.min(s.length - 1, Math.floor((p / 100) * s.length))];
+};
+const kb = (bytes) => (bytes / 1024).toFixed(1);
+
+const browser = await launch();
+
+// --- first-load transfer ---
+{
+    const context = await newContext(browser, PHONE);
+    const page = await context.newPage();
+    const sizes = [];
+    page.on("requestfinished", async (request) => {
+        const s = await request.sizes();
+        sizes.push({ path: new URL(request.url()).pathname, body: s.responseBodySize, headers: s.responseHeadersSize });
+    });
+    await page.goto(baseUrl());
+    await page.waitForFunction(() => window.quibrant && window.quibrant.ready);
+    await page.evaluate(() => window.quibrant.ready);
+    // Browsers fetch the manifest only when they need it (to install): fetch it as they would.
+    await page.evaluate(() => fetch(document.querySelector('link[rel="manifest"]').href).then((r) => r.text()));
+    await page.waitForTimeout(300);
+    const counted = sizes.filter((s) => /(\/|\.html|\.css|\.js|\.wasm|\.webmanifest)$/.test(s.path) && !s.path.endsWith("sw.js"));
+    const body = counted.reduce((a, s) => a + s.body, 0), headers = counted.reduce((a, s) => a + s.headers, 0);
+    for (const s of counted) console.log(`  ${s.path}: ${kb(s.body)} KB`);
+    console.log(`first-load transfer (gzip bodies): ${kb(body)} KB (${counted.length} files; headers add ${kb(headers)} KB)`);
+    await context.close();
+}
+
+// --- navigation to the first drawn frame ---
+{
+    const times = [];
+    for (let i = 0; i < LOADS; ++i) {
+        const context = await newContext(browser, PHONE);
+        const page = await openGame(context);
+        times.push(await page.evaluate(() => performance.getEntriesByName("quibrant-first-frame")[0].startTime));
+        await context.close();
+    }
+    console.log(`navigation to first drawn frame: median ${percentile(times, 50).toFixed(1)} ms, ` +
+        `max ${Math.max(...times).toFixed(1)} ms over ${LOADS} cold loads`);
+}
+
+// --- frame script time during merges, and memory ---
+{
+    const context = await newContext(browser, PHONE);
+    await context.addInitScript(instrument);
+    const page = await openWithBoard(context, pairedBoard());
+    const memoryAtStart = await page.evaluate(() => window.__wasmMemory && window.__wasmMemory.buffer.byteLength);
+    let merges = 0;
+    for (let i = 0; i < MERGES; ++i) {
+        if ((await state(page)).gameState === "GameOver") break;
+        const s = await waitForSettled(page);
+        const chain = findChain(s, 3) || findChain(s, 2);
+        if (!chain) break;
+        await page.evaluate(() => (window.__recording = true));
+        await touchDrag(page, chain.map(([c, r]) => centre(s.board[r + c * s.rows].rect)), { steps: 3 });
+        await waitForState(page, (x) => x.score > s.score, "the merge");
+        await page.waitForTimeout(400);  // the flights, the fall and the refill
+        await page.evaluate(() => (window.__recording = false));
+        merges++;
+    }
+    const ms = await page.evaluate(() => window.__frameMs);
+    const memoryAfter = await page.evaluate(() => window.__wasmMemory && window.__wasmMemory.buffer.byteLength);
+    const final = await state(page);
+    console.log(`frame script time during ${merges} merges: p95 ${percentile(ms, 95).toFixed(3)} ms, ` +
+        `median ${percentile(ms, 50).toFixed(3)} ms, max ${Math.max(...ms).toFixed(3)} ms over ${ms.length} frames`);
+    console.log(`wasm memory: ${(memoryAtStart / 1048576).toFixed(2)} MiB at start, ` +
+        `${(memoryAfter / 1048576).toFixed(2)} MiB after the merges (score ${final.score}, growth disabled)`);
+    await context.close();
+}
+await browser.close();
