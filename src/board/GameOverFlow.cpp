@@ -25,8 +25,9 @@ qb::Routine GameMaster::GameOverCo() {
         p->gameObject().setActive(true);
 }
 
-// Largest first, laid out as a snake: row r holds the r-th run of `column` numbers, even rows
-// reversed, so that numbers next to each other in the sorted order are neighbours on the board.
+// Largest first: the sorted blocks are cut into `column` runs of `row`, the even runs reversed, and
+// element `index` of run `idx` goes to board index index × column + idx. On a square board that lays
+// run r along row r, a snake from the largest number in the bottom right cell.
 void GameMaster::ReArrangeBlocks() {
     const size_t cells = static_cast<size_t>(row) * static_cast<size_t>(column);
     if (block.size() != cells) return;
@@ -34,11 +35,13 @@ void GameMaster::ReArrangeBlocks() {
     std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
         return (a ? a->getNum() : 0) > (b ? b->getNum() : 0);
     });
-    for (int r = 0; r < row; ++r) {
-        auto first = sorted.begin() + r * column;
-        if (r % 2 == 0) std::reverse(first, first + column);
-        for (int c = 0; c < column; ++c) block[static_cast<size_t>(r + c * row)] = *(first + c);
+    for (int i = 0; i < column; i += 2) {
+        auto first = sorted.begin() + static_cast<long>(i) * row;
+        std::reverse(first, first + row);
     }
+    for (int index = 0; index < row; ++index)
+        for (int idx = 0; idx < column; ++idx)
+            block[static_cast<size_t>(index * column + idx)] = sorted[static_cast<size_t>(idx * row + index)];
 }
 
 void GameMaster::Revive() {

@@ -58,7 +58,9 @@ struct Affine2 {
                 c * o.a + d * o.c, c * o.b + d * o.d, c * o.tx + d * o.ty + ty};
     }
     Vec2 apply(Vec2 p) const { return {a * p.x + b * p.y + tx, c * p.x + d * p.y + ty}; }
+    /// The inverse; an all-zero matrix when there is none (a scale of 0 on some axis).
     Affine2 inverse() const;
+    bool invertible() const { return a * d - b * c != 0; }
     constexpr bool operator==(const Affine2&) const = default;
 };
 

@@ -12,7 +12,9 @@ void RectTransform::setAnchoredPosition(Vec2 p) {
 }
 
 bool RectTransform::containsWorld(Vec2 world) const {
-    Vec2 local = gameObject().worldMatrix().inverse().apply(world);
+    Affine2 m = gameObject().worldMatrix();
+    if (!m.invertible()) return false;
+    Vec2 local = m.inverse().apply(world);
     return std::fabs(local.x) <= size.x / 2 && std::fabs(local.y) <= size.y / 2;
 }
 

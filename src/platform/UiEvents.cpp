@@ -56,7 +56,8 @@ GameObject* topmostAt(Vec2 world) {
     GameObject* best = nullptr;
     int bestSort = 0;
     scene_walk::walk([&](GameObject& obj, const scene_walk::Context& ctx) {
-        if (!ctx.blocksRaycasts || !obj.rect() || !catchesPointer(obj)) return;
+        // An element shrunk to nothing (a pop-up waiting to grow in) covers no point.
+        if (!ctx.blocksRaycasts || !obj.rect() || !ctx.matrix.invertible() || !catchesPointer(obj)) return;
         Vec2 local = ctx.matrix.inverse().apply(world);
         Vec2 s = obj.rect()->size;
         if (std::fabs(local.x) > s.x / 2 || std::fabs(local.y) > s.y / 2) return;

@@ -44,14 +44,13 @@ protected:
         ASSERT_EQ(gm().gameState, GameState::GameOver);
     }
     bool gameOverShown() { return gm().guiHandler->GameOverScreen->gameObject().activeSelf(); }
-    /// The board in the order of the snake the rearrangement lays: row 0 right to left, row 1 left
-    /// to right, and so on.
-    std::vector<blockcontroler*> snake() {
-        std::vector<blockcontroler*> out;
-        const int cols = gm().column;
-        for (int r = 0; r < gm().row; ++r)
-            for (int i = 0; i < cols; ++i) out.push_back(&at({r % 2 == 0 ? cols - 1 - i : i, r}));
-        return out;
+    /// Where sorted position p ends up: runs of `row`, even runs reversed, element `index` of run
+    /// `idx` at board index index × column + idx.
+    int boardIndexOfSorted(int p) {
+        const int rows = gm().row, cols = gm().column;
+        int run = p / rows, inRun = p % rows;
+        int element = run % 2 == 0 ? rows - 1 - inRun : inRun;
+        return element * cols + run;
     }
 };
 
@@ -68,7 +67,7 @@ TEST_F(GameOver, NoMoveShowsTheIndicatorAtOnceAndTheScreenAfterTwoAndAHalfSecond
     EXPECT_EQ(store.getString("GameData"), R"({"cScore":0,"blockValue":[]})");
 }
 
-TEST_F(GameOver, RearrangesLargestFirstAlongASnakeKeepingEqualNumbersInOrder) {
+TEST_F(GameOver, RearrangesLargestFirstByRunsKeepingEqualNumbersInOrder) {
     setBoard({}, false);
     // Two equal numbers far apart: after the rearrangement they must be neighbours, in board order.
     gm().setNum(index({0, 5}), 64);
@@ -80,10 +79,12 @@ TEST_F(GameOver, RearrangesLargestFirstAlongASnakeKeepingEqualNumbersInOrder) {
 
     endGame();
     wait(2.5);
-    const std::vector<blockcontroler*> order = snake();
+    std::vector<blockcontroler*> order;  // the blocks in sorted order, read back from the board
+    for (int p = 0; p < static_cast<int>(gm().block.size()); ++p)
+        order.push_back(gm().block[static_cast<size_t>(boardIndexOfSorted(p))].get());
     for (size_t i = 1; i < order.size(); ++i) EXPECT_GE(order[i - 1]->getNum(), order[i]->getNum()) << i;
     auto pos = [&](blockcontroler* b) { return std::find(order.begin(), order.end(), b) - order.begin(); };
-    EXPECT_EQ(pos(secondOf64), pos(firstOf64) + 1);
+    EXPECT_EQ(pos(secondOf64), pos(firstOf64) + 1) << "equal numbers keep their board order";
     EXPECT_TRUE(gm().blockAvailability.Checkblock(gm().column, gm().row, gm().numbers()));
     // Only the entries moved; the blocks stay where they stood until a revive.
     std::vector<qb::Vec3> now;
