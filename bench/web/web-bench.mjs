@@ -25,6 +25,8 @@ function instrument() {
     const keep = (result) => {
         const exports = (result.instance || result).exports;
         for (const v of Object.values(exports)) if (v instanceof WebAssembly.Memory) window.__wasmMemory = v;
+        // sbrk(0) is the top of the heap: what the app has taken of its fixed memory at most.
+        if (exports.sbrk) window.__heapTop = () => exports.sbrk(0);
         return result;
     };
     const streaming = WebAssembly.instantiateStreaming;
@@ -89,6 +91,7 @@ const browser = await launch();
     await context.addInitScript(instrument);
     const page = await openWithBoard(context, pairedBoard());
     const memoryAtStart = await page.evaluate(() => window.__wasmMemory && window.__wasmMemory.buffer.byteLength);
+    const heapAtStart = await page.evaluate(() => (window.__heapTop ? window.__heapTop() : 0));
     let merges = 0;
     for (let i = 0; i < MERGES; ++i) {
         if ((await state(page)).gameState === "GameOver") break;
@@ -104,11 +107,14 @@ const browser = await launch();
     }
     const ms = await page.evaluate(() => window.__frameMs);
     const memoryAfter = await page.evaluate(() => window.__wasmMemory && window.__wasmMemory.buffer.byteLength);
+    const heapAfter = await page.evaluate(() => (window.__heapTop ? window.__heapTop() : 0));
     const final = await state(page);
     console.log(`frame script time during ${merges} merges: p95 ${percentile(ms, 95).toFixed(3)} ms, ` +
         `median ${percentile(ms, 50).toFixed(3)} ms, max ${Math.max(...ms).toFixed(3)} ms over ${ms.length} frames`);
     console.log(`wasm memory: ${(memoryAtStart / 1048576).toFixed(2)} MiB at start, ` +
-        `${(memoryAfter / 1048576).toFixed(2)} MiB after the merges (score ${final.score}, growth disabled)`);
+        `${(memoryAfter / 1048576).toFixed(2)} MiB after the merges (score ${final.score}, growth disabled); ` +
+        `top of the heap (static data, stack, allocations) ${(heapAtStart / 1048576).toFixed(2)} MiB at start, ` +
+        `${(heapAfter / 1048576).toFixed(2)} MiB after`);
     await context.close();
 }
 await browser.close();

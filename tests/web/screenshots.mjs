@@ -1,6 +1,6 @@
 // Screenshots of the game as a player sees it, on a phone (360 x 740 at 3x) and in a desktop window
-// (1280 x 800): the start screen, a chain being drawn, right after a merge, and a board of large
-// numbers. Written to build/screenshots/; the phone's chain picture also becomes docs/screenshot.png.
+// (1280 x 800): the start screen, a chain being drawn, right after a merge, the pause pop-up, and a
+// board of large numbers. Written to build/screenshots/; the phone's chain picture also becomes docs/screenshot.png.
 //   QB_WEB_URL=http://127.0.0.1:8080/ node screenshots.mjs
 import { copyFileSync, mkdirSync } from "node:fs";
 import { dirname, join } from "node:path";
@@ -8,7 +8,7 @@ import { fileURLToPath } from "node:url";
 
 import { centre, index, testBoard } from "./lib/boards.mjs";
 import { DESKTOP, PHONE, frames, launch, newContext, openGame, state, touchDrag } from "./lib/browser.mjs";
-import { openWithBoard } from "./lib/game.mjs";
+import { openWithBoard, press, waitForSettled } from "./lib/game.mjs";
 
 const root = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
 const out = join(root, "build", "screenshots");
@@ -39,6 +39,10 @@ for (const [label, screen] of [["phone", PHONE], ["desktop", DESKTOP]]) {
     await lift();
     await frames(page, 4);
     await page.screenshot({ path: shot("merge") });
+    await waitForSettled(page);
+    await press(page, "PauseButton");
+    await page.waitForTimeout(800);
+    await page.screenshot({ path: shot("pause") });
     await context.close();
 
     context = await newContext(browser, screen);

@@ -19,7 +19,26 @@ const ICONS = {
         ctx.fill();
         ctx.stroke();
     },
-    "icon-undo": (ctx, w, h) => arrowArc(ctx, Math.min(w, h), Math.PI * 0.15, Math.PI * 1.25, true),
+    // An arrow pointing left whose tail bends back underneath it.
+    "icon-undo": (ctx, w, h) => {
+        const s = Math.min(w, h), y = -s * 0.1, r = s * 0.17;
+        ctx.lineWidth = s * 0.1;
+        ctx.lineCap = "round";
+        ctx.lineJoin = "round";
+        ctx.beginPath();
+        ctx.moveTo(-s * 0.2, y);
+        ctx.lineTo(s * 0.08, y);
+        ctx.arc(s * 0.08, y + r, r, -Math.PI / 2, Math.PI / 2);
+        ctx.lineTo(-s * 0.12, y + 2 * r);
+        ctx.stroke();
+        ctx.beginPath();
+        ctx.moveTo(-s * 0.38, y);
+        ctx.lineTo(-s * 0.18, y - s * 0.17);
+        ctx.lineTo(-s * 0.18, y + s * 0.17);
+        ctx.closePath();
+        ctx.fill();
+        ctx.stroke();
+    },
     "icon-restart": (ctx, w, h) => arrowArc(ctx, Math.min(w, h), -Math.PI * 0.35, Math.PI * 1.3, false),
     "icon-home": (ctx, w, h) => {
         const s = Math.min(w, h);
@@ -84,7 +103,7 @@ function roundedRectPath(ctx, x, y, w, h, r) {
 }
 
 // An open circular arrow: the arc runs from `from` over `sweep` radians (counter-clockwise when `ccw`),
-// with the head at its end.
+// with the head at its end. Angles grow clockwise, as the canvas's y points down.
 function arrowArc(ctx, s, from, sweep, ccw) {
     const r = s * 0.28, lw = s * 0.1;
     const to = ccw ? from - sweep : from + sweep;
