@@ -46,6 +46,15 @@ function boot() {
         const resized = () => m._qb_resize(...measure());
         new ResizeObserver(resized).observe(canvas);
         window.addEventListener("resize", resized);
+        // A window moved to a screen of another pixel ratio changes no size: watch the ratio itself.
+        const watchRatio = () => {
+            const query = matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+            query.addEventListener("change", () => {
+                resized();
+                watchRatio();
+            }, { once: true });
+        };
+        watchRatio();
         document.addEventListener("visibilitychange", () => {
             m._qb_visibility(document.hidden ? 1 : 0);
             if (document.hidden) {

@@ -9,7 +9,9 @@ const HASHED = /\.[0-9a-f]{8,}\.[a-z0-9]+$/;
 self.addEventListener("install", (event) => {
     event.waitUntil(
         caches.open(CACHE)
-            .then((cache) => cache.addAll(ASSETS.map((a) => new Request(a, { cache: "reload" }))))
+            // Hashed files may come from the HTTP cache (the page has just loaded them); the others
+            // are revalidated so the cache holds this build's page.
+            .then((cache) => cache.addAll(ASSETS.map((a) => (HASHED.test(a) ? a : new Request(a, { cache: "no-cache" })))))
             .then(() => self.skipWaiting()),
     );
 });
