@@ -1,6 +1,6 @@
 // Screenshots of the game as a player sees it, on a phone (360 x 740 at 3x) and in a desktop window
-// (1280 x 800): the start screen, a chain being drawn, right after a merge, the pause pop-up, and a
-// board of large numbers. Written to build/screenshots/; the phone's chain picture also becomes docs/screenshot.png.
+// (1280 x 800): the start screen, a chain being drawn, right after a merge, the pause pop-up, a board
+// of large numbers, and the end of a game (no move left, game over). Written to build/screenshots/; the phone's chain picture also becomes docs/screenshot.png.
 //   QB_WEB_URL=http://127.0.0.1:8080/ node screenshots.mjs
 import { copyFileSync, mkdirSync } from "node:fs";
 import { dirname, join } from "node:path";
@@ -49,6 +49,12 @@ for (const [label, screen] of [["phone", PHONE], ["desktop", DESKTOP]]) {
     page = await openWithBoard(context, bigBoard(), 123456789);
     await frames(page, 30);
     await page.screenshot({ path: shot("full-board") });
+    // The E key ends the game: the no-move-left indicator, then the game-over screen.
+    await page.keyboard.press("e");
+    await page.waitForTimeout(500);
+    await page.screenshot({ path: shot("no-move-left") });
+    await page.waitForTimeout(3000);
+    await page.screenshot({ path: shot("game-over") });
     await context.close();
 }
 

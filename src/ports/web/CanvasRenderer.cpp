@@ -2,7 +2,6 @@
 
 #include <emscripten.h>
 
-#include <cmath>
 #include <utility>
 
 #include "platform/Screen.hpp"
@@ -18,8 +17,20 @@ namespace qb::web {
 namespace {
 
 enum Slot {
-    kKind = 0, kMatrix = 1, kWidth = 7, kHeight = 8, kColor = 9, kCorner = 13, kFill = 14, kFillAmount = 15,
-    kString = 16, kFontSize = 17, kFlags = 18, kLineWidth = 19, kPointsAt = 20, kPointsCount = 21,
+    kKind = 0,
+    kMatrix = 1,
+    kWidth = 7,
+    kHeight = 8,
+    kColor = 9,
+    kCorner = 13,
+    kFill = 14,
+    kFillAmount = 15,
+    kString = 16,
+    kFontSize = 17,
+    kFlags = 18,
+    kLineWidth = 19,
+    kPointsAt = 20,
+    kPointsCount = 21,
 };
 static_assert(kPointsCount + 1 == CanvasRenderer::kStride);
 
@@ -89,7 +100,9 @@ void CanvasRenderer::encode(const DrawList& list) {
             case DrawItem::Kind::Circle:
                 if (!d.picture.empty()) o[kString] = addString(d.picture);
                 break;
-            case DrawItem::Kind::Text: o[kString] = addString(d.text); break;
+            case DrawItem::Kind::Text:
+                o[kString] = addString(d.text);
+                break;
             case DrawItem::Kind::Line:
                 o[kLineWidth] = d.width * s;
                 o[kPointsAt] = static_cast<float>(points_.size() / 2);

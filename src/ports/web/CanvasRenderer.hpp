@@ -18,8 +18,6 @@ public:
     bool renderFrame();
     /// The next frame draws whatever it holds (the page was hidden, its fonts arrived...).
     void invalidate() { dirty_ = true; }
-    /// The list of the last frame drawn.
-    const DrawList& lastDrawn() const { return drawn_; }
 
 private:
     void encode(const DrawList& list);

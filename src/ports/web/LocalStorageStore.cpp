@@ -96,7 +96,8 @@ void LocalStorageStore::setString(const std::string& key, const std::string& val
 void LocalStorageStore::write(const std::string& key, const PrefValue& value) {
     values_[key] = value;
     if (!qb_js_store_set((kPrefix + key).c_str(), encode(value).c_str()))
-        debug::logError("Preference store: could not save " + key + ", the browser's storage is full or refused");
+        debug::logError("Preference store: could not save " + key +
+                        ", the browser's storage is full or refused");
 }
 
 std::vector<std::pair<std::string, PrefValue>> LocalStorageStore::entries() const {

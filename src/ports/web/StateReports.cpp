@@ -25,7 +25,9 @@ void keep(OrderedJson& list, OrderedJson entry) {
 void logLine(bool error, const std::string& text) {
     keep(reports().log, {{"level", error ? "error" : "info"}, {"text", text}});
 }
-void sound(const std::string& clip, float pitch) { keep(reports().sounds, {{"clip", clip}, {"pitch", pitch}}); }
+void sound(const std::string& clip, float pitch) {
+    keep(reports().sounds, {{"clip", clip}, {"pitch", pitch}});
+}
 void haptic(const char* kind) { keep(reports().haptics, kind); }
 
 void takeInto(OrderedJson& snapshot) {

@@ -21,8 +21,12 @@ EMSCRIPTEN_KEEPALIVE void qb_pointer(int type, int touch, int button, float x, f
         case PointerEvent::Down:
             touch ? qb::input_feed::touchDown(0, p) : qb::input_feed::mouseDown(button, p);
             break;
-        case PointerEvent::Move: touch ? qb::input_feed::touchMove(0, p) : qb::input_feed::mouseMove(p); break;
-        case PointerEvent::Up: touch ? qb::input_feed::touchUp(0, p) : qb::input_feed::mouseUp(button, p); break;
+        case PointerEvent::Move:
+            touch ? qb::input_feed::touchMove(0, p) : qb::input_feed::mouseMove(p);
+            break;
+        case PointerEvent::Up:
+            touch ? qb::input_feed::touchUp(0, p) : qb::input_feed::mouseUp(button, p);
+            break;
         case PointerEvent::Cancel:
             touch ? qb::input_feed::touchCancel(0) : qb::input_feed::mouseUp(button, p);
             break;

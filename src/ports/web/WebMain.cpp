@@ -12,7 +12,6 @@
 #include "ports/web/FetchHttp.hpp"
 #include "ports/web/LocalStorageStore.hpp"
 #include "ports/web/StateReports.hpp"
-#include "ports/web/WebApp.hpp"
 #include "ports/web/WebAudio.hpp"
 #include "ports/web/WebHaptics.hpp"
 #include "scenes/App.hpp"
@@ -42,9 +41,6 @@ constexpr double kMaxFrameSeconds = 0.1;
 constexpr double kFirstFrameSeconds = 1.0 / 60;
 
 }  // namespace
-
-const CanvasRenderer& renderer() { return app->renderer; }
-
 }  // namespace qb::web
 
 using qb::web::app;

@@ -39,7 +39,8 @@ ScreenRect boundsOf(const Affine2& m, Vec2 size) {
 }
 
 // The drawn face of the block standing at world (x, y): the nearest rectangle of an object named
-// "Block..." (the board names its blocks "Block_column_row_number"). A block that is not drawn (it flies, it is hidden) gets a zero-sized rectangle at its place.
+// "Block..." (the board names its blocks "Block_column_row_number"). A block that is not drawn (it flies, it
+// is hidden) gets a zero-sized rectangle at its place.
 ScreenRect blockRect(const DrawList& list, float x, float y) {
     const DrawItem* best = nullptr;
     float bestDistance = 0.5f;  // world units: less than half a block's pitch
@@ -84,6 +85,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* qb_state() {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* qb_object_rect(const char* name) {
     static std::string text;
     qb::GameObject* obj = qb::Engine::get().findObject(name);
-    text = obj && obj->rect() ? qb::web::rectJson(qb::web::boundsOf(obj->worldMatrix(), obj->rect()->size)) : "null";
+    text = obj && obj->rect() ? qb::web::rectJson(qb::web::boundsOf(obj->worldMatrix(), obj->rect()->size))
+                              : "null";
     return text.c_str();
 }
