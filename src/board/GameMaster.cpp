@@ -9,6 +9,7 @@
 #include "platform/Input.hpp"
 #include "platform/Platform.hpp"
 #include "platform/Prefs.hpp"
+#include "rewards/CoinChange.hpp"
 #include "shell/GlobalScript.hpp"
 #include "shell/HomeHandler.hpp"
 
@@ -17,6 +18,7 @@ namespace quibrant {
 void GameMaster::awake() {
     qb::input::setMultiTouchEnabled(false);
     gameMaster = this;
+    CoinChange::OnEvent.reset();  // drops the coin labels of an earlier load of the scene
     if (qb::GameObject* tmpl = blockPrefab.get())
         if (qb::RectTransform* r = tmpl->rect()) blockSize = r->size.x;
     GameData::GetData();

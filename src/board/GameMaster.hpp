@@ -16,7 +16,11 @@
 #include "platform/Component.hpp"
 #include "platform/Random.hpp"
 #include "platform/Ui.hpp"
+#include "rewards/BadgeHandler.hpp"
+#include "rewards/CoinsHandler.hpp"
+#include "rewards/CongratulationsHandler.hpp"
 #include "rewards/UndoData.hpp"
+#include "rewards/UndoHandler.hpp"
 #include "shell/GuiHandler.hpp"
 
 namespace quibrant {
@@ -42,6 +46,10 @@ public:
     qb::Ref<ColorHandler> colorHandler;
     qb::Ref<LineScript> lineScript;
     qb::Ref<GuiHandler> guiHandler;
+    qb::Ref<BadgeHandler> badgeHandler;
+    qb::Ref<CongratulationsHandler> congratulationsHandler;
+    qb::Ref<CoinsHandler> coinsHandler;
+    qb::Ref<UndoHandler> undoHandler;
     float startBlockX = 0, startBlockY = 0;  ///< local position of cell (0, 0) in gameGround
     float blockSpaceX = 0, blockSpaceY = 0;
     int row = 0;     ///< cells per column
@@ -105,6 +113,8 @@ public:
     void Revive();
     void ResetBlocksPos();
     void ClickToRevive();
+    /// Asks for an undo of the last move; ignored while a merge flight runs.
+    void ClickToUndo();
     void SetBlocksAfterUndo(UndoData undoData, int availableUndo);
     void ClickUseCrackBlack();
     std::vector<int64_t> numbers() const;

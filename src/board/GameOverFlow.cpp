@@ -4,6 +4,7 @@
 
 #include "board/GameData.hpp"
 #include "board/GameMaster.hpp"
+#include "rewards/CoinChange.hpp"
 #include "shell/GlobalScript.hpp"
 
 namespace quibrant {
@@ -46,6 +47,7 @@ void GameMaster::ReArrangeBlocks() {
 
 void GameMaster::Revive() {
     ResetBlocksPos();
+    if (UndoHandler* u = undoHandler.get()) u->undoBlock.clear();  // no undo goes back past a revive
     if (qb::Button* undo = guiHandler ? guiHandler->undoButton.get() : nullptr) undo->interactable = false;
     gameState = GameState::Running;
     if (PopUpHandler* p = guiHandler ? guiHandler->GameOverScreen.get() : nullptr) p->ClosePopUp();
@@ -69,10 +71,21 @@ void GameMaster::SetBlocksAfterUndo(UndoData undoData, int availableUndo) {
             setNum(x, undoData.blockDatas[x].number);
         }
     GlobalScript::totalCoins -= undoData.coin;
+    CoinChange::OnEvent.raise();
     score(undoData.score);
     if (availableUndo == 0)
         if (qb::Button* undo = guiHandler ? guiHandler->undoButton.get() : nullptr)
             undo->interactable = false;
+}
+
+void GameMaster::ClickToUndo() {
+    if (!shouldMove) return;
+    if (UndoHandler* u = undoHandler.get()) {
+        qb::Ref<GameMaster> self(this);
+        u->Undo([self](UndoData d, int left) {
+            if (self) self->SetBlocksAfterUndo(std::move(d), left);
+        });
+    }
 }
 
 void GameMaster::ClickUseCrackBlack() { isUseCrack = !isUseCrack; }

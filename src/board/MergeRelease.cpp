@@ -28,6 +28,7 @@ void GameMaster::release() {
     blockcontroler& target = *block[targetIndex];
     qb::Ref<GameMaster> self(this);
     int64_t sum = 0;
+    int coinCounter = 0;
     for (int i = 0; i < n; ++i) {
         if (!onBoard(st[i])) continue;
         if (i < n - 1 && gameGround)
@@ -36,14 +37,30 @@ void GameMaster::release() {
             });
         // A chain of 2^50 blocks is at most 40 × 2^50: far from overflowing.
         sum += block[st[i]]->getNum();
+        if (block[st[i]]->coinShown()) ++coinCounter;
     }
     target.isLast = true;
     if (n > 1) {
         GlobalScript::playSound(audioSource.get(), mergeClip, false);
         const int64_t merged = mergedValue(sum);
+        // Before anything changes: the snapshot holds the board and the score from before the move.
+        if (UndoHandler* u = undoHandler.get()) {
+            qb::Ref<GuiHandler> gui = guiHandler;
+            u->SetUndo(block, coinCounter, [gui] {
+                if (qb::Button* b = gui ? gui->undoButton.get() : nullptr) b->interactable = true;
+            });
+        }
         score(score() + merged);
         shouldMove = false;  // until the last flight copy lands
         setNum(targetIndex, merged);
+        if (BadgeHandler* badges = badgeHandler.get()) {
+            qb::Ref<CongratulationsHandler> congo = congratulationsHandler;
+            badges->CheckBadgeBlock(target, [self, congo, n, targetIndex](bool badgeAnim) {
+                if (self && congo && self->onBoard(targetIndex))
+                    congo->CheckCongratulations(self->block, *self->block[targetIndex], n, badgeAnim);
+            });
+        }
+        if (CoinsHandler* coins = coinsHandler.get()) coins->SetCoinOnBlock(block, st, n);
     }
     unclick(targetIndex);
     collapseAndRefill();

@@ -80,8 +80,7 @@ void UndoHandler::toast(const char* message) {
 }
 
 void UndoHandler::openAddCoin() {
-    if (GuiHandler* gui = GuiHandler::instance.get())
-        if (PopUpHandler* p = gui->addCoinPopUp.get()) p->gameObject().setActive(true);
+    if (GuiHandler* gui = GuiHandler::instance.get()) gui->HomeAddCoinClick();
 }
 
 }  // namespace quibrant

@@ -4,11 +4,13 @@
 #include "board/GameData.hpp"
 #include "board/GameMaster.hpp"
 #include "platform/Engine.hpp"
+#include "rewards/CoinChange.hpp"
 #include "scenes/ControlActionList.hpp"
 #include "scenes/NewGameScene.hpp"
 #include "shell/GlobalScript.hpp"
 #include "shell/GuiHandler.hpp"
 #include "shell/HomeHandler.hpp"
+#include "shell/NotificationHandler.hpp"
 #include "shell/VibrateManager.hpp"
 
 namespace quibrant {
@@ -27,6 +29,8 @@ void resetProcessState() {
     HomeHandler::Instance = nullptr;
     HomeHandler::SuccessAds = {};
     VibrateManager::Instance = nullptr;
+    NotificationHandler::Instance = nullptr;
+    CoinChange::OnEvent.reset();
     ColorHandler::Instance = nullptr;
 }
 

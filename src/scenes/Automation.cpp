@@ -4,8 +4,10 @@
 #include "platform/Engine.hpp"
 #include "platform/Prefs.hpp"
 #include "platform/Time.hpp"
+#include "rewards/BadgeData.hpp"
 #include "shell/GlobalScript.hpp"
 #include "shell/GuiHandler.hpp"
+#include "shell/NotificationHandler.hpp"
 
 namespace quibrant::automation {
 namespace {
@@ -26,7 +28,7 @@ const char* stateName(GameState s) {
 
 bool isActive(const qb::GameObject* g) { return g && g->alive() && g->activeInHierarchy(); }
 
-qb::OrderedJson activeScreens(const GuiHandler* gui) {
+qb::OrderedJson activeScreens(const GuiHandler* gui, const GameMaster* gm) {
     qb::OrderedJson out = qb::OrderedJson::array();
     if (!gui) return out;
     auto pop = [](const qb::Ref<PopUpHandler>& p) -> const qb::GameObject* {
@@ -44,7 +46,25 @@ qb::OrderedJson activeScreens(const GuiHandler* gui) {
     };
     for (auto& [name, obj] : screens)
         if (isActive(obj)) out.push_back(name);
+    if (const BadgeHandler* b = gm ? gm->badgeHandler.get() : nullptr)
+        if (isActive(pop(b->BadgeScreen))) out.push_back("BadgeScreen");
     return out;
+}
+
+/// The stored badge list, oldest first; empty when the store holds none or no list.
+qb::OrderedJson badges() {
+    qb::OrderedJson out = qb::OrderedJson::array();
+    if (auto list = BadgeData::fromJson(qb::prefs().getString("BadgeData", "")))
+        for (const BadgeBlockData& b : list->badgeBlockDatas)
+            out.push_back(qb::OrderedJson{{"number", b.number}, {"date", b.date}});
+    return out;
+}
+
+qb::OrderedJson congratulation(const CongratulationsHandler* c) {
+    const qb::Animator* panel = c ? c->congratulationPanelAnim.get() : nullptr;
+    return qb::OrderedJson{{"active", isActive(panel ? panel->owner() : nullptr)},
+                           {"title", c && c->titleText ? c->titleText->text : ""},
+                           {"message", c && c->messageText ? c->messageText->text : ""}};
 }
 
 }  // namespace
@@ -76,9 +96,15 @@ qb::OrderedJson snapshot() {
             chain.push_back(gm->st[i]);
     s["chain"] = std::move(chain);
     s["wallet"] = GlobalScript::totalCoins.get();
-    s["undoLeft"] = qb::prefs().getInt("MAX_UNDO_COUNT", 5);
-    s["active"] = activeScreens(gui);
-    s["toast"] = qb::OrderedJson{{"text", ""}, {"phase", "hidden"}};
+    s["undoLeft"] = qb::prefs().getInt("MAX_UNDO_COUNT", UndoHandler::kFreeUndos);
+    s["active"] = activeScreens(gui, gm);
+    const NotificationHandler* toast = NotificationHandler::Instance.get();
+    s["toast"] = qb::OrderedJson{{"text", toast && toast->text ? toast->text->text : ""},
+                                 {"phase", toast ? toast->phase() : "hidden"}};
+    s["badges"] = badges();
+    const CongratulationsHandler* congo = gm ? gm->congratulationsHandler.get() : nullptr;
+    s["congratulation"] = congratulation(congo);
+    s["encouragement"] = congo && congo->encouragementText ? congo->encouragementText->text : "";
     s["timeScale"] = qb::Time::timeScale();
     return s;
 }

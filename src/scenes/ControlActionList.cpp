@@ -2,8 +2,12 @@
 
 #include "board/GameMaster.hpp"
 #include "platform/ControlActions.hpp"
+#include "rewards/BadgeHandler.hpp"
+#include "shell/GuiHandler.hpp"
 #include "shell/HomeHandler.hpp"
+#include "shell/NotificationHandler.hpp"
 #include "shell/PopUpHandler.hpp"
+#include "shell/UIRibbonLight.hpp"
 
 namespace quibrant {
 
@@ -19,7 +23,16 @@ void registerControlActions() {
     ca::add<GameMaster>("GameMaster", "ClickToRevive", &GameMaster::ClickToRevive);
     ca::add<GameMaster>("GameMaster", "ClickUseCrackBlack", &GameMaster::ClickUseCrackBlack);
     ca::add<GameMaster>("GameMaster", "ChangeTheme", &GameMaster::ChangeTheme);
+    ca::add<GameMaster>("GameMaster", "ClickToUndo", &GameMaster::ClickToUndo);
     ca::add<HomeHandler>("HomeHandler", "ClickToPlay", &HomeHandler::ClickToPlay);
+    ca::add<GuiHandler>("GuiHandler", "HomeAddCoinClick", &GuiHandler::HomeAddCoinClick);
+    ca::add<GuiHandler>("GuiHandler", "AddCoinCloseClick", &GuiHandler::AddCoinCloseClick);
+    ca::add<BadgeHandler>("BadgeHandler", "ClickToBadge", &BadgeHandler::ClickToBadge);
+    ca::add<BadgeHandler>("BadgeHandler", "BadgeCloseClick", &BadgeHandler::BadgeCloseClick);
+    ca::add<NotificationHandler>("NotificationHandler", "CloseNotificationOnPointerDown",
+                                 &NotificationHandler::CloseNotificationOnPointerDown);
+    // Starts a sweep of the first light strip on screen at once.
+    ca::add<UIRibbonLight>("UIRibbonLight", "MoveRibbon", &UIRibbonLight::MoveRibbon);
     // Closes the pop-up that is open (the first active one when several are).
     ca::add<PopUpHandler>("PopUpHandler", "ClosePopUp", &PopUpHandler::ClosePopUp);
 }

@@ -59,6 +59,7 @@ void sounds(GameMaster& gm) {
 void buildNewGameScene() {
     // App-wide; a second copy arriving with a reload removes itself.
     qb::createObject("VibrateManager")->addComponent<VibrateManager>();
+    scene_parts::toast();
     ColorHandler* colors = colorTable();
 
     qb::GameObject* templates = qb::createObject("Templates");
@@ -86,12 +87,18 @@ void buildNewGameScene() {
     gui->bgImage = bg;
     qb::GameObject* restartConfirm = scene_parts::popUps(*gui, *gm);
     scene_parts::gameScreens(*gui, *home, *gm, restartConfirm);
+    const scene_parts::Rewards rewards = scene_parts::rewards(*gui, *home, *gm, templates, board);
+    scene_parts::startScreenDecorations(gui->StartScreen.get());
 
     sounds(*gm);
     placeBoard(*gm);
     gm->colorHandler = colors;
     gm->lineScript = lines;
     gm->guiHandler = gui;
+    gm->badgeHandler = rewards.badges;
+    gm->congratulationsHandler = rewards.congratulations;
+    gm->coinsHandler = rewards.coins;
+    gm->undoHandler = rewards.undo;
     gm->blockPrefab = blockTemplate;
     gm->gameGround = ground;
 }

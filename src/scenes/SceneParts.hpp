@@ -3,6 +3,10 @@
 #include "board/GameMaster.hpp"
 #include "board/LineScript.hpp"
 #include "platform/GameObject.hpp"
+#include "rewards/BadgeHandler.hpp"
+#include "rewards/CoinsHandler.hpp"
+#include "rewards/CongratulationsHandler.hpp"
+#include "rewards/UndoHandler.hpp"
 #include "shell/GuiHandler.hpp"
 #include "shell/HomeHandler.hpp"
 
@@ -19,5 +23,23 @@ qb::GameObject* linePrefab(qb::GameObject* holder);
 qb::GameObject* popUps(GuiHandler& gui, GameMaster& gm);
 /// The start screen, the in-game interface and the no-move-left indicator; fills in `gui` and `home`.
 void gameScreens(GuiHandler& gui, HomeHandler& home, GameMaster& gm, qb::GameObject* restartConfirm);
+
+struct Rewards {
+    CoinsHandler* coins = nullptr;
+    UndoHandler* undo = nullptr;
+    BadgeHandler* badges = nullptr;
+    CongratulationsHandler* congratulations = nullptr;
+};
+/// The reward handlers and what they show: the coin counters and labels, the undo button's count and
+/// price tag, the badge screen and its row template, the add-coin pop-up's content. Needs the screens
+/// and pop-ups built first; `templates` holds the coin sound template, `board` the flying coins.
+Rewards rewards(GuiHandler& gui, HomeHandler& home, GameMaster& gm, qb::GameObject* templates,
+                qb::GameObject* board);
+/// The congratulation panel and the encouragement word, with their animations, light strip and spinner.
+void celebrations(CongratulationsHandler& congratulations, qb::GameObject* gameCanvas);
+/// The light strip and the spinning star of the start screen.
+void startScreenDecorations(qb::GameObject* startScreen);
+/// The toast panel under its own screen canvas, anchored at the top centre; app-wide.
+void toast();
 
 }  // namespace quibrant::scene_parts

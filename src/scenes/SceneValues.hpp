@@ -86,4 +86,45 @@ constexpr qb::Vec2 kButtonSize{460, 130};
 constexpr qb::Vec2 kPanelSize{820, 760};
 constexpr float kNoMoveLeftShowTime = 2.3f;  // gone just before the game-over screen opens
 
+// --- coins, undo, badges, congratulations ---
+// A chain of three recycles two blocks: about one coin every three moves, a paid undo every 15.
+constexpr float kCoinProbablity = 0.15f;
+// Reached within the first games, so the badge screen fills early; each later badge needs a record.
+constexpr int kMinNumberForBadge = 512;
+constexpr int kMinNumForCongo = 256;  // a new highest number from 256 on is celebrated
+constexpr int kMinNumForAds = 128;    // a quiet merge from 128 on closes a panel left open
+constexpr int kMinCardConnected = 6;  // chains of 2 to 5 get a word, 6 and more the panel
+// By chain length from 2; the last word (chains of 6 and more) is also the panel's title.
+constexpr std::array<const char*, 5> kEncouragementList{"Nice!", "Good!", "Great!", "Superb!", "Awesome!"};
+constexpr float kAnimationLenght = 1.1f;  // each congratulation message at full size
+constexpr float kTimeOfNotification = 2;  // a toast's showing time
+constexpr float kClipCoinMoveLength = 0.25f;
+constexpr float kClipCoinCollectLength = 0.3f;
+constexpr float kCongratulationClipLength = 1.4f;
+
+// --- reward layout (reference pixels) ---
+constexpr unsigned kCoinColor = 0xFFC83D;
+constexpr unsigned kHighlightColor = 0xFFD866;  // congratulation titles, encouragement words, badges
+constexpr unsigned kMutedTextColor = 0xB8C2DC;
+constexpr int kCongratulationOrder = 15;  // above the in-game interface, below the pop-ups
+constexpr int kToastOrder = 30;           // above everything
+constexpr float kHudSecondRow = 215;      // centre of the coin counter row below the top edge
+constexpr float kHudCoinSize = 60;
+constexpr qb::Vec2 kToastSize{920, 150};
+constexpr float kToastFontSize = 50;
+constexpr float kEncouragementFontSize = 120;
+constexpr float kEncouragementY = 560;  // over the top rows of the board
+constexpr float kCongratulationY = 250;
+constexpr float kCongratulationBandHeight = 360;
+constexpr qb::Vec2 kBadgePanelSize{860, 1360};
+constexpr qb::Vec2 kBadgeRowSize{740, 104};
+constexpr float kBadgeRowGap = 14;
+// Light strips sweep a track four screens wide, so they rest out of sight on any screen; about a
+// quarter of each sweep crosses the visible part.
+constexpr float kRibbonTrackWidth = 4 * 1080;
+constexpr float kRibbonMoveTime = 2.6f;
+constexpr float kRibbonPauseMin = 1.5f;
+constexpr float kRibbonPauseMax = 4;
+constexpr float kSpinnerSpeed = 0.6f;  // degrees per fixed step: 30 per second
+
 }  // namespace quibrant::scene_values

@@ -6,4 +6,12 @@ namespace quibrant {
 // keeps the picture the scene gave it.
 void GuiHandler::awake() { instance = this; }
 
+void GuiHandler::HomeAddCoinClick() {
+    if (PopUpHandler* p = addCoinPopUp.get()) p->gameObject().setActive(true);
+}
+
+void GuiHandler::AddCoinCloseClick() {
+    if (PopUpHandler* p = addCoinPopUp.get()) p->ClosePopUp();
+}
+
 }  // namespace quibrant

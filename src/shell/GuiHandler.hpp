@@ -28,6 +28,10 @@ public:
 
     void awake() override;
 
+    /// Opens the offer of coins; also where a purchase short of coins sends the player.
+    void HomeAddCoinClick();
+    void AddCoinCloseClick();
+
 private:
     // The theme pop-up was opened during a running game; read by the start-screen offers.
     [[maybe_unused]] bool isPlayingWhileHomeThemeClick = false;

@@ -1,0 +1,153 @@
+// The congratulation panel and the encouragement word with their animations, the toast, and the
+// decorations: light strips across full-width bands and slowly spinning stars.
+#include "platform/Animator.hpp"
+#include "scenes/SceneParts.hpp"
+#include "scenes/SceneValues.hpp"
+#include "scenes/StretchToParent.hpp"
+#include "scenes/UiKit.hpp"
+#include "shell/NotificationHandler.hpp"
+#include "shell/Rotate.hpp"
+#include "shell/UIRibbonLight.hpp"
+
+namespace quibrant::scene_parts {
+
+namespace sv = scene_values;
+
+namespace {
+
+constexpr float kBandStartScale = 0.15f;
+
+// Animator clips (they capture nothing, so copies stay correct).
+std::vector<qb::TweenHandle> panelEnableClip(qb::GameObject& g) {
+    std::vector<qb::TweenHandle> out;
+    if (auto* cg = g.getComponent<qb::CanvasGroup>()) {
+        cg->alpha = 0;
+        out.push_back(qb::tween::fade(*cg, 1, 0.2f));
+    }
+    if (qb::GameObject* band = g.find("Band")) {
+        band->localScale = {1, kBandStartScale, 1};
+        out.push_back(qb::tween::scale(*band, qb::Vec3{1, 1, 1}, 0.35f).setEase(qb::Ease::OutBack));
+    }
+    return out;
+}
+
+std::vector<qb::TweenHandle> panelDisableClip(qb::GameObject& g) {
+    std::vector<qb::TweenHandle> out;
+    if (auto* cg = g.getComponent<qb::CanvasGroup>()) out.push_back(qb::tween::fade(*cg, 0, 0.3f));
+    if (qb::GameObject* band = g.find("Band"))
+        out.push_back(
+                qb::tween::scale(*band, qb::Vec3{1, kBandStartScale, 1}, 0.3f).setEase(qb::Ease::InBack));
+    return out;
+}
+
+std::vector<qb::TweenHandle> wordPlayClip(qb::GameObject& g) {
+    std::vector<qb::TweenHandle> out;
+    if (auto* cg = g.getComponent<qb::CanvasGroup>()) {
+        cg->alpha = 1;
+        out.push_back(qb::tween::fade(*cg, 0, 0.35f).setDelay(0.75f));
+    }
+    g.localScale = {0.4f, 0.4f, 1};
+    out.push_back(qb::tween::scale(g, 1.0f, 0.3f).setEase(qb::Ease::OutBack));
+    return out;
+}
+
+/// An eight-pointed star of two squares that turns slowly.
+qb::GameObject* spinningStar(qb::GameObject* parent, const char* name, float size, qb::Vec2 pos,
+                             float alpha) {
+    qb::GameObject* star = ui::rect(parent, name, {size, size}, {0.5f, 0.5f}, pos);
+    star->addComponent<Rotate>()->speed = sv::kSpinnerSpeed;
+    for (float angle : {0.0f, 45.0f}) {
+        qb::GameObject* square = ui::rect(star, "Square", {size * 0.7f, size * 0.7f});
+        square->localEuler = {0, 0, angle};
+        ui::image(square, qb::Color::rgb(sv::kHighlightColor, alpha), size * 0.06f);
+    }
+    return star;
+}
+
+/// A light strip sweeping a track four screens wide, centred on `band`.
+void lightStrip(qb::GameObject* band, float height) {
+    qb::GameObject* track = ui::rect(band, "RibbonTrack", {sv::kRibbonTrackWidth, height});
+    qb::GameObject* strip = ui::rect(track, "Ribbon", {110, height * 0.9f});
+    strip->localEuler = {0, 0, 16};
+    ui::image(strip, qb::Color::rgb(0xFFFFFF, 0.16f));
+    auto* ribbon = strip->addComponent<UIRibbonLight>();
+    ribbon->parentRectTransform = track->rect();
+    ribbon->moveTime = sv::kRibbonMoveTime;
+    ribbon->duration = {sv::kRibbonPauseMin, sv::kRibbonPauseMax};
+}
+
+}  // namespace
+
+void celebrations(CongratulationsHandler& congratulations, qb::GameObject* gameCanvas) {
+    qb::GameObject* canvas = ui::screenCanvas("Congratulation", sv::kCongratulationOrder);
+    // The panel lets every touch through: it neither pauses nor blocks the game.
+    qb::GameObject* panel =
+            ui::rect(canvas, "CongratulationPanel", {qb::kReferenceWidth, qb::kReferenceHeight});
+    panel->addComponent<StretchToParent>();
+    panel->addComponent<qb::CanvasGroup>()->blocksRaycasts = false;
+    auto* anim = panel->addComponent<qb::Animator>();
+    anim->addState("Enable", &panelEnableClip);
+    anim->addState("Disable", &panelDisableClip);
+    anim->addTrigger("Enable", "Enable");
+    anim->addTrigger("Disable", "Disable");
+    congratulations.congratulationPanelAnim = anim;
+
+    const float h = sv::kCongratulationBandHeight;
+    spinningStar(panel, "Glow", 560, {0, sv::kCongratulationY + 40}, 0.22f);
+    qb::GameObject* band =
+            ui::rect(panel, "Band", {sv::kRibbonTrackWidth, h}, {0.5f, 0.5f}, {0, sv::kCongratulationY});
+    ui::image(band, qb::Color::rgb(sv::kPanelColor, 0.95f));
+    lightStrip(band, h);
+    qb::Text* title =
+            ui::label(band, "Title", "", sv::kTitleFontSize * 1.05f, {1000, 150}, {0.5f, 0.5f}, {0, 75});
+    title->bold = true;
+    title->color = qb::Color::rgb(sv::kHighlightColor);
+    congratulations.titleText = title;
+    congratulations.messageText =
+            ui::label(band, "Message", "", sv::kBodyFontSize * 1.2f, {1000, 110}, {0.5f, 0.5f}, {0, -70});
+    panel->setActive(false);
+
+    qb::Text* word = ui::label(gameCanvas, "Encouragement", "", sv::kEncouragementFontSize, {1000, 180},
+                               {0.5f, 0.5f}, {0, sv::kEncouragementY});
+    word->bold = true;
+    word->color = qb::Color::rgb(sv::kHighlightColor);
+    word->owner()->addComponent<qb::CanvasGroup>()->alpha = 0;  // seen only while it plays
+    auto* play = word->owner()->addComponent<qb::Animator>();
+    play->addState("Play", &wordPlayClip);
+    play->addTrigger("Play", "Play");
+    congratulations.encouragementText = word;
+    congratulations.encourageAnim = play;
+}
+
+void startScreenDecorations(qb::GameObject* startScreen) {
+    qb::GameObject* title = startScreen->find("Title");
+    if (!title) return;
+    spinningStar(startScreen, "Glow", 420, {0, 0}, 0.12f)->rect()->anchor = title->rect()->anchor;
+    qb::GameObject* band =
+            ui::rect(startScreen, "TitleBand", {sv::kRibbonTrackWidth, 260}, title->rect()->anchor);
+    ui::image(band, qb::Color::rgb(0x000000, 0.18f));
+    lightStrip(band, 260);
+    title->setParent(band, false);  // drawn over the band and its light
+    title->rect()->anchor = {0.5f, 0.5f};
+    title->localPosition = {};
+}
+
+void toast() {
+    qb::GameObject* root = ui::screenCanvas("Notification", sv::kToastOrder);
+    auto* handler = root->addComponent<NotificationHandler>();
+    handler->timeOfNotification = sv::kTimeOfNotification;
+    qb::GameObject* panel =
+            ui::rect(root, "Toast", sv::kToastSize, {0.5f, 1}, NotificationHandler::kHiddenPosition);
+    ui::image(panel, qb::Color::rgb(0x10141F, 0.94f), sv::kToastSize.y / 2)->raycastTarget = true;
+    qb::Ref<NotificationHandler> ref(handler);
+    panel->addComponent<qb::PointerDownTrigger>()->onPointerDown.addPersistent([ref] {
+        if (NotificationHandler* n = ref.get()) n->CloseNotificationOnPointerDown();
+    });
+    handler->text =
+            ui::label(panel, "Text", "", sv::kToastFontSize, {sv::kToastSize.x - 60, sv::kToastSize.y});
+    handler->text->bold = true;
+    handler->notificationContainer = panel->rect();
+    panel->setActive(false);
+}
+
+}  // namespace quibrant::scene_parts

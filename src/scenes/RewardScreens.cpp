@@ -1,0 +1,189 @@
+// What the coins, the undo and the badges show: the coin counters, the undo button's count and price
+// tag, the badge screen with its rows, and the add-coin pop-up.
+#include <string>
+
+#include "board/AbbrevationUtility.hpp"
+#include "platform/Platform.hpp"
+#include "rewards/BadgeElement.hpp"
+#include "scenes/PopUpKit.hpp"
+#include "scenes/SceneParts.hpp"
+#include "scenes/SceneValues.hpp"
+#include "scenes/UiKit.hpp"
+#include "scenes/VerticalStack.hpp"
+
+namespace quibrant::scene_parts {
+
+namespace sv = scene_values;
+
+namespace {
+
+qb::Image* coinPicture(qb::GameObject* obj) {
+    qb::Image* img = ui::image(obj, qb::Color::rgb(sv::kCoinColor), 0, "coin");
+    img->shape = qb::Image::Shape::Circle;
+    return img;
+}
+
+/// A small round tag in a corner of `button`: a disc with a label on it.
+qb::Text* cornerTag(qb::GameObject* button, const std::string& name, qb::Color disc, bool coin) {
+    qb::GameObject* tag = ui::rect(button, name, {58, 58}, {1, 1}, {-8, -8});
+    if (coin)
+        coinPicture(tag);
+    else
+        ui::image(tag, disc, 29)->shape = qb::Image::Shape::Circle;
+    auto* t = tag->addComponent<qb::Text>();
+    t->fontSize = 34;
+    t->bold = true;
+    t->color = qb::Color::rgb(coin ? 0x5A3B00 : sv::kTextColor);
+    return t;
+}
+
+void coinCounters(CoinsHandler& coins, GuiHandler& gui, HomeHandler& home, BadgeHandler& badges) {
+    qb::GameObject* hud = home.gameCanvas.get();
+    const float c = sv::kHudCoinSize;
+    qb::GameObject* counter =
+            ui::rect(hud, "CoinCounter", {c, c}, {0, 1}, {sv::kHudMargin + c / 2, -sv::kHudSecondRow});
+    coinPicture(counter);
+    coins.coinTargetPoint = counter;
+    qb::Text* game = ui::label(hud, "Coins", "0", sv::kBodyFontSize * 1.1f, {240, 76}, {0, 1},
+                               {sv::kHudMargin + c + 16 + 120, -sv::kHudSecondRow});
+    game->align = qb::Text::Align::Left;
+    game->bold = true;
+    coins.coinValueGame = game;
+    ui::button(hud, "BadgeButton", "BADGES", "", {240, 76}, {1, 1},
+               {-sv::kHudMargin - 120, -sv::kHudSecondRow}, qb::Color::rgb(sv::kQuietButtonColor),
+               ui::bind(&badges, &BadgeHandler::ClickToBadge));
+
+    // The start screen: coin, wallet and a button to the coin offer, along the top right.
+    qb::GameObject* start = gui.StartScreen.get();
+    const float plus = 84;
+    ui::button(start, "AddCoinButton", "+", "", {plus, plus}, {1, 1},
+               {-sv::kHudMargin - plus / 2, -sv::kHudTop}, qb::Color::rgb(sv::kButtonColor),
+               ui::bind(&gui, &GuiHandler::HomeAddCoinClick));
+    const float labelRight = sv::kHudMargin + plus + 16;
+    qb::Text* homeCoins = ui::label(start, "Coins", "0", sv::kBodyFontSize * 1.1f, {220, 84}, {1, 1},
+                                    {-labelRight - 110, -sv::kHudTop});
+    homeCoins->align = qb::Text::Align::Right;
+    homeCoins->bold = true;
+    coins.coinValueHome = homeCoins;
+    if (qb::GameObject* icon = home.CoinLable.get())
+        if (qb::RectTransform* r = icon->rect())
+            r->setAnchoredPosition({-labelRight - 220 - 12 - r->size.x / 2, -sv::kHudTop});
+    ui::button(start, "BadgeButton", "BADGES", "", sv::kButtonSize, {0.5f, 0.24f}, {},
+               qb::Color::rgb(sv::kQuietButtonColor), ui::bind(&badges, &BadgeHandler::ClickToBadge));
+}
+
+void undoTags(UndoHandler& undo, GuiHandler& gui, GameMaster& gm) {
+    qb::Button* button = gui.undoButton.get();
+    button->onClick.addPersistent(ui::bind(&gm, &GameMaster::ClickToUndo));
+    undo.undoText = cornerTag(&button->gameObject(), "UndoCount", qb::Color::rgb(sv::kButtonColor), false);
+    qb::Text* price = cornerTag(&button->gameObject(), "UndoPrice", {}, true);
+    price->text = std::to_string(UndoHandler::kUndoPrice);
+    undo.coinObj = price->owner();
+}
+
+qb::GameObject* badgeRowTemplate() {
+    qb::GameObject* row = qb::createObject("BadgeRow");
+    row->addComponent<qb::RectTransform>()->size = sv::kBadgeRowSize;
+    ui::image(row, qb::Color::rgb(0x36426A), 30);
+    const float w = sv::kBadgeRowSize.x, h = sv::kBadgeRowSize.y;
+    qb::GameObject* medal = ui::rect(row, "Medal", {h * 0.62f, h * 0.62f}, {0, 0.5f}, {50, 0});
+    ui::image(medal, qb::Color::rgb(sv::kHighlightColor), 0)->shape = qb::Image::Shape::Circle;
+    auto* e = row->addComponent<BadgeElement>();
+    e->numberText = ui::label(row, "Number", "", sv::kBodyFontSize * 1.15f, {w * 0.4f, h}, {0, 0.5f},
+                              {100 + w * 0.2f, 0});
+    e->numberText->align = qb::Text::Align::Left;
+    e->numberText->bold = true;
+    e->dateText = ui::label(row, "Date", "", sv::kBodyFontSize * 0.9f, {w * 0.45f, h}, {1, 0.5f},
+                            {-30 - w * 0.225f, 0});
+    e->dateText->align = qb::Text::Align::Right;
+    e->dateText->color = qb::Color::rgb(sv::kMutedTextColor);
+    return row;
+}
+
+void badgeScreen(BadgeHandler& badges, qb::GameObject* popUpRoot) {
+    ui::PopUp p = ui::popUp(popUpRoot, "BadgeScreen", sv::kBadgePanelSize);
+    const float top = sv::kBadgePanelSize.y / 2;
+    p.popsIn(ui::label(p.panel, "Title", "BADGES", sv::kTitleFontSize * 0.8f, {700, 130}, {0.5f, 0.5f},
+                       {0, top - 110})
+                     ->owner());
+    const float contentHeight = sv::kBadgePanelSize.y - 220 - 230;
+    qb::GameObject* content = ui::rect(p.panel, "Content", {sv::kBadgeRowSize.x, contentHeight}, {0.5f, 0.5f},
+                                       {0, top - 220 - contentHeight / 2});
+    content->addComponent<VerticalStack>()->gap = sv::kBadgeRowGap;
+    p.popsIn(content);
+    const std::string note = "No badge yet.\nReach " +
+                             AbbrevationUtility::AbbreviateNumber(sv::kMinNumberForBadge) + " to earn one.";
+    qb::Text* noBadge =
+            ui::label(p.panel, "NoBadgeYet", note, sv::kBodyFontSize, {700, 200}, {0.5f, 0.5f}, {0, 80});
+    noBadge->color = qb::Color::rgb(sv::kMutedTextColor);
+    p.popsIn(ui::button(p.panel, "CloseButton", "CLOSE", "", sv::kButtonSize, {0.5f, 0.5f}, {0, -top + 120},
+                        qb::Color::rgb(sv::kButtonColor), ui::bind(&badges, &BadgeHandler::BadgeCloseClick))
+                     ->owner());
+    badges.BadgeScreen = p.handler;
+    badges.Content = content;
+    badges.noBadgeYetObj = noBadge->owner();
+    // Loaded by name; the engine keeps it across loads, so a reload finds it in place.
+    if (!qb::resources::load(BadgeHandler::kRowTemplate))
+        qb::resources::add(BadgeHandler::kRowTemplate, badgeRowTemplate());
+}
+
+void addCoinContent(GuiHandler& gui) {
+    qb::GameObject* root = gui.addCoinPopUp->owner();
+    qb::GameObject* panel = root->find("Panel");
+    auto* pop = panel->getComponent<PanelAnimation>();
+    const float top = sv::kPanelSize.y / 2;
+    qb::GameObject* coin = ui::rect(panel, "Coin", {150, 150}, {0.5f, 0.5f}, {0, top - 150});
+    coinPicture(coin);
+    pop->elements.emplace_back(coin);
+    pop->elements.emplace_back(ui::label(panel, "Title", "GET COINS", sv::kTitleFontSize * 0.8f, {760, 130},
+                                         {0.5f, 0.5f}, {0, top - 300})
+                                       ->owner());
+    qb::Text* body = ui::label(panel, "Body", "Merge blocks that carry a coin\nto collect it.",
+                               sv::kBodyFontSize, {760, 160}, {0.5f, 0.5f}, {0, top - 440});
+    body->color = qb::Color::rgb(sv::kMutedTextColor);
+    pop->elements.emplace_back(body->owner());
+    pop->elements.emplace_back(ui::button(panel, "CloseButton", "CLOSE", "", sv::kButtonSize, {0.5f, 0.5f},
+                                          {0, -top + 120}, qb::Color::rgb(sv::kButtonColor),
+                                          ui::bind(&gui, &GuiHandler::AddCoinCloseClick))
+                                       ->owner());
+}
+
+}  // namespace
+
+Rewards rewards(GuiHandler& gui, HomeHandler& home, GameMaster& gm, qb::GameObject* templates,
+                qb::GameObject* board) {
+    Rewards r;
+    qb::GameObject* root = qb::createObject("Rewards");
+    r.coins = qb::createObject("CoinsHandler", root)->addComponent<CoinsHandler>();
+    r.undo = qb::createObject("UndoHandler", root)->addComponent<UndoHandler>();
+    r.badges = qb::createObject("BadgeHandler", root)->addComponent<BadgeHandler>();
+    r.congratulations =
+            qb::createObject("CongratulationsHandler", root)->addComponent<CongratulationsHandler>();
+
+    r.coins->coinProbablity = sv::kCoinProbablity;
+    qb::GameObject* sound = qb::createObject("CoinSound", templates);
+    sound->addComponent<qb::AudioSource>();
+    r.coins->auObj = sound;
+    r.coins->coinsLableGame = qb::createObject("FlyingCoins", board);
+    r.coins->clipCoinMove = {"clipCoinMove", sv::kClipCoinMoveLength};
+    r.coins->clipCoinCollect = {"clipCoinCollect", sv::kClipCoinCollectLength};
+    coinCounters(*r.coins, gui, home, *r.badges);
+
+    undoTags(*r.undo, gui, gm);
+
+    r.badges->minNumberForBadge = sv::kMinNumberForBadge;
+    badgeScreen(*r.badges, gui.PauseScreen->owner()->parent());
+    addCoinContent(gui);
+
+    CongratulationsHandler& c = *r.congratulations;
+    c.minNumForCongo = sv::kMinNumForCongo;
+    c.minNumForAds = sv::kMinNumForAds;
+    c.minCardConnected = sv::kMinCardConnected;
+    for (const char* w : sv::kEncouragementList) c.encouragementList.emplace_back(w);
+    c.congratulationClip = {"congratulationClip", sv::kCongratulationClipLength};
+    c.animationLenght = sv::kAnimationLenght;
+    celebrations(c, home.gameCanvas.get());
+    return r;
+}
+
+}  // namespace quibrant::scene_parts
