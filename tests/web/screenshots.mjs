@@ -1,7 +1,8 @@
 // Screenshots of the game as a player sees it, on a phone (360 x 740 at 3x) and in a desktop window
 // (1280 x 800): the start screen, a chain being drawn, right after a merge, the pause pop-up, a board
-// of large numbers, and the end of a game (no move left, game over). Written to build/screenshots/; the phone's chain picture also becomes docs/screenshot.png.
-//   QB_WEB_URL=http://127.0.0.1:8080/ node screenshots.mjs
+// of large numbers, and the end of a game (no move left, game over). Written to build/screenshots/;
+// with --readme the phone's chain picture (readme.png) also replaces docs/screenshot.png.
+//   QB_WEB_URL=http://127.0.0.1:8080/ node screenshots.mjs [--readme]
 import { copyFileSync, mkdirSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -66,7 +67,7 @@ for (const [label, screen] of [["phone", PHONE], ["desktop", DESKTOP]]) {
     await touchDrag(page, [0, 1, 2].map((c) => centre(s.board[index(c, 0)].rect)), { lift: false });
     await page.screenshot({ path: join(out, "readme.png") });
     await context.close();
-    copyFileSync(join(out, "readme.png"), join(root, "docs", "screenshot.png"));
+    if (process.argv.includes("--readme")) copyFileSync(join(out, "readme.png"), join(root, "docs", "screenshot.png"));
 }
 await browser.close();
 console.log(`screenshots: ${out}`);
