@@ -107,8 +107,12 @@ void celebrations(CongratulationsHandler& congratulations, qb::GameObject* gameC
             ui::label(band, "Message", "", sv::kBodyFontSize * 1.2f, {1000, 110}, {0.5f, 0.5f}, {0, -70});
     panel->setActive(false);
 
-    qb::Text* word = ui::label(gameCanvas, "Encouragement", "", sv::kEncouragementFontSize, {1000, 180},
-                               {0.5f, 0.5f}, {0, sv::kEncouragementY});
+    // On a pill of its own: it shows over the board's top rows.
+    qb::GameObject* wordObj =
+            ui::rect(gameCanvas, "Encouragement", {640, 190}, {0.5f, 0.5f}, {0, sv::kEncouragementY});
+    ui::image(wordObj, qb::Color::rgb(0x10141F, 0.78f), 95);
+    auto* word = wordObj->addComponent<qb::Text>();
+    word->fontSize = sv::kEncouragementFontSize;
     word->bold = true;
     word->color = qb::Color::rgb(sv::kHighlightColor);
     word->owner()->addComponent<qb::CanvasGroup>()->alpha = 0;  // seen only while it plays
@@ -122,7 +126,7 @@ void celebrations(CongratulationsHandler& congratulations, qb::GameObject* gameC
 void startScreenDecorations(qb::GameObject* startScreen) {
     qb::GameObject* title = startScreen->find("Title");
     if (!title) return;
-    spinningStar(startScreen, "Glow", 420, {0, 0}, 0.12f)->rect()->anchor = title->rect()->anchor;
+    spinningStar(startScreen, "Glow", 380, {0, 0}, 0.1f)->rect()->anchor = title->rect()->anchor;
     qb::GameObject* band =
             ui::rect(startScreen, "TitleBand", {sv::kRibbonTrackWidth, 260}, title->rect()->anchor);
     ui::image(band, qb::Color::rgb(0x000000, 0.18f));
@@ -138,7 +142,8 @@ void toast() {
     handler->timeOfNotification = sv::kTimeOfNotification;
     qb::GameObject* panel =
             ui::rect(root, "Toast", sv::kToastSize, {0.5f, 1}, NotificationHandler::kHiddenPosition);
-    ui::image(panel, qb::Color::rgb(0x10141F, 0.94f), sv::kToastSize.y / 2)->raycastTarget = true;
+    // Light, so it stands out over the dark screens and the shade of an open pop-up.
+    ui::image(panel, qb::Color::rgb(sv::kToastColor, 0.97f), sv::kToastSize.y / 2)->raycastTarget = true;
     qb::Ref<NotificationHandler> ref(handler);
     panel->addComponent<qb::PointerDownTrigger>()->onPointerDown.addPersistent([ref] {
         if (NotificationHandler* n = ref.get()) n->CloseNotificationOnPointerDown();
@@ -146,6 +151,7 @@ void toast() {
     handler->text =
             ui::label(panel, "Text", "", sv::kToastFontSize, {sv::kToastSize.x - 60, sv::kToastSize.y});
     handler->text->bold = true;
+    handler->text->color = qb::Color::rgb(sv::kToastTextColor);
     handler->notificationContainer = panel->rect();
     panel->setActive(false);
 }

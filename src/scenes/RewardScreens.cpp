@@ -55,20 +55,21 @@ void coinCounters(CoinsHandler& coins, GuiHandler& gui, HomeHandler& home, Badge
 
     // The start screen: coin, wallet and a button to the coin offer, along the top right.
     qb::GameObject* start = gui.StartScreen.get();
-    const float plus = 84;
+    const float plus = 84, labelWidth = 200;
     ui::button(start, "AddCoinButton", "+", "", {plus, plus}, {1, 1},
                {-sv::kHudMargin - plus / 2, -sv::kHudTop}, qb::Color::rgb(sv::kButtonColor),
                ui::bind(&gui, &GuiHandler::HomeAddCoinClick));
     const float labelRight = sv::kHudMargin + plus + 16;
-    qb::Text* homeCoins = ui::label(start, "Coins", "0", sv::kBodyFontSize * 1.1f, {220, 84}, {1, 1},
-                                    {-labelRight - 110, -sv::kHudTop});
-    homeCoins->align = qb::Text::Align::Right;
+    qb::Text* homeCoins = ui::label(start, "HomeCoins", "0", sv::kBodyFontSize * 1.1f, {labelWidth, 84},
+                                    {1, 1}, {-labelRight - labelWidth / 2, -sv::kHudTop});
+    homeCoins->align = qb::Text::Align::Left;  // next to the coin, whatever its width
     homeCoins->bold = true;
     coins.coinValueHome = homeCoins;
     if (qb::GameObject* icon = home.CoinLable.get())
         if (qb::RectTransform* r = icon->rect())
-            r->setAnchoredPosition({-labelRight - 220 - 12 - r->size.x / 2, -sv::kHudTop});
-    ui::button(start, "BadgeButton", "BADGES", "", sv::kButtonSize, {0.5f, 0.24f}, {},
+            r->setAnchoredPosition({-labelRight - labelWidth - 14 - r->size.x / 2, -sv::kHudTop});
+    // Named apart from the in-game one, so that each is found by name.
+    ui::button(start, "HomeBadgeButton", "BADGES", "", sv::kButtonSize, {0.5f, 0.24f}, {},
                qb::Color::rgb(sv::kQuietButtonColor), ui::bind(&badges, &BadgeHandler::ClickToBadge));
 }
 

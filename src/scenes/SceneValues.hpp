@@ -111,6 +111,8 @@ constexpr int kToastOrder = 30;           // above everything
 constexpr float kHudSecondRow = 215;      // centre of the coin counter row below the top edge
 constexpr float kHudCoinSize = 60;
 constexpr qb::Vec2 kToastSize{920, 150};
+constexpr unsigned kToastColor = 0xF4F6FB;
+constexpr unsigned kToastTextColor = 0x1B2233;
 constexpr float kToastFontSize = 50;
 constexpr float kEncouragementFontSize = 120;
 constexpr float kEncouragementY = 560;  // over the top rows of the board
