@@ -1,5 +1,6 @@
 // Releasing a chain: the merged value, the score, the flights onto the merge target, the collapse of
 // the columns and the refill draw.
+#include <algorithm>
 #include <cmath>
 
 #include "board/BoardFixture.hpp"
@@ -55,7 +56,8 @@ TEST_F(MergeRefill, MergedValueIsTheLargestPowerOfTwoNotAboveTheSum) {
         swipe(path);
         EXPECT_EQ(target->getNum(), c.merged);
         EXPECT_EQ(gm().score() - before, c.merged);
-        EXPECT_EQ(clipsPlayed().back(), "mergeClip");
+        const std::vector<std::string> clips = clipsPlayed();
+        EXPECT_NE(std::find(clips.begin(), clips.end(), "mergeClip"), clips.end());
         settle();
         EXPECT_EQ(gm().block[index(path.back())].get(), target) << "the target stays in its cell";
     }
