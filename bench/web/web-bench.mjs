@@ -2,8 +2,10 @@
 //   QB_WEB_URL=http://127.0.0.1:8080/ node bench/web/web-bench.mjs     (bench/web/run.sh serves a build)
 // - first-load transfer: the bytes on the wire (gzip) of the page, style, scripts, wasm and manifest
 // - navigation to the first drawn frame, on a cold cache, over several loads
-// - script time of one frame while chains merge: performance.now around each animation-frame
-//   callback (headless Chromium runs frames on a fixed 60 Hz clock, so gaps between frames say nothing)
+// - script time of one frame while chains merge (from the lift until the board settles, after one
+//   unrecorded warm-up merge): performance.now around each animation-frame callback (headless
+//   Chromium runs frames on a fixed 60 Hz clock, so gaps between frames say nothing)
+// - an idle board: how many frames draw, and their script time
 // - the wasm memory's size, at start and after the merges
 import { centre, findChain } from "../../tests/web/lib/boards.mjs";
 import { PHONE, baseUrl, launch, newContext, openGame, state, touchDrag, waitForState } from "../../tests/web/lib/browser.mjs";
@@ -17,11 +19,24 @@ function instrument() {
     window.__frameMs = [];
     window.__recording = false;
     const request = window.requestAnimationFrame.bind(window);
+    window.__drawnMs = [];
+    let drew = false;
     window.requestAnimationFrame = (cb) => request((t) => {
+        drew = false;
         const t0 = performance.now();
         cb(t);
-        if (window.__recording) window.__frameMs.push(performance.now() - t0);
+        const ms = performance.now() - t0;
+        if (window.__recording) {
+            window.__frameMs.push(ms);
+            if (drew) window.__drawnMs.push(ms);
+        }
     });
+    // Each drawn frame starts by clearing the whole canvas.
+    const fillRect = CanvasRenderingContext2D.prototype.fillRect;
+    CanvasRenderingContext2D.prototype.fillRect = function (x, y, ...rest) {
+        if (x === 0 && y === 0) drew = true;
+        return fillRect.call(this, x, y, ...rest);
+    };
     const keep = (result) => {
         const exports = (result.instance || result).exports;
         for (const v of Object.values(exports)) if (v instanceof WebAssembly.Memory) window.__wasmMemory = v;
@@ -63,7 +78,7 @@ const browser = await launch();
     await page.waitForFunction(() => window.quibrant && window.quibrant.ready);
     await page.evaluate(() => window.quibrant.ready);
     // Browsers fetch the manifest only when they need it (to install): fetch it as they would.
-    await page.evaluate(() => fetch(document.querySelector('link[rel="manifest"]').href).then((r) => r.text()));
+    await page.evaluate(() => fetch(document.querySelector('link[rel="manifest"]').href, { cache: "no-store" }).then((r) => r.text()));
     await page.waitForTimeout(300);
     const counted = sizes.filter((s) => /(\/|\.html|\.css|\.js|\.wasm|\.webmanifest)$/.test(s.path) && !s.path.endsWith("sw.js"));
     const body = counted.reduce((a, s) => a + s.body, 0), headers = counted.reduce((a, s) => a + s.headers, 0);
@@ -92,25 +107,48 @@ const browser = await launch();
     const page = await openWithBoard(context, pairedBoard());
     const memoryAtStart = await page.evaluate(() => window.__wasmMemory && window.__wasmMemory.buffer.byteLength);
     const heapAtStart = await page.evaluate(() => (window.__heapTop ? window.__heapTop() : 0));
+    // The first merge warms the JavaScript engine up and is not counted. Frames are timed from the
+    // finger's lift until the board has settled: the flights, the merge, the fall and the refill.
     let merges = 0;
-    for (let i = 0; i < MERGES; ++i) {
+    for (let i = 0; i <= MERGES; ++i) {
         if ((await state(page)).gameState === "GameOver") break;
         const s = await waitForSettled(page);
         const chain = findChain(s, 3) || findChain(s, 2);
         if (!chain) break;
-        await page.evaluate(() => (window.__recording = true));
-        await touchDrag(page, chain.map(([c, r]) => centre(s.board[r + c * s.rows].rect)), { steps: 3 });
+        const lift = await touchDrag(page, chain.map(([c, r]) => centre(s.board[r + c * s.rows].rect)),
+            { steps: 3, lift: false });
+        if (i > 0) await page.evaluate(() => (window.__recording = true));
+        await lift();
         await waitForState(page, (x) => x.score > s.score, "the merge");
-        await page.waitForTimeout(400);  // the flights, the fall and the refill
+        await waitForSettled(page).catch(() => {});
         await page.evaluate(() => (window.__recording = false));
-        merges++;
+        if (i > 0) merges++;
     }
     const ms = await page.evaluate(() => window.__frameMs);
+    if (process.env.QB_BENCH_HIST) console.log(JSON.stringify(ms.map((x) => Math.round(x * 10) / 10)));
+    const drawnMs = await page.evaluate(() => window.__drawnMs);
+    // An idle board: frames still run (timers advance) but draw nothing.
+    await waitForSettled(page).catch(() => {});
+    await page.waitForTimeout(3000);  // congratulations and toasts fade out
+    await page.evaluate(() => {
+        window.__frameMs = [];
+        window.__drawnMs = [];
+        window.__recording = true;
+    });
+    await page.waitForTimeout(2000);
+    const idle = await page.evaluate(() => {
+        window.__recording = false;
+        return { ms: window.__frameMs, drawn: window.__drawnMs.length };
+    });
     const memoryAfter = await page.evaluate(() => window.__wasmMemory && window.__wasmMemory.buffer.byteLength);
     const heapAfter = await page.evaluate(() => (window.__heapTop ? window.__heapTop() : 0));
     const final = await state(page);
     console.log(`frame script time during ${merges} merges: p95 ${percentile(ms, 95).toFixed(3)} ms, ` +
-        `median ${percentile(ms, 50).toFixed(3)} ms, max ${Math.max(...ms).toFixed(3)} ms over ${ms.length} frames`);
+        `median ${percentile(ms, 50).toFixed(3)} ms, max ${Math.max(...ms).toFixed(3)} ms over ${ms.length} frames; ` +
+        `the ${drawnMs.length} frames that drew: p95 ${percentile(drawnMs, 95).toFixed(3)} ms, ` +
+        `median ${percentile(drawnMs, 50).toFixed(3)} ms`);
+    console.log(`idle board: ${idle.drawn} of ${idle.ms.length} frames drawn in 2 s, frame script time ` +
+        `p95 ${percentile(idle.ms, 95).toFixed(3)} ms`);
     console.log(`wasm memory: ${(memoryAtStart / 1048576).toFixed(2)} MiB at start, ` +
         `${(memoryAfter / 1048576).toFixed(2)} MiB after the merges (score ${final.score}, growth disabled); ` +
         `top of the heap (static data, stack, allocations) ${(heapAtStart / 1048576).toFixed(2)} MiB at start, ` +

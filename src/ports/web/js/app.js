@@ -66,7 +66,12 @@ function boot() {
                 startLoop();
             }
         });
-        if (document.fonts) document.fonts.ready.then(() => m._qb_invalidate());
+        if (document.fonts) {
+            document.fonts.ready.then(() => {
+                renderer.labels.clear();
+                m._qb_invalidate();
+            });
+        }
         window.quibrant = {
             // For tests: the automation snapshot with each block's rectangle in CSS pixels of the page, and
             // the rectangle of a named object. Both only read.

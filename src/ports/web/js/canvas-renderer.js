@@ -1,7 +1,7 @@
 // Draws one frame's items from the engine's buffers (layout: CanvasRenderer.hpp) on a 2D canvas.
 // Supports: rounded rectangles and circles in a colour, fill amounts (horizontal, vertical, radial),
 // named vector pictures (icons.js), text (left/centre/right, bold, multi-line, shrink to fit the
-// width) and polylines with round or square caps.
+// width; resting labels drawn from bitmaps, label-cache.js) and polylines with round or square caps.
 const STRIDE = 22;
 const KIND_RECT = 0, KIND_CIRCLE = 1, KIND_TEXT = 2, KIND_LINE = 3;
 const FILL_NONE = 0, FILL_HORIZONTAL = 1, FILL_VERTICAL = 2, FILL_RADIAL = 3;
@@ -17,6 +17,9 @@ class CanvasRenderer {
         this.capHeights = new Map();  // weight -> height of a digit, to centre text on it
         this.widths = new Map();  // weight + text -> width: measuring is the costliest step of a frame
         this.font = "";
+        this.labels = new LabelCache();
+        this.paths = new Map();  // shape and size -> Path2D
+        this.colors = new Map();  // packed colour -> CSS text
         this.frames = 0;
     }
 
@@ -30,31 +33,31 @@ class CanvasRenderer {
         const strings = stringsLength > 0 ? module.UTF8ToString(stringsPtr, stringsLength).split("\x1f") : [];
         const ctx = this.ctx;
         this.font = ctx.font;
+        this.labels.beginFrame();
         ctx.setTransform(1, 0, 0, 1, 0, 0);
         ctx.globalAlpha = 1;
         ctx.fillStyle = this.background;
         ctx.fillRect(0, 0, bw, bh);
         for (let i = 0, o = itemsPtr >> 2; i < count; ++i, o += STRIDE) {
             const kind = f[o];
-            const color = [f[o + 9] * 255, f[o + 10] * 255, f[o + 11] * 255, f[o + 12]];
-            const css = `rgba(${color[0] | 0},${color[1] | 0},${color[2] | 0},${color[3]})`;
+            const css = this.cssColor(f[o + 9], f[o + 10], f[o + 11], f[o + 12]);
             if (kind === KIND_LINE) {
                 this.drawLine(f, pts + f[o + 20] * 2, f[o + 21], f[o + 19], (f[o + 18] & 16) !== 0, css);
                 continue;
             }
-            ctx.setTransform(f[o + 1], f[o + 2], f[o + 3], f[o + 4], f[o + 5], f[o + 6]);
             const w = f[o + 7], h = f[o + 8], s = f[o + 16];
             const str = s >= 0 ? strings[s] : "";
             if (kind === KIND_TEXT) {
                 this.drawText(f, o, str, w, h, css);
             } else {
-                this.drawShape(kind, w, h, f[o + 13], f[o + 14], f[o + 15], str, css, color);
+                ctx.setTransform(f[o + 1], f[o + 2], f[o + 3], f[o + 4], f[o + 5], f[o + 6]);
+                this.drawShape(kind, w, h, f[o + 13], f[o + 14], f[o + 15], str, css, f, o);
             }
         }
         this.frames++;
     }
 
-    drawShape(kind, w, h, radius, fill, amount, picture, css, color) {
+    drawShape(kind, w, h, radius, fill, amount, picture, css, f, o) {
         const ctx = this.ctx;
         const clipped = fill !== FILL_NONE && amount < 1;
         if (clipped) {
@@ -72,23 +75,45 @@ class CanvasRenderer {
             ctx.clip();
         }
         ctx.fillStyle = css;
-        ctx.strokeStyle = css;
         const icon = picture ? ICONS[picture] : undefined;
         if (icon) {
+            ctx.strokeStyle = css;
             ctx.beginPath();
-            icon(ctx, w, h, color);
+            icon(ctx, w, h, [f[o + 9] * 255, f[o + 10] * 255, f[o + 11] * 255, f[o + 12]]);
         } else {
-            ctx.beginPath();
-            if (kind === KIND_CIRCLE) ctx.ellipse(0, 0, w / 2, h / 2, 0, 0, Math.PI * 2);
-            else if (radius > 0) roundedRectPath(ctx, -w / 2, -h / 2, w, h, radius);
-            else ctx.rect(-w / 2, -h / 2, w, h);
-            ctx.fill();
+            ctx.fill(this.shapePath(kind, w, h, radius));
         }
         if (clipped) ctx.restore();
     }
 
-    // Text is laid out in device pixels (the matrix's scale taken out), so glyphs are hinted at the
-    // size they appear and stay crisp at any device pixel ratio.
+    // Shapes repeat (every block has the same size): their paths are made once.
+    shapePath(kind, w, h, radius) {
+        const key = `${kind}|${w}|${h}|${radius}`;
+        let path = this.paths.get(key);
+        if (!path) {
+            path = new Path2D();
+            if (kind === KIND_CIRCLE) path.ellipse(0, 0, w / 2, h / 2, 0, 0, Math.PI * 2);
+            else if (radius > 0) roundedRectPath(path, -w / 2, -h / 2, w, h, radius);
+            else path.rect(-w / 2, -h / 2, w, h);
+            if (this.paths.size > 512) this.paths.clear();
+            this.paths.set(key, path);
+        }
+        return path;
+    }
+
+    cssColor(r, g, b, a) {
+        const key = ((((r * 255) | 0) * 256 + ((g * 255) | 0)) * 256 + ((b * 255) | 0)) * 256 + Math.round(a * 255);
+        let css = this.colors.get(key);
+        if (css === undefined) {
+            css = `rgba(${(r * 255) | 0},${(g * 255) | 0},${(b * 255) | 0},${Math.round(a * 255) / 255})`;
+            if (this.colors.size > 4096) this.colors.clear();
+            this.colors.set(key, css);
+        }
+        return css;
+    }
+
+    // Text is laid out in device pixels (the matrix's scale taken out), so glyphs are rasterised at
+    // the size they appear and stay crisp at any device pixel ratio; labels come from bitmaps.
     drawText(f, o, text, w, h, css) {
         const ctx = this.ctx;
         const a = f[o + 1], b = f[o + 2], c = f[o + 3], d = f[o + 4];
@@ -110,12 +135,33 @@ class CanvasRenderer {
         }
         const lineH = size * LINE_HEIGHT;
         const y0 = this.capHeight(bold, size) / 2 - (lineH * (lines.length - 1)) / 2;
-        this.setFont(font);
-        ctx.fillStyle = css;
-        ctx.textBaseline = "alphabetic";
-        ctx.textAlign = align === 0 ? "left" : align === 2 ? "right" : "center";
         const x = align === 0 ? -boxW / 2 : align === 2 ? boxW / 2 : 0;
-        for (let i = 0; i < lines.length; ++i) ctx.fillText(lines[i], x, y0 + i * lineH);
+        const opaque = css.replace(/,[^,]*\)$/, ",1)"), alpha = f[o + 12];
+        const ta = a / scale, tb = b / scale, tc = c / scale, td = d / scale;
+        const label = this.labels.get(`${font}|${opaque}|${align}|${text}`,
+            () => labelBitmap(font, opaque, lines, lineH, align, size));
+        ctx.globalAlpha = alpha;
+        if (label) {
+            const px = x - label.x, py = y0 - label.y;
+            if (Math.abs(tb) < 1e-4 && Math.abs(tc) < 1e-4 && Math.abs(ta - 1) < 1e-4 && Math.abs(td - 1) < 1e-4) {
+                // Upright and unscaled: whole device pixels keep the bitmap as sharp as the text.
+                ctx.setTransform(1, 0, 0, 1, Math.round(f[o + 5] + px), Math.round(f[o + 6] + py));
+                ctx.drawImage(label.canvas, 0, 0);
+            } else {
+                ctx.drawImage(label.canvas, px, py);
+            }
+        } else if (size >= 1) {
+            // A label whose size changes (it pops in, it grows): the bitmap of the next larger size
+            // step, drawn a little smaller, shared by every label of that text while it moves.
+            const step = LABEL_SIZE_STEP ** Math.ceil(Math.log(size) / Math.log(LABEL_SIZE_STEP));
+            const stepFont = fontOf(bold, step), k = size / step;
+            const moving = this.labels.getNow(`~${stepFont}|${opaque}|${align}|${text}`,
+                () => labelBitmap(stepFont, opaque, lines, step * LINE_HEIGHT, align, step));
+            ctx.translate(x, y0);
+            ctx.scale(k, k);
+            ctx.drawImage(moving.canvas, -moving.x, -moving.y);
+        }
+        ctx.globalAlpha = 1;
     }
 
     setFont(font) {
@@ -166,6 +212,7 @@ class CanvasRenderer {
     }
 }
 
+// Sizes go in quarter pixels, so that labels of nearly the same size share a font and a bitmap.
 function fontOf(bold, size) {
-    return `${bold ? "bold " : ""}${Math.max(0.5, size).toFixed(2)}px ${FONT_FAMILY}`;
+    return `${bold ? "bold " : ""}${Math.max(0.5, Math.round(size * 4) / 4)}px ${FONT_FAMILY}`;
 }

@@ -87,6 +87,7 @@ const ICONS = {
     },
 };
 
+// `ctx` is a canvas context or a Path2D.
 function roundedRectPath(ctx, x, y, w, h, r) {
     r = Math.max(0, Math.min(r, w / 2, h / 2));
     const q = Math.PI / 2;

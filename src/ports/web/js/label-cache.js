@@ -1,0 +1,74 @@
+// Labels kept as bitmaps. Shaping and rasterising text is the costliest part of a frame, and most
+// labels look the same from one frame to the next (a board full of numbers). A label gets a bitmap of
+// its exact size once it has been asked for at that size in two frames running; while its size
+// changes (a pop-in) it is drawn from shared bitmaps of fixed size steps, a little scaled down. The
+// colour's alpha is applied when drawing, so a fading label keeps its bitmap too.
+const LABEL_CACHE_SIZE = 600;
+const LABEL_SIZE_STEP = 1.15;
+
+class LabelCache {
+    constructor() {
+        this.bitmaps = new Map();  // key -> { canvas, x, y }: the bitmap and where its anchor sits in it
+        this.asked = new Map();  // key -> the last frame it was asked for
+        this.frame = 0;
+    }
+
+    beginFrame() {
+        this.frame++;
+        if (this.bitmaps.size > LABEL_CACHE_SIZE) this.clear();
+        if (this.asked.size > LABEL_CACHE_SIZE * 4) this.asked.clear();
+    }
+
+    clear() {
+        for (const kept of this.bitmaps.values()) if (kept.canvas.close) kept.canvas.close();
+        this.bitmaps.clear();
+        this.asked.clear();
+    }
+
+    /// The bitmap of a label, made on its second frame running; undefined while it should be drawn
+    /// directly.
+    get(key, make) {
+        const kept = this.bitmaps.get(key);
+        if (kept) return kept;
+        const last = this.asked.get(key);
+        this.asked.set(key, this.frame);
+        if (last !== this.frame - 1) return undefined;
+        return this.getNow(key, make);
+    }
+
+    /// The bitmap of a label, made now if it is missing.
+    getNow(key, make) {
+        let kept = this.bitmaps.get(key);
+        if (!kept) {
+            kept = make();
+            this.bitmaps.set(key, kept);
+        }
+        return kept;
+    }
+}
+
+/// Draws `lines` (first baseline at 0, `lineH` apart, aligned at x = 0 by `align`) into a bitmap of
+/// their own; returns it with the position of that origin inside it.
+function labelBitmap(font, color, lines, lineH, align, size) {
+    const measure = (LabelCache.measurer ||= document.createElement("canvas").getContext("2d"));
+    measure.font = font;
+    const widths = lines.map((line) => measure.measureText(line).width);
+    const widest = Math.max(...widths, 1);
+    const pad = Math.ceil(size * 0.2) + 2;
+    const ascent = Math.ceil(size * 1.05), descent = Math.ceil(size * 0.35);
+    const width = Math.ceil(widest) + 2 * pad;
+    const height = ascent + descent + Math.ceil(lineH * (lines.length - 1)) + 2 * pad;
+    // An ImageBitmap is the cheapest source to draw from; a plain canvas where there is none.
+    const offscreen = typeof OffscreenCanvas !== "undefined";
+    const canvas = offscreen ? new OffscreenCanvas(width, height) : document.createElement("canvas");
+    canvas.width = width;
+    canvas.height = height;
+    const g = canvas.getContext("2d");
+    const x = pad + (align === 0 ? 0 : align === 2 ? widest : widest / 2), y = pad + ascent;
+    g.font = font;
+    g.fillStyle = color;
+    g.textBaseline = "alphabetic";
+    g.textAlign = align === 0 ? "left" : align === 2 ? "right" : "center";
+    lines.forEach((line, i) => g.fillText(line, x, y + i * lineH));
+    return { canvas: offscreen ? canvas.transferToImageBitmap() : canvas, x, y };
+}
