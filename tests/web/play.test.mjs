@@ -93,4 +93,13 @@ describe("touch play", () => {
         assert.equal(merged.best, 8, "the game reads back what it set");
         await context.close();
     });
+
+    test("a key press reaches the game: E ends it", async () => {
+        const context = await newContext(browser);
+        const page = await openWithBoard(context, testBoard());
+        await page.keyboard.press("e");
+        const over = await waitForState(page, (x) => x.gameState === "GameOver", "the game to end");
+        assert.ok(over.active.includes("noMoveLeftAnim") || over.active.includes("GameOverScreen"), over.active.join());
+        await context.close();
+    });
 });

@@ -40,7 +40,6 @@ function boot() {
         locateFile: (path) => (path.endsWith(".wasm") ? wasmName : path),
     }).then((m) => {
         module = m;
-        web.module = m;
         m._qb_start(...measure());
         attachInput(canvas, m, () => audio.unlock());
         const resized = () => m._qb_resize(...measure());
