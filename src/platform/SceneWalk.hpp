@@ -1,8 +1,10 @@
 #pragma once
 // The walk over active objects in hierarchy order that drawing and pointer hit tests share: world
-// matrix, canvas-group opacity and the sorting order in force at each object.
+// matrix, canvas-group opacity and the sorting order in force at each object, and the object's
+// drawable elements, found in one pass over its components.
 #include "platform/Component.hpp"
 #include "platform/Engine.hpp"
+#include "platform/LineRenderer.hpp"
 #include "platform/Ui.hpp"
 
 namespace qb::scene_walk {
@@ -14,29 +16,52 @@ struct Context {
     bool blocksRaycasts = true;
 };
 
+/// The enabled drawable elements of one object (an object draws at most one of each).
+struct Elements {
+    Image* image = nullptr;
+    Text* text = nullptr;
+    LineRenderer* line = nullptr;
+    bool catchesPointer = false;  ///< a button, toggle, pointer-down trigger or raycast target
+};
+
 template <class Visit>
 void walkObject(GameObject& obj, const Context& parent, Visit& visit) {
     if (!obj.activeInHierarchy() || !obj.alive()) return;
     Context ctx = parent;
     ctx.matrix = parent.matrix * obj.localMatrix();
+    Elements el;
     for (auto& c : obj.components()) {
-        if (!c->enabled() || !c->alive()) continue;
-        switch (c->builtin()) {
+        Component* comp = c.get();
+        if (!comp->enabled() || !comp->alive()) continue;
+        switch (comp->builtin()) {
             case Component::Builtin::CanvasGroup: {
-                auto* g = static_cast<CanvasGroup*>(c.get());
+                auto* g = static_cast<CanvasGroup*>(comp);
                 ctx.alpha *= g->alpha;
                 ctx.blocksRaycasts = ctx.blocksRaycasts && g->blocksRaycasts;
                 break;
             }
             case Component::Builtin::Canvas: {
-                auto* cv = static_cast<Canvas*>(c.get());
+                auto* cv = static_cast<Canvas*>(comp);
                 if (cv->overrideSorting || !obj.parent()) ctx.sortOrder = cv->sortingOrder;
                 break;
             }
+            case Component::Builtin::Image:
+                if (!el.image) el.image = static_cast<Image*>(comp);
+                if (el.image->raycastTarget) el.catchesPointer = true;
+                break;
+            case Component::Builtin::Text:
+                if (!el.text) el.text = static_cast<Text*>(comp);
+                break;
+            case Component::Builtin::Line:
+                if (!el.line) el.line = static_cast<LineRenderer*>(comp);
+                break;
+            case Component::Builtin::Button:
+            case Component::Builtin::Toggle:
+            case Component::Builtin::PointerDown: el.catchesPointer = true; break;
             default: break;
         }
     }
-    visit(obj, ctx);
+    visit(obj, ctx, el);
     for (auto& ch : obj.children()) walkObject(*ch, ctx, visit);
 }
 

@@ -31,22 +31,6 @@ std::vector<Press>& presses() {
     return p;
 }
 
-bool catchesPointer(const GameObject& obj) {
-    for (auto& c : obj.components()) {
-        if (!c->enabled() || !c->alive()) continue;
-        switch (c->builtin()) {
-            case Component::Builtin::Button:
-            case Component::Builtin::Toggle:
-            case Component::Builtin::PointerDown: return true;
-            case Component::Builtin::Image:
-                if (static_cast<Image*>(c.get())->raycastTarget) return true;
-                break;
-            default: break;
-        }
-    }
-    return false;
-}
-
 bool handles(const GameObject& obj) {
     return obj.getComponent<Button>() || obj.getComponent<Toggle>() || obj.getComponent<PointerDownTrigger>();
 }
@@ -55,9 +39,9 @@ bool handles(const GameObject& obj) {
 GameObject* topmostAt(Vec2 world) {
     GameObject* best = nullptr;
     int bestSort = 0;
-    scene_walk::walk([&](GameObject& obj, const scene_walk::Context& ctx) {
+    scene_walk::walk([&](GameObject& obj, const scene_walk::Context& ctx, const scene_walk::Elements& el) {
         // An element shrunk to nothing (a pop-up waiting to grow in) covers no point.
-        if (!ctx.blocksRaycasts || !obj.rect() || !ctx.matrix.invertible() || !catchesPointer(obj)) return;
+        if (!ctx.blocksRaycasts || !obj.rect() || !el.catchesPointer || !ctx.matrix.invertible()) return;
         Vec2 local = ctx.matrix.inverse().apply(world);
         Vec2 s = obj.rect()->size;
         if (std::fabs(local.x) > s.x / 2 || std::fabs(local.y) > s.y / 2) return;
