@@ -88,17 +88,19 @@ class CanvasRenderer {
 
     // Shapes repeat (every block has the same size): their paths are made once.
     shapePath(kind, w, h, radius) {
-        const key = `${kind}|${w}|${h}|${radius}`;
-        let path = this.paths.get(key);
-        if (!path) {
-            path = new Path2D();
+        // A numeric key: making a text key of four floats costs more than the path itself.
+        const key = kind + w * 7919 + h * 104729 + radius * 1299709;
+        let entry = this.paths.get(key);
+        if (!entry || entry.w !== w || entry.h !== h || entry.radius !== radius || entry.kind !== kind) {
+            const path = new Path2D();
             if (kind === KIND_CIRCLE) path.ellipse(0, 0, w / 2, h / 2, 0, 0, Math.PI * 2);
             else if (radius > 0) roundedRectPath(path, -w / 2, -h / 2, w, h, radius);
             else path.rect(-w / 2, -h / 2, w, h);
             if (this.paths.size > 512) this.paths.clear();
-            this.paths.set(key, path);
+            entry = { kind, w, h, radius, path };
+            this.paths.set(key, entry);
         }
-        return path;
+        return entry.path;
     }
 
     cssColor(r, g, b, a) {
