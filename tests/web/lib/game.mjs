@@ -35,13 +35,14 @@ export async function press(page, name) {
 
 export const isRunning = (s) => s.gameState === "Running" && s.shouldMove && s.board.length === s.columns * s.rows;
 
-/// Waits until the board runs and no block moves (falls and refills have landed); returns that state.
+/// Waits until the board runs and no block moves or grows (falls, refills and pop-ins are over);
+/// returns that state.
 export async function waitForSettled(page, timeout = 10000) {
     const until = Date.now() + timeout;
     let previous = null;
     for (;;) {
         const s = await state(page);
-        const positions = JSON.stringify(s.board.map((b) => [b.x, b.y]));
+        const positions = JSON.stringify(s.board.map((b) => [b.x, b.y, b.rect && b.rect.width]));
         if (isRunning(s) && previous === positions) return s;
         if (Date.now() > until) throw new Error("the board never settled");
         previous = positions;
