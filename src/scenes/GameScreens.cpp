@@ -22,10 +22,11 @@ void hud(GuiHandler& gui, HomeHandler& home, GameMaster& gm, qb::GameObject* res
     qb::GameObject* canvas = fullScreen(&gui.gameObject(), "GameCanvas");
     const qb::Vec2 icon{sv::kIconButtonSize, sv::kIconButtonSize};
     const float edge = sv::kHudMargin + sv::kIconButtonSize / 2;
-    const qb::Color quiet = qb::Color::rgb(sv::kQuietButtonColor);
+    const qb::Color quiet = qb::Color::rgb(sv::kHudIconColor);
 
+    // Narrow enough to stay clear of the undo button; long scores shrink to fit.
     gui.Scoretxt =
-            ui::label(canvas, "Score", "0 / 0", sv::kScoreFontSize, {560, 110}, {0.5f, 1}, {0, -sv::kHudTop});
+            ui::label(canvas, "Score", "0 / 0", sv::kScoreFontSize, {440, 110}, {0.5f, 1}, {0, -sv::kHudTop});
     gui.Scoretxt->bold = true;
     ui::button(canvas, "PauseButton", "", "icon-pause", icon, {0, 1}, {edge, -sv::kHudTop}, quiet,
                ui::bind(&gm, &GameMaster::ClickToPause));

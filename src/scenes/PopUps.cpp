@@ -63,8 +63,13 @@ qb::GameObject* popUps(GuiHandler& gui, GameMaster& gm) {
                               ui::bind(restart.handler, &PopUpHandler::ClosePopUp))
                            ->owner());
 
-    // Their content arrives with the game-over, settings, theme and coin offers.
-    gui.GameOverScreen = dialog(root, "GameOverScreen", "GAME OVER", "", {}).handler;
+    // Until the revive offer arrives, the game-over screen offers what the board itself can do: a new
+    // game, or the way home.
+    gui.GameOverScreen = dialog(root, "GameOverScreen", "GAME OVER", "No moves left",
+                                {{"NEW GAME", ui::bind(&gm, &GameMaster::ClickToReStart), true},
+                                 {"HOME", ui::bind(&gm, &GameMaster::ClickToHome), false}})
+                                 .handler;
+    // Their content arrives with the settings, theme and coin offers.
     gui.settingPopUp = ui::popUp(root, "SettingPopUp", sv::kPanelSize).handler;
     gui.themePopUp = ui::popUp(root, "ThemePopUp", sv::kPanelSize).handler;
     gui.addCoinPopUp = ui::popUp(root, "AddCoinPopUp", sv::kPanelSize).handler;

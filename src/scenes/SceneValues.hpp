@@ -57,8 +57,9 @@ constexpr float kHighNumClipLength = 0.8f;
 constexpr float kHintClipLength = 0.4f;
 
 // --- connection lines ---
-constexpr float kLineWidth = 0.16f;
-constexpr float kCompanionLineWidth = 0.28f;
+// Thin enough that a chain's line crossing a block leaves its number readable.
+constexpr float kLineWidth = 0.09f;
+constexpr float kCompanionLineWidth = 0.22f;
 constexpr unsigned kCompanionLineColor = 0xFFFFFF;
 constexpr float kCompanionLineAlpha = 0.35f;
 
@@ -73,6 +74,8 @@ constexpr unsigned kBackgroundColor = 0x1B2233;
 constexpr unsigned kPanelColor = 0x2A3450;
 constexpr unsigned kButtonColor = 0x3D7BE0;
 constexpr unsigned kQuietButtonColor = 0x4A5573;
+// The in-game icons stand on the bare background and need more contrast than a quiet button.
+constexpr unsigned kHudIconColor = 0x9AA6C8;
 constexpr unsigned kTextColor = 0xFFFFFF;
 constexpr float kDimAlpha = 0.6f;  // the shade behind an open pop-up
 constexpr float kScoreFontSize = 64;
