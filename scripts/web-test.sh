@@ -22,23 +22,8 @@ fail() { echo "web-test: FAILED: $*" >&2; exit 1; }
 
 scripts/deps.sh web || fail "scripts/deps.sh web"
 scripts/build-web.sh || fail "scripts/build-web.sh"
-if [ ! -f build/release/CMakeCache.txt ]; then
-    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null || fail "configure build/release"
-fi
-cmake --build build/release --target quibrant-server --parallel "$(nproc)" >/dev/null || fail "build quibrant-server"
-
-log=$(mktemp)
-build/release/server/quibrant-server --host 127.0.0.1 --port 0 --root build/web/dist >"$log" 2>/dev/null &
-server=$!
-trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -f "$log"' EXIT
-url=""
-for _ in $(seq 100); do
-    url=$(sed -n 's|^quibrant-server: serving .* at \(http://[^ ]*\)$|\1|p' "$log")
-    [ -n "$url" ] && break
-    kill -0 "$server" 2>/dev/null || fail "quibrant-server did not start"
-    sleep 0.1
-done
-[ -n "$url" ] || fail "quibrant-server printed no address"
+# shellcheck source=scripts/serve-web.sh
+source scripts/serve-web.sh
 echo "web-test: serving build/web/dist at $url"
 
 status=0
