@@ -5,6 +5,7 @@
 #include "board/LineScript.hpp"
 #include "platform/Audio.hpp"
 #include "platform/Engine.hpp"
+#include "scenes/FitBoard.hpp"
 #include "scenes/SceneParts.hpp"
 #include "scenes/SceneValues.hpp"
 #include "scenes/UiKit.hpp"
@@ -71,6 +72,7 @@ void buildNewGameScene() {
 
     qb::GameObject* board = qb::createObject("Board");
     board->addComponent<qb::Canvas>()->sortingOrder = sv::kBoardOrder;
+    board->addComponent<FitBoard>();
     qb::GameObject* ground = qb::createObject("GameGround", board);
 
     auto* lines = qb::createObject("LineScript")->addComponent<LineScript>();

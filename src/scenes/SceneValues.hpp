@@ -18,6 +18,13 @@ constexpr float kBlockSpaceY = 0.10f;
 constexpr float kBoardCentreY = -0.3f;  // leaves room for the score bar above and a banner below
 constexpr float kStartBlockX = -(kBlockSize + kBlockSpaceX) * (kColumns - 1) / 2.0f;
 constexpr float kStartBlockY = kBoardCentreY - (kBlockSize + kBlockSpaceY) * (kRows - 1) / 2.0f;
+constexpr float kBoardWidth = (kBlockSize + kBlockSpaceX) * kColumns - kBlockSpaceX;
+constexpr float kBoardHeight = (kBlockSize + kBlockSpaceY) * kRows - kBlockSpaceY;
+// Canvas units kept clear around the board: the interface's two rows at the top, room for a banner at
+// the bottom, a margin at the sides.
+constexpr float kHudBottom = 290;
+constexpr float kBottomSpace = 160;
+constexpr float kBoardSideMargin = 30;
 constexpr float kBlockCorner = 0.14f;
 constexpr float kBlockFontSize = 0.36f;
 constexpr float kCoinSize = 0.26f;
