@@ -113,6 +113,12 @@ function clipRecipe(name, loop) {
         return [[523, 0, 0.12, 0.35, "triangle"], [659, 0.1, 0.12, 0.35, "triangle"], [784, 0.2, 0.12, 0.35, "triangle"],
             [1046, 0.3, 0.35, 0.4, "triangle"], [1318, 0.3, 0.35, 0.2, "sine"]];
     }
+    if (/congrat|fanfare|celebrat/.test(name)) {
+        // A short rising fanfare that ends on a held chord.
+        return [[392, 0, 0.14, 0.3, "triangle"], [523, 0.12, 0.14, 0.3, "triangle"], [659, 0.24, 0.14, 0.3, "triangle"],
+            [784, 0.36, 0.6, 0.32, "triangle"], [1046, 0.36, 0.6, 0.22, "sine"], [1318, 0.36, 0.6, 0.14, "sine"]];
+    }
+    if (/coinmove|whoosh|fly/.test(name)) return [[0, 0, 0.18, 0.12, "noise"], [740, 0, 0.12, 0.15, "sine"], [988, 0.06, 0.1, 0.12, "sine"]];
     if (/hint/.test(name)) return [[880, 0, 0.1, 0.3, "sine"], [1175, 0.12, 0.16, 0.3, "sine"]];
     if (/coin|reward|win/.test(name)) return [[988, 0, 0.08, 0.4, "sine"], [1319, 0.07, 0.22, 0.4, "sine"]];
     if (/over|lose|fail|error/.test(name)) return [[392, 0, 0.2, 0.4, "triangle"], [330, 0.18, 0.2, 0.4, "triangle"], [262, 0.36, 0.4, 0.4, "triangle"]];
