@@ -372,12 +372,19 @@ void Engine::dontDestroyOnLoad(GameObject* obj) {
     obj->kept_ = true;
 }
 
+namespace {
+GameObject* findActive(GameObject& g, const std::string& name) {
+    if (!g.alive() || !g.activeInHierarchy()) return nullptr;
+    if (g.name == name) return &g;
+    for (auto& ch : g.children())
+        if (GameObject* found = findActive(*ch, name)) return found;
+    return nullptr;
+}
+}  // namespace
+
 GameObject* Engine::findObject(const std::string& name) const {
-    for (auto& r : roots_) {
-        if (!r->alive() || !r->activeInHierarchy()) continue;
-        if (r->name == name) return r.get();
-        if (GameObject* g = r->findDeep(name); g && g->activeInHierarchy()) return g;
-    }
+    for (auto& r : roots_)
+        if (GameObject* found = findActive(*r, name)) return found;
     return nullptr;
 }
 

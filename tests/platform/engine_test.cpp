@@ -105,6 +105,17 @@ TEST_F(EngineTest, DestroyingAndDeactivatingFromInsideUpdatesIsSafe) {
     EXPECT_EQ(a->counter, 2);
 }
 
+TEST_F(EngineTest, FindObjectSkipsInactiveNamesakes) {
+    GameObject* root = createObject("root");
+    GameObject* hidden = createObject("panel", root);
+    createObject("Button", hidden);
+    hidden->setActive(false);
+    GameObject* shown = createObject("Button", createObject("other", root));
+    EXPECT_EQ(Engine::get().findObject("Button"), shown);
+    shown->setActive(false);
+    EXPECT_EQ(Engine::get().findObject("Button"), nullptr);
+}
+
 TEST_F(EngineTest, RefsReadEmptyAfterDestructionAndNeverMatchALaterObject) {
     GameObject* g = createObject("x");
     Ref<GameObject> ref(g);

@@ -1,0 +1,50 @@
+// The end of a game as a player meets it: the no-move indicator, the game-over screen 2.5 s later,
+// and its buttons leading to a new game or home, with the saved game cleared.
+import assert from "node:assert/strict";
+import { after, before, describe, test } from "node:test";
+
+import { testBoard } from "./lib/boards.mjs";
+import { launch, newContext, waitForState } from "./lib/browser.mjs";
+import { isRunning, objectRect, openWithBoard, press, stored } from "./lib/game.mjs";
+
+/// Waits until the named button has popped in to its full size.
+async function waitForButton(page, name) {
+    const until = Date.now() + 5000;
+    let last = null;
+    for (;;) {
+        const rect = await objectRect(page, name);
+        if (rect && last && rect.width > 50 && rect.width === last.width) return;
+        if (Date.now() > until) throw new Error(`${name} never popped in: ${JSON.stringify(rect)}`);
+        last = rect;
+        await page.waitForTimeout(100);
+    }
+}
+
+describe("game over", () => {
+    let browser;
+    before(async () => (browser = await launch()));
+    after(async () => browser && browser.close());
+
+    for (const [button, expectHome] of [["NEW GAMEButton", false], ["HOMEButton", true]]) {
+        test(`the game-over screen's ${button} leads on`, async () => {
+            const context = await newContext(browser);
+            const page = await openWithBoard(context, testBoard(), 64);
+            await page.keyboard.press("e");  // ends the game although moves remain
+            await waitForState(page, (s) => s.gameState === "GameOver" && s.active.includes("noMoveLeftAnim"),
+                "the no-move indicator");
+            await waitForState(page, (s) => s.active.includes("GameOverScreen"), "the game-over screen", 5000);
+            assert.equal(JSON.parse(await stored(page, "GameData")).blockValue.length, 0, "the save is cleared");
+
+            await waitForButton(page, button);
+            await press(page, button);
+            if (expectHome) {
+                const s = await waitForState(page, (t) => t.active.includes("StartScreen"), "the start screen");
+                assert.equal(s.gameState, "none");
+            } else {
+                const s = await waitForState(page, (t) => isRunning(t) && t.score === 0, "a new game");
+                assert.ok(!s.active.includes("GameOverScreen"));
+            }
+            await context.close();
+        });
+    }
+});
