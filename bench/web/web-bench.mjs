@@ -31,12 +31,14 @@ function instrument() {
             if (drew) window.__drawnMs.push(ms);
         }
     });
-    // Each drawn frame starts by clearing the whole canvas.
-    const fillRect = CanvasRenderingContext2D.prototype.fillRect;
-    CanvasRenderingContext2D.prototype.fillRect = function (x, y, ...rest) {
-        if (x === 0 && y === 0) drew = true;
-        return fillRect.call(this, x, y, ...rest);
-    };
+    // A frame drew when it painted anything on the canvas (a frame with nothing new paints nothing).
+    for (const name of ["fillRect", "fill", "stroke", "drawImage"]) {
+        const original = CanvasRenderingContext2D.prototype[name];
+        CanvasRenderingContext2D.prototype[name] = function (...args) {
+            drew = true;
+            return original.apply(this, args);
+        };
+    }
     const keep = (result) => {
         const exports = (result.instance || result).exports;
         for (const v of Object.values(exports)) if (v instanceof WebAssembly.Memory) window.__wasmMemory = v;

@@ -36,8 +36,12 @@ class CanvasRenderer {
         this.labels.beginFrame();
         ctx.setTransform(1, 0, 0, 1, 0, 0);
         ctx.globalAlpha = 1;
-        ctx.fillStyle = this.background;
-        ctx.fillRect(0, 0, bw, bh);
+        // A scene whose first item is an opaque backdrop over the whole canvas needs no clearing: in
+        // software rendering every full-canvas fill is a large part of a frame.
+        if (count === 0 || !this.coversCanvas(f, itemsPtr >> 2, bw, bh)) {
+            ctx.fillStyle = this.background;
+            ctx.fillRect(0, 0, bw, bh);
+        }
         for (let i = 0, o = itemsPtr >> 2; i < count; ++i, o += STRIDE) {
             const kind = f[o];
             const css = this.cssColor(f[o + 9], f[o + 10], f[o + 11], f[o + 12]);
@@ -55,6 +59,14 @@ class CanvasRenderer {
             }
         }
         this.frames++;
+    }
+
+    /// Is item o a plain opaque unrotated rectangle covering the whole backing store?
+    coversCanvas(f, o, bw, bh) {
+        if (f[o] !== KIND_RECT || f[o + 12] < 1 || f[o + 13] !== 0 || f[o + 14] !== FILL_NONE || f[o + 16] >= 0) return false;
+        if (f[o + 2] !== 0 || f[o + 3] !== 0) return false;
+        const hw = (Math.abs(f[o + 1]) * f[o + 7]) / 2, hh = (Math.abs(f[o + 4]) * f[o + 8]) / 2;
+        return f[o + 5] - hw <= 0 && f[o + 5] + hw >= bw && f[o + 6] - hh <= 0 && f[o + 6] + hh >= bh;
     }
 
     drawShape(kind, w, h, radius, fill, amount, picture, css, f, o) {
