@@ -26,9 +26,14 @@ public:
 };
 
 struct HttpGet {
+    // A constructor rather than an aggregate: g++ 12 destroys a brace-initialised aggregate temporary
+    // twice when it is awaited directly (`co_await HttpGet{...}`).
+    explicit HttpGet(std::string u, double timeout = 10, size_t limit = 256 * 1024)
+        : url(std::move(u)), timeoutSeconds(timeout), maxBytes(limit) {}
+
     std::string url;
-    double timeoutSeconds = 10;
-    size_t maxBytes = 256 * 1024;
+    double timeoutSeconds;
+    size_t maxBytes;
 
     struct State {
         bool done = false;

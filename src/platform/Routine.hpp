@@ -80,6 +80,9 @@ struct NextFrame {
 
 /// Resumes in the first frame in which `condition` holds (checked once per frame).
 struct WaitUntil {
+    // Not an aggregate, for the same g++ 12 fault as HttpGet: an awaited aggregate temporary with a
+    // non-trivial member is destroyed twice.
+    explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
     std::function<bool()> condition;
     bool await_ready() const { return condition(); }
     void await_suspend(coro::coroutine_handle<>) const { detail::setWait(detail::WaitKind::Condition, 0, condition); }
