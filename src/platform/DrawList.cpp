@@ -39,9 +39,18 @@ void clearLinePart(DrawItem& d) {
 
 void buildDrawList(DrawList& out) {
     size_t n = 0;
-    auto next = [&]() -> DrawItem& {
+    // The next item, with the members every kind sets.
+    auto next = [&](DrawItem::Kind kind, int sortOrder, const Affine2& transform, Vec2 size, Color color,
+                    const GameObject& obj) -> DrawItem& {
         if (n == out.items.size()) out.items.emplace_back();
-        return out.items[n++];
+        DrawItem& d = out.items[n++];
+        d.kind = kind;
+        d.sortOrder = sortOrder;
+        d.transform = transform;
+        d.size = size;
+        d.color = color;
+        d.object = &obj;
+        return d;
     };
     scene_walk::walk([&](GameObject& obj, const scene_walk::Context& ctx, const scene_walk::Elements& el) {
         if (ctx.alpha <= 0) return;
@@ -49,17 +58,13 @@ void buildDrawList(DrawList& out) {
         if (Image* img = el.image) {
             float a = img->color.a * ctx.alpha;
             if (a > 0 && (img->fillMethod == Image::Fill::None || img->fillAmount > 0)) {
-                DrawItem& d = next();
-                d.kind = img->shape == Image::Shape::Circle ? DrawItem::Kind::Circle : DrawItem::Kind::Rect;
-                d.sortOrder = ctx.sortOrder;
-                d.transform = ctx.matrix;
-                d.size = size;
-                d.color = img->color.withAlpha(a);
+                DrawItem& d =
+                        next(img->shape == Image::Shape::Circle ? DrawItem::Kind::Circle : DrawItem::Kind::Rect,
+                             ctx.sortOrder, ctx.matrix, size, img->color.withAlpha(a), obj);
                 d.cornerRadius = img->cornerRadius;
                 d.fill = img->fillMethod;
                 d.fillAmount = std::clamp(img->fillAmount, 0.0f, 1.0f);
                 d.picture = img->sprite;
-                d.object = &obj;
                 clearTextPart(d);
                 clearLinePart(d);
             }
@@ -67,18 +72,12 @@ void buildDrawList(DrawList& out) {
         if (Text* t = el.text) {
             float a = t->color.a * ctx.alpha;
             if (a > 0 && !t->text.empty()) {
-                DrawItem& d = next();
-                d.kind = DrawItem::Kind::Text;
-                d.sortOrder = ctx.sortOrder;
-                d.transform = ctx.matrix;
-                d.size = size;
-                d.color = t->color.withAlpha(a);
+                DrawItem& d = next(DrawItem::Kind::Text, ctx.sortOrder, ctx.matrix, size, t->color.withAlpha(a), obj);
                 d.text = t->text;
                 d.fontSize = t->fontSize;
                 d.align = t->align;
                 d.bold = t->bold;
                 d.autoShrink = t->autoShrink;
-                d.object = &obj;
                 clearShapePart(d);
                 clearLinePart(d);
             }
@@ -86,17 +85,11 @@ void buildDrawList(DrawList& out) {
         if (LineRenderer* l = el.line) {
             float a = l->material.color.a * ctx.alpha;
             if (a > 0 && l->positions.size() >= 2) {
-                DrawItem& d = next();
-                d.kind = DrawItem::Kind::Line;
-                d.sortOrder = l->sortingOrder;
-                d.transform = {};
-                d.size = {};
-                d.color = l->material.color.withAlpha(a);
+                DrawItem& d = next(DrawItem::Kind::Line, l->sortingOrder, {}, {}, l->material.color.withAlpha(a), obj);
                 d.width = l->width;
                 d.roundCaps = l->numCapVertices > 0;
                 d.points.clear();
                 for (Vec3 p : l->positions) d.points.push_back(l->useWorldSpace ? p.xy() : ctx.matrix.apply(p.xy()));
-                d.object = &obj;
                 clearShapePart(d);
                 clearTextPart(d);
             }

@@ -46,6 +46,17 @@ void forEachComponent(GameObject* obj, Fn fn) {
         if (Component* c = r.get()) fn(c);
 }
 
+// Calls `fn` on each child of `obj` that is still its child when its turn comes: callbacks may move,
+// destroy or add children meanwhile.
+template <class Fn>
+void forEachChild(GameObject* obj, Fn&& fn) {
+    std::vector<Ref<GameObject>> snapshot;
+    snapshot.reserve(obj->children().size());
+    for (auto& ch : obj->children()) snapshot.emplace_back(ch.get());
+    for (auto& r : snapshot)
+        if (GameObject* ch = r.get(); ch && ch->parent() == obj) fn(ch);
+}
+
 }  // namespace
 
 float Time::deltaTime() { return clock().delta; }
@@ -68,10 +79,7 @@ void Engine::reset() {
     auto& e = instance();
     if (e) {
         e->inFrame_ = true;  // destroy calls must not trigger immediate scene loads
-        std::vector<Ref<GameObject>> all;
-        for (auto& r : e->roots_) all.emplace_back(r.get());
-        for (auto& r : all)
-            if (GameObject* g = r.get()) e->destroyNow(g);
+        e->destroyRoots(true);
         e->graveyard_.clear();
         e->componentGraveyard_.clear();
         e.reset();
@@ -125,14 +133,18 @@ void Engine::loadSceneAsync(int index) {
 
 void Engine::performLoad(int index) {
     pendingLoad_ = -1;
-    std::vector<Ref<GameObject>> old;
-    for (auto& r : roots_)
-        if (!r->kept_) old.emplace_back(r.get());
-    for (auto& r : old)
-        if (GameObject* g = r.get()) destroyNow(g);
+    destroyRoots(false);
     activeIndex_ = index;
     activeName_ = scenes_[index].name;
     buildScene(index);
+}
+
+void Engine::destroyRoots(bool includeKept) {
+    std::vector<Ref<GameObject>> doomed;
+    for (auto& r : roots_)
+        if (includeKept || !r->kept_) doomed.emplace_back(r.get());
+    for (auto& r : doomed)
+        if (GameObject* g = r.get()) destroyNow(g);
 }
 
 void Engine::buildScene(int index) {
@@ -147,10 +159,7 @@ void Engine::buildScene(int index) {
     std::function<void(GameObject*)> wake = [&](GameObject* g) {
         if (!g->activeInHierarchy()) return;
         forEachComponent(g, [&](Component* c) { callAwakeAndEnable(c); });
-        std::vector<Ref<GameObject>> kids;
-        for (auto& ch : g->children()) kids.emplace_back(ch.get());
-        for (auto& k : kids)
-            if (GameObject* ch = k.get(); ch && ch->parent() == g) wake(ch);
+        forEachChild(g, wake);
     };
     for (auto& r : created)
         if (GameObject* g = r.get()) wake(g);
@@ -462,14 +471,8 @@ void Engine::setActiveInHierarchy(GameObject* obj, bool parentActive) {
             }
         });
     }
-    std::vector<Ref<GameObject>> kids;
-    kids.reserve(obj->children_.size());
-    for (auto& ch : obj->children_) kids.emplace_back(ch.get());
-    for (auto& k : kids) {
-        GameObject* ch = k.get();
-        // A callback may have moved or destroyed the child, or flipped this object again.
-        if (ch && ch->parent_ == obj) setActiveInHierarchy(ch, obj->activeInHierarchy_);
-    }
+    // A callback may have flipped this object again: children follow its state as it is now.
+    forEachChild(obj, [&](GameObject* ch) { setActiveInHierarchy(ch, obj->activeInHierarchy_); });
 }
 
 void Engine::callAwakeAndEnable(Component* c) {

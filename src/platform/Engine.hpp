@@ -69,6 +69,8 @@ private:
         double at;
     };
     void performLoad(int index);
+    /// Destroys the root objects at once, the kept ones too when `includeKept`.
+    void destroyRoots(bool includeKept);
     void buildScene(int index);
     void setActiveInHierarchy(GameObject* obj, bool parentActive);
     void callAwakeAndEnable(Component* c);

@@ -26,6 +26,12 @@ const Json& need(const Json& cmd, const char* key) {
     return cmd.at(key);
 }
 
+std::string needString(const Json& cmd, const char* key) {
+    const Json& v = need(cmd, key);
+    if (!v.is_string()) throw BadCommand(std::string("\"") + key + "\" must be a string");
+    return v.get<std::string>();
+}
+
 int64_t needInt(const Json& cmd, const char* key, int64_t min, int64_t max) {
     const Json& v = need(cmd, key);
     if (!v.is_number_integer()) throw BadCommand(std::string("\"") + key + "\" must be an integer");
@@ -79,17 +85,14 @@ Vec2 Driver::pointerTarget(const Json& cmd) {
 }
 
 OrderedJson Driver::run(const Json& cmd) {
-    std::string name = need(cmd, "cmd").is_string() ? cmd.at("cmd").get<std::string>() : "";
+    std::string name = needString(cmd, "cmd");
     if (name == "quit") {
         quit_ = true;
         return ok();
     }
     if (name == "boot") {
         HeadlessApp::BootOptions o;
-        if (cmd.contains("scene")) {
-            if (!cmd.at("scene").is_string()) throw BadCommand("\"scene\" must be a string");
-            o.scene = cmd.at("scene").get<std::string>();
-        }
+        if (cmd.contains("scene")) o.scene = needString(cmd, "scene");
         if (cmd.contains("seed")) o.seed = static_cast<uint64_t>(needInt(cmd, "seed", 0, INT64_MAX));
         if (cmd.contains("dt")) o.dt = needNumber(cmd, "dt", 1e-4, 1);
         if (cmd.contains("prefs")) {
@@ -124,7 +127,7 @@ OrderedJson Driver::run(const Json& cmd) {
         return ok();
     }
     if (name == "pointer") {
-        std::string phase = need(cmd, "phase").is_string() ? cmd.at("phase").get<std::string>() : "";
+        std::string phase = needString(cmd, "phase");
         if (phase == "up" && !cmd.contains("cell") && !cmd.contains("world")) {
             input_feed::touchUp(0, input::getTouch(0).position);
             return ok();
@@ -153,15 +156,15 @@ OrderedJson Driver::run(const Json& cmd) {
         return ok();
     }
     if (name == "key") {
-        std::string k = need(cmd, "key").is_string() ? cmd.at("key").get<std::string>() : "";
+        std::string k = needString(cmd, "key");
         Key key = keyFromName(k);
         if (key == Key::None) throw BadCommand("unknown key: " + k);
         input_feed::keyDown(key);
         return ok();
     }
     if (name == "call") {
-        std::string target = need(cmd, "target").is_string() ? cmd.at("target").get<std::string>() : "";
-        std::string action = need(cmd, "action").is_string() ? cmd.at("action").get<std::string>() : "";
+        std::string target = needString(cmd, "target");
+        std::string action = needString(cmd, "action");
         if (!control_actions::known(target, action)) throw BadCommand("unknown action: " + target + "." + action);
         if (!control_actions::call(target, action)) throw BadCommand("no live " + target);
         return ok();

@@ -156,12 +156,6 @@ void FakeAds::load(Format format, const std::string& unitId,
     later(1, [done = std::move(done), ad] { done(ad, ""); });
 }
 
-std::shared_ptr<FakeAd> FakeAds::showing() const {
-    for (auto& a : loaded)
-        if (a->spent && (a->pendingReward || !a->destroyed)) return a;
-    return nullptr;
-}
-
 void FakeServices::install() {
     Services& s = services();
     s.http = &http;

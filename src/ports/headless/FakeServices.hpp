@@ -138,8 +138,6 @@ public:
     std::vector<std::pair<Format, std::string>> loadRequests;
     std::vector<std::shared_ptr<FakeAd>> loaded;
     std::shared_ptr<FakeBanner> banner;
-    /// The ad that is on screen now, if any.
-    std::shared_ptr<FakeAd> showing() const;
 };
 
 /// Every fake of one headless app, wired into `qb::services()` by `install`.
