@@ -1,5 +1,7 @@
 // Lifting the finger: the chain merges into its last block, the columns collapse and refill, and the
 // board is checked for a move left.
+#include <algorithm>
+#include <bit>
 #include <utility>
 
 #include "board/GameData.hpp"
@@ -10,13 +12,8 @@
 namespace quibrant {
 
 int64_t GameMaster::mergedValue(int64_t sum) {
-    int64_t p = 2;
-    if (sum >= 2)
-        for (int i = 0; i < 50; ++i) {
-            p *= 2;
-            if (p > sum) break;
-        }
-    return p / 2;
+    if (sum < 2) return 1;
+    return std::min(static_cast<int64_t>(std::bit_floor(static_cast<uint64_t>(sum))), kMaxNumber);
 }
 
 void GameMaster::release() {
@@ -107,8 +104,7 @@ int64_t GameMaster::Rand(int newNum) {
         const float b = probability_big_cut * w;
         const float r = qb::random::value();
         if (h >= 512 && r <= b) {
-            int top = 0;
-            while (top < 62 && (int64_t(1) << (top + 1)) <= h) ++top;  // h = 2^top
+            const int top = static_cast<int>(std::bit_width(static_cast<uint64_t>(h))) - 1;  // h = 2^top
             e = rand.next(9, top + 1);
         } else if (r <= m) {
             e = rand.next(5, 9);

@@ -1,5 +1,7 @@
 #include "board/blockcontroler.hpp"
 
+#include <bit>
+
 #include "board/AbbrevationUtility.hpp"
 #include "board/ColorHandler.hpp"
 #include "board/GameMaster.hpp"
@@ -17,10 +19,8 @@ qb::Vec3 cellPosition(int i, int j, float _x, float _y, float _bS, float _spaceX
 void blockcontroler::start() { setText(num); }
 
 int blockcontroler::levelOf(int64_t t) {
-    int count = 0;
-    for (int e = 1; e <= 62; ++e)  // 2^63 and above exceed every signed 64-bit number
-        if ((int64_t(1) << e) <= t) ++count;
-    return count - 1;
+    if (t < 2) return -1;
+    return static_cast<int>(std::bit_width(static_cast<uint64_t>(t))) - 2;
 }
 
 void blockcontroler::setText(int64_t t) {
