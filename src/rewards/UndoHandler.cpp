@@ -39,7 +39,6 @@ void UndoHandler::SetUndo(const std::vector<qb::Ref<blockcontroler>>& block, int
     snapshot.coin = coinCounter;
     undoBlock.push_back(std::move(snapshot));
     if (callBack) callBack();
-    restoreStep = &UndoHandler::restoreNewest;
 }
 
 void UndoHandler::restoreNewest(RestoreAction callBack) {
@@ -60,7 +59,7 @@ void UndoHandler::Undo(RestoreAction callBack) {
             return;
         }
         if (!undoBlock.empty()) {
-            if (restoreStep) (this->*restoreStep)(std::move(callBack));
+            restoreNewest(std::move(callBack));
             GlobalScript::totalCoins -= kUndoPrice;
             CoinChange::OnEvent.raise();
             return;
@@ -68,7 +67,7 @@ void UndoHandler::Undo(RestoreAction callBack) {
     } else if (!undoBlock.empty()) {
         UndoData& newest = undoBlock.back();
         newest.coin = std::clamp(newest.coin, 0, std::max(wallet, 0));
-        if (restoreStep) (this->*restoreStep)(std::move(callBack));
+        restoreNewest(std::move(callBack));
         maxUndo(maxUndo() - 1);
         return;
     }

@@ -21,10 +21,6 @@ public:
 
     std::vector<UndoData> undoBlock;  ///< oldest first
 
-private:
-    void (UndoHandler::*restoreStep)(RestoreAction) = nullptr;  ///< present from the first snapshot on
-
-public:
     qb::Ref<qb::GameObject> coinObj;  ///< price tag on the undo button, shown once no free undo is left
     qb::Ref<qb::Text> undoText;       ///< free undos left, shown while there is one
 
