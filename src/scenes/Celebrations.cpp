@@ -144,10 +144,8 @@ void toast() {
             ui::rect(root, "Toast", sv::kToastSize, {0.5f, 1}, NotificationHandler::kHiddenPosition);
     // Light, so it stands out over the dark screens and the shade of an open pop-up.
     ui::image(panel, qb::Color::rgb(sv::kToastColor, 0.97f), sv::kToastSize.y / 2)->raycastTarget = true;
-    qb::Ref<NotificationHandler> ref(handler);
-    panel->addComponent<qb::PointerDownTrigger>()->onPointerDown.addPersistent([ref] {
-        if (NotificationHandler* n = ref.get()) n->CloseNotificationOnPointerDown();
-    });
+    panel->addComponent<qb::PointerDownTrigger>()->onPointerDown.addPersistent(
+            ui::bind(handler, &NotificationHandler::CloseNotificationOnPointerDown));
     handler->text =
             ui::label(panel, "Text", "", sv::kToastFontSize, {sv::kToastSize.x - 60, sv::kToastSize.y});
     handler->text->bold = true;
