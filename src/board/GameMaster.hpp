@@ -9,6 +9,7 @@
 #include "board/BlockAvailability.hpp"
 #include "board/ColorHandler.hpp"
 #include "board/DublicateBlockHandler.hpp"
+#include "board/GameData.hpp"
 #include "board/GameState.hpp"
 #include "board/LineScript.hpp"
 #include "board/blockcontroler.hpp"
@@ -129,7 +130,7 @@ public:
     void ClickToReStart();
 
     static constexpr const char* kBestScoreKey = "BestScore";
-    static constexpr int64_t kMaxNumber = int64_t(1) << 50;
+    static constexpr int64_t kMaxNumber = GameData::kMaxNumber;  ///< the largest number a block holds
     static constexpr float kGameOverDelay = 2.5f;
 
 private:
