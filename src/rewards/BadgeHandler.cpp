@@ -26,7 +26,6 @@ void BadgeHandler::CheckBadgeBlock(const blockcontroler& blockN, std::function<v
     std::optional<BadgeData> list = stored.empty() ? std::nullopt : BadgeData::fromJson(stored);
     if (list && !list->badgeBlockDatas.empty() && list->badgeBlockDatas.back().number >= n) {
         report(false);
-        badgeBlockDatas = stored;
         return;
     }
     report(true);
