@@ -27,7 +27,7 @@ qb::GameObject* blockPrefab(qb::GameObject* holder) {
     const float c = sv::kCoinSize;
     qb::GameObject* coin = ui::rect(blockObj, "Coin", {c, c}, {1, 1}, {-c * 0.55f, -c * 0.55f});
     coin->addComponent<qb::Canvas>();
-    ui::image(coin, qb::Color::rgb(0xFFC83D), 0, "coin")->shape = qb::Image::Shape::Circle;
+    ui::coinImage(coin);
     coin->setActive(false);  // a new game's blocks carry no coin
 
     view->cgAnim = cg;

@@ -3,7 +3,6 @@
 #include "platform/Animator.hpp"
 #include "scenes/SceneParts.hpp"
 #include "scenes/SceneValues.hpp"
-#include "scenes/StretchToParent.hpp"
 #include "scenes/UiKit.hpp"
 #include "shell/NotificationHandler.hpp"
 #include "shell/Rotate.hpp"
@@ -81,9 +80,7 @@ void lightStrip(qb::GameObject* band, float height) {
 void celebrations(CongratulationsHandler& congratulations, qb::GameObject* gameCanvas) {
     qb::GameObject* canvas = ui::screenCanvas("Congratulation", sv::kCongratulationOrder);
     // The panel lets every touch through: it neither pauses nor blocks the game.
-    qb::GameObject* panel =
-            ui::rect(canvas, "CongratulationPanel", {qb::kReferenceWidth, qb::kReferenceHeight});
-    panel->addComponent<StretchToParent>();
+    qb::GameObject* panel = ui::fullScreen(canvas, "CongratulationPanel");
     panel->addComponent<qb::CanvasGroup>()->blocksRaycasts = false;
     auto* anim = panel->addComponent<qb::Animator>();
     anim->addState("Enable", &panelEnableClip);

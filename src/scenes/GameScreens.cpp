@@ -3,7 +3,6 @@
 #include "scenes/PopUpKit.hpp"
 #include "scenes/SceneParts.hpp"
 #include "scenes/SceneValues.hpp"
-#include "scenes/StretchToParent.hpp"
 #include "scenes/UiKit.hpp"
 
 namespace quibrant::scene_parts {
@@ -12,14 +11,8 @@ namespace sv = scene_values;
 
 namespace {
 
-qb::GameObject* fullScreen(qb::GameObject* parent, const std::string& name) {
-    qb::GameObject* obj = ui::rect(parent, name, {qb::kReferenceWidth, qb::kReferenceHeight});
-    obj->addComponent<StretchToParent>();
-    return obj;
-}
-
 void hud(GuiHandler& gui, HomeHandler& home, GameMaster& gm, qb::GameObject* restartConfirm) {
-    qb::GameObject* canvas = fullScreen(&gui.gameObject(), "GameCanvas");
+    qb::GameObject* canvas = ui::fullScreen(&gui.gameObject(), "GameCanvas");
     const qb::Vec2 icon{sv::kIconButtonSize, sv::kIconButtonSize};
     const float edge = sv::kHudMargin + sv::kIconButtonSize / 2;
     const qb::Color quiet = qb::Color::rgb(sv::kHudIconColor);
@@ -58,7 +51,7 @@ void hud(GuiHandler& gui, HomeHandler& home, GameMaster& gm, qb::GameObject* res
 }
 
 void startScreen(GuiHandler& gui, HomeHandler& home) {
-    qb::GameObject* screen = fullScreen(&gui.gameObject(), "StartScreen");
+    qb::GameObject* screen = ui::fullScreen(&gui.gameObject(), "StartScreen");
     ui::image(screen, qb::Color::rgb(sv::kBackgroundColor))->raycastTarget =
             true;  // the board stays untouched
     ui::label(screen, "Title", "Quibrant", sv::kTitleFontSize * 1.4f, {1000, 220}, {0.5f, 0.72f})->bold =
@@ -72,7 +65,7 @@ void startScreen(GuiHandler& gui, HomeHandler& home) {
     const float c = sv::kIconButtonSize * 0.7f;
     qb::GameObject* coins =
             ui::rect(screen, "CoinCounter", {c, c}, {1, 1}, {-sv::kHudMargin - c / 2, -sv::kHudTop});
-    ui::image(coins, qb::Color::rgb(0xFFC83D), 0, "coin")->shape = qb::Image::Shape::Circle;
+    ui::coinImage(coins);
     home.CoinLable = coins;
     home.ScreensCanvas = &gui.gameObject();
 

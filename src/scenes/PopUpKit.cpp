@@ -1,7 +1,6 @@
 #include "scenes/PopUpKit.hpp"
 
 #include "scenes/SceneValues.hpp"
-#include "scenes/StretchToParent.hpp"
 #include "scenes/UiKit.hpp"
 
 namespace quibrant::ui {
@@ -20,8 +19,7 @@ void PopUp::popsIn(qb::GameObject* element) const {
 
 PopUp popUp(qb::GameObject* parent, const std::string& name, qb::Vec2 panelSize) {
     PopUp p;
-    p.root = rect(parent, name, {qb::kReferenceWidth, qb::kReferenceHeight});
-    p.root->addComponent<StretchToParent>();
+    p.root = fullScreen(parent, name);
     p.root->addComponent<qb::CanvasGroup>();
     image(p.root, qb::Color::rgb(0x000000, sv::kDimAlpha))->raycastTarget =
             true;  // nothing reaches the board

@@ -17,17 +17,11 @@ namespace sv = scene_values;
 
 namespace {
 
-qb::Image* coinPicture(qb::GameObject* obj) {
-    qb::Image* img = ui::image(obj, qb::Color::rgb(sv::kCoinColor), 0, "coin");
-    img->shape = qb::Image::Shape::Circle;
-    return img;
-}
-
 /// A small round tag in a corner of `button`: a disc with a label on it.
 qb::Text* cornerTag(qb::GameObject* button, const std::string& name, qb::Color disc, bool coin) {
     qb::GameObject* tag = ui::rect(button, name, {58, 58}, {1, 1}, {-8, -8});
     if (coin)
-        coinPicture(tag);
+        ui::coinImage(tag);
     else
         ui::image(tag, disc, 29)->shape = qb::Image::Shape::Circle;
     auto* t = tag->addComponent<qb::Text>();
@@ -42,7 +36,7 @@ void coinCounters(CoinsHandler& coins, GuiHandler& gui, HomeHandler& home, Badge
     const float c = sv::kHudCoinSize;
     qb::GameObject* counter =
             ui::rect(hud, "CoinCounter", {c, c}, {0, 1}, {sv::kHudMargin + c / 2, -sv::kHudSecondRow});
-    coinPicture(counter);
+    ui::coinImage(counter);
     coins.coinTargetPoint = counter;
     qb::Text* game = ui::label(hud, "Coins", "0", sv::kBodyFontSize * 1.1f, {240, 76}, {0, 1},
                                {sv::kHudMargin + c + 16 + 120, -sv::kHudSecondRow});
@@ -134,7 +128,7 @@ void addCoinContent(GuiHandler& gui) {
     auto* pop = panel->getComponent<PanelAnimation>();
     const float top = sv::kPanelSize.y / 2;
     qb::GameObject* coin = ui::rect(panel, "Coin", {150, 150}, {0.5f, 0.5f}, {0, top - 150});
-    coinPicture(coin);
+    ui::coinImage(coin);
     pop->elements.emplace_back(coin);
     pop->elements.emplace_back(ui::label(panel, "Title", "GET COINS", sv::kTitleFontSize * 0.8f, {760, 130},
                                          {0.5f, 0.5f}, {0, top - 300})

@@ -1,6 +1,7 @@
 #include "scenes/UiKit.hpp"
 
 #include "scenes/SceneValues.hpp"
+#include "scenes/StretchToParent.hpp"
 
 namespace quibrant::ui {
 
@@ -22,6 +23,18 @@ qb::Image* image(qb::GameObject* obj, qb::Color color, float cornerRadius, const
     img->cornerRadius = cornerRadius;
     img->sprite = sprite;
     return img;
+}
+
+qb::Image* coinImage(qb::GameObject* obj) {
+    qb::Image* img = image(obj, qb::Color::rgb(sv::kCoinColor), 0, "coin");
+    img->shape = qb::Image::Shape::Circle;
+    return img;
+}
+
+qb::GameObject* fullScreen(qb::GameObject* parent, const std::string& name) {
+    qb::GameObject* obj = rect(parent, name, {qb::kReferenceWidth, qb::kReferenceHeight});
+    obj->addComponent<StretchToParent>();
+    return obj;
 }
 
 qb::Text* label(qb::GameObject* parent, const std::string& name, const std::string& text, float fontSize,

@@ -14,6 +14,10 @@ qb::GameObject* rect(qb::GameObject* parent, const std::string& name, qb::Vec2 s
                      qb::Vec2 anchor = {0.5f, 0.5f}, qb::Vec2 pos = {});
 qb::Image* image(qb::GameObject* obj, qb::Color color, float cornerRadius = 0,
                  const std::string& sprite = "");
+/// The round coin picture, as on the blocks, the counters and the price tag.
+qb::Image* coinImage(qb::GameObject* obj);
+/// A rectangle kept as large as its parent (see StretchToParent).
+qb::GameObject* fullScreen(qb::GameObject* parent, const std::string& name);
 qb::Text* label(qb::GameObject* parent, const std::string& name, const std::string& text, float fontSize,
                 qb::Vec2 size, qb::Vec2 anchor = {0.5f, 0.5f}, qb::Vec2 pos = {});
 /// A rounded button with a caption, or an icon button when `sprite` is set.
