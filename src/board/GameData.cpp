@@ -16,9 +16,13 @@ GameData& GameData::Instance() { return instance; }
 void GameData::resetInstance() { instance = GameData{}; }
 
 void GameData::SaveCurrentGame() {
-    ClearAllData();
     GameMaster* gm = GameMaster::gameMaster.get();
-    if (!gm) return;
+    if (!gm) {
+        ClearAllData();
+        return;
+    }
+    // One write of the new record: an empty one written first would be all a stop in between left.
+    blockValue.clear();
     cScore = gm->score();
     for (size_t x = 0; x < gm->block.size(); ++x) {
         blockcontroler* b = gm->block[x].get();

@@ -1,10 +1,13 @@
 // The saved game: its stored form, the round trip through a restart of the app, what counts as no
 // saved game, and the best score kept in two halves.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "board/AbbrevationUtility.hpp"
 #include "board/BoardFixture.hpp"
 #include "board/GameData.hpp"
+#include "platform/PrefStore.hpp"
 #include "shell/GuiHandler.hpp"
 #include "shell/HomeHandler.hpp"
 
@@ -54,6 +57,40 @@ TEST_F(SavedGame, AMoveStoresTheCompactRecordAndARestartOfTheAppResumesIt) {
         for (int k = 0; k < gm().row; ++k)
             EXPECT_EQ(at({j, k}).coinShown(), (j == 1 && k == 1) || (j == 4 && k == 0)) << j << "," << k;
     EXPECT_EQ(at({1, 1}).gameObject().name, "Block_1_1_" + std::to_string(kTop));
+}
+
+/// Passes every call to `inner` and keeps each text written under "GameData".
+class RecordingStore : public qb::PrefStore {
+public:
+    explicit RecordingStore(qb::PrefStore& inner) : inner_(inner) {}
+    bool hasKey(const std::string& key) const override { return inner_.hasKey(key); }
+    int32_t getInt(const std::string& key, int32_t def) const override { return inner_.getInt(key, def); }
+    void setInt(const std::string& key, int32_t value) override { inner_.setInt(key, value); }
+    std::string getString(const std::string& key, const std::string& def) const override {
+        return inner_.getString(key, def);
+    }
+    void setString(const std::string& key, const std::string& value) override {
+        if (key == "GameData") gameDataWrites.push_back(value);
+        inner_.setString(key, value);
+    }
+    std::vector<std::pair<std::string, qb::PrefValue>> entries() const override { return inner_.entries(); }
+    void clear() override { inner_.clear(); }
+
+    std::vector<std::string> gameDataWrites;
+
+private:
+    qb::PrefStore& inner_;
+};
+
+TEST_F(SavedGame, AMoveWritesItsRecordOnceWithNoEmptyRecordBeforeIt) {
+    play();
+    RecordingStore recorder(store);
+    qb::services().prefs = &recorder;
+    swipe({{3, 0}});
+    qb::services().prefs = &store;
+    ASSERT_EQ(recorder.gameDataWrites.size(), 1u);
+    EXPECT_EQ(recorder.gameDataWrites[0], store.getString("GameData"));
+    EXPECT_NE(recorder.gameDataWrites[0].find(R"("number")"), std::string::npos);
 }
 
 TEST_F(SavedGame, AnythingButAValidRecordOfThisBoardCountsAsNoSavedGame) {
