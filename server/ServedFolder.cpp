@@ -31,12 +31,14 @@ std::optional<FoundFile> ServedFolder::find(const std::string& relative) const {
     std::string candidate = relative.empty() ? root_ : root_ + "/" + relative;
     std::optional<std::string> resolved = canonical(candidate);
     if (!resolved || !isInside(*resolved)) return std::nullopt;
+    struct stat info {};
+    if (::stat(resolved->c_str(), &info) != 0) return std::nullopt;
+    if (S_ISREG(info.st_mode)) return FoundFile{*resolved, relative, false};
     // Folders are never listed: only their index.html can answer for them.
-    bool folder = isFolder(*resolved);
-    std::optional<std::string> file = regularFileInside(folder ? *resolved + "/index.html" : *resolved);
-    if (!file) return std::nullopt;
-    std::string name = folder ? (relative.empty() ? "index.html" : relative + "/index.html") : relative;
-    return FoundFile{*file, name, folder};
+    if (!S_ISDIR(info.st_mode)) return std::nullopt;
+    std::optional<std::string> index = regularFileInside(*resolved + "/index.html");
+    if (!index) return std::nullopt;
+    return FoundFile{*index, relative.empty() ? "index.html" : relative + "/index.html", true};
 }
 
 std::optional<std::string> ServedFolder::precompressed(const std::string& file) const {
