@@ -52,7 +52,11 @@ LocalStorageStore::LocalStorageStore() {
     if (!stored.is_object()) return;
     for (auto& [key, text] : stored.items()) {
         PrefValue v;
-        if (text.is_string() && decode(text.get<std::string>(), v)) values_[key] = std::move(v);
+        if (!text.is_string() || !decode(text.get<std::string>(), v)) continue;
+        if (auto* i = std::get_if<int32_t>(&v))
+            values_.setInt(key, *i);
+        else
+            values_.setString(key, std::get<std::string>(v));
     }
 }
 
@@ -74,34 +78,33 @@ bool LocalStorageStore::decode(const std::string& text, PrefValue& out) {
     return true;
 }
 
-bool LocalStorageStore::hasKey(const std::string& key) const { return values_.count(key) > 0; }
+bool LocalStorageStore::hasKey(const std::string& key) const { return values_.hasKey(key); }
 
 int32_t LocalStorageStore::getInt(const std::string& key, int32_t def) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) return def;
-    auto* i = std::get_if<int32_t>(&it->second);
-    return i ? *i : def;
+    return values_.getInt(key, def);
 }
 
 std::string LocalStorageStore::getString(const std::string& key, const std::string& def) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) return def;
-    auto* s = std::get_if<std::string>(&it->second);
-    return s ? *s : def;
+    return values_.getString(key, def);
 }
 
-void LocalStorageStore::setInt(const std::string& key, int32_t value) { write(key, value); }
-void LocalStorageStore::setString(const std::string& key, const std::string& value) { write(key, value); }
+void LocalStorageStore::setInt(const std::string& key, int32_t value) {
+    values_.setInt(key, value);
+    write(key, value);
+}
+void LocalStorageStore::setString(const std::string& key, const std::string& value) {
+    values_.setString(key, value);
+    write(key, value);
+}
 
 void LocalStorageStore::write(const std::string& key, const PrefValue& value) {
-    values_[key] = value;
     if (!qb_js_store_set((kPrefix + key).c_str(), encode(value).c_str()))
         debug::logError("Preference store: could not save " + key +
                         ", the browser's storage is full or refused");
 }
 
 std::vector<std::pair<std::string, PrefValue>> LocalStorageStore::entries() const {
-    return {values_.begin(), values_.end()};
+    return values_.entries();
 }
 
 void LocalStorageStore::clear() {

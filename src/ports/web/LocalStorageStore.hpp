@@ -2,9 +2,9 @@
 // The preference store over the browser's localStorage. Keys are prefixed "quibrant:" and values carry
 // their kind ("i:42", "s:text") so that integers and strings come back as they went in. Every value is
 // also kept in memory: a full or refused storage logs an error and the game goes on with what it set.
-#include <map>
 #include <string>
 
+#include "platform/MemoryStore.hpp"
 #include "platform/PrefStore.hpp"
 
 namespace qb::web {
@@ -31,7 +31,7 @@ public:
 private:
     void write(const std::string& key, const PrefValue& value);
 
-    std::map<std::string, PrefValue> values_;
+    MemoryStore values_;
 };
 
 }  // namespace qb::web
