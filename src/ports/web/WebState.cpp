@@ -57,8 +57,8 @@ ScreenRect blockRect(const DrawList& list, float x, float y) {
     return {s.x, s.y, 0, 0};
 }
 
-std::string rectJson(const ScreenRect& r) {
-    return OrderedJson{{"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}}.dump();
+OrderedJson rectJson(const ScreenRect& r) {
+    return {{"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}};
 }
 
 }  // namespace
@@ -74,7 +74,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* qb_state() {
         for (auto& cell : state["board"]) {
             if (!cell.contains("x") || !cell.contains("y")) continue;
             qb::web::ScreenRect r = qb::web::blockRect(list, cell["x"].get<float>(), cell["y"].get<float>());
-            cell["rect"] = qb::OrderedJson::parse(qb::web::rectJson(r));
+            cell["rect"] = qb::web::rectJson(r);
         }
     }
     text = state.dump();
@@ -85,7 +85,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* qb_state() {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* qb_object_rect(const char* name) {
     static std::string text;
     qb::GameObject* obj = qb::Engine::get().findObject(name);
-    text = obj && obj->rect() ? qb::web::rectJson(qb::web::boundsOf(obj->worldMatrix(), obj->rect()->size))
-                              : "null";
+    text = obj && obj->rect()
+                   ? qb::web::rectJson(qb::web::boundsOf(obj->worldMatrix(), obj->rect()->size)).dump()
+                   : "null";
     return text.c_str();
 }
