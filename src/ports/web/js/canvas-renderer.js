@@ -44,18 +44,17 @@ class CanvasRenderer {
         }
         for (let i = 0, o = itemsPtr >> 2; i < count; ++i, o += STRIDE) {
             const kind = f[o];
-            const css = this.cssColor(f[o + 9], f[o + 10], f[o + 11], f[o + 12]);
             if (kind === KIND_LINE) {
-                this.drawLine(f, pts + f[o + 20] * 2, f[o + 21], f[o + 19], (f[o + 18] & 16) !== 0, css);
+                this.drawLine(f, pts + f[o + 20] * 2, f[o + 21], f[o + 19], (f[o + 18] & 16) !== 0, this.colorOf(f, o));
                 continue;
             }
             const w = f[o + 7], h = f[o + 8], s = f[o + 16];
             const str = s >= 0 ? strings[s] : "";
             if (kind === KIND_TEXT) {
-                this.drawText(f, o, str, w, h, css);
+                this.drawText(f, o, str, w, h);
             } else {
                 ctx.setTransform(f[o + 1], f[o + 2], f[o + 3], f[o + 4], f[o + 5], f[o + 6]);
-                this.drawShape(kind, w, h, f[o + 13], f[o + 14], f[o + 15], str, css, f, o);
+                this.drawShape(kind, w, h, f[o + 13], f[o + 14], f[o + 15], str, this.colorOf(f, o), f, o);
             }
         }
         this.frames++;
@@ -115,6 +114,10 @@ class CanvasRenderer {
         return entry.path;
     }
 
+    colorOf(f, o) {
+        return this.cssColor(f[o + 9], f[o + 10], f[o + 11], f[o + 12]);
+    }
+
     cssColor(r, g, b, a) {
         const key = ((((r * 255) | 0) * 256 + ((g * 255) | 0)) * 256 + ((b * 255) | 0)) * 256 + Math.round(a * 255);
         let css = this.colors.get(key);
@@ -128,7 +131,7 @@ class CanvasRenderer {
 
     // Text is laid out in device pixels (the matrix's scale taken out), so glyphs are rasterised at
     // the size they appear and stay crisp at any device pixel ratio; labels come from bitmaps.
-    drawText(f, o, text, w, h, css) {
+    drawText(f, o, text, w, h) {
         const ctx = this.ctx;
         const a = f[o + 1], b = f[o + 2], c = f[o + 3], d = f[o + 4];
         const scale = Math.sqrt(Math.abs(a * d - b * c)) || 1;
@@ -150,7 +153,7 @@ class CanvasRenderer {
         const lineH = size * LINE_HEIGHT;
         const y0 = this.capHeight(bold, size) / 2 - (lineH * (lines.length - 1)) / 2;
         const x = align === 0 ? -boxW / 2 : align === 2 ? boxW / 2 : 0;
-        const opaque = css.replace(/,[^,]*\)$/, ",1)"), alpha = f[o + 12];
+        const opaque = this.cssColor(f[o + 9], f[o + 10], f[o + 11], 1), alpha = f[o + 12];
         const ta = a / scale, tb = b / scale, tc = c / scale, td = d / scale;
         const label = this.labels.get(`${font}|${opaque}|${align}|${text}`,
             () => labelBitmap(font, opaque, lines, lineH, align, size));
