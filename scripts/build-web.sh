@@ -31,7 +31,7 @@ for x in "${extra[@]}"; do
 done
 
 opt=${QB_WEB_OPT:--O2}
-cxxflags=(-std=c++20 "$opt" -Wall -Wextra -Wno-deprecated-experimental-coroutine -Isrc "-I$obj/include"
+cxxflags=(-std=c++20 "$opt" "-DQB_APP_VERSION='\"$(head -n1 VERSION)\"'" -Wall -Wextra -Wno-deprecated-experimental-coroutine -Isrc "-I$obj/include"
     "${extra_flags[@]}")
 exports=_qb_start,_qb_frame,_qb_resize,_qb_visibility,_qb_invalidate,_qb_pointer,_qb_key,_qb_state,_qb_http_done
 exports+=,_qb_object_rect,_qb_scratch,_malloc,_free,_sbrk

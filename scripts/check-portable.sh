@@ -39,7 +39,7 @@ qb_json_include "$out/include"
 
 # -Wno-deprecated-experimental-coroutine: libc++ 14 has coroutines only as <experimental/coroutine>,
 # which src/platform/Coro.hpp selects on purpose; clang would warn about it in every file.
-flags=(-std=c++20 -Wall -Wextra -Wno-deprecated-experimental-coroutine -Isrc "-I$out/include")
+flags=(-std=c++20 "-DQB_APP_VERSION=\"$(head -n1 VERSION)\"" -Wall -Wextra -Wno-deprecated-experimental-coroutine -Isrc "-I$out/include")
 # shellcheck disable=SC2206
 [ -n "${QB_PORTABLE_FLAGS:-}" ] && flags+=($QB_PORTABLE_FLAGS)
 printf '%s\n' "${flags[@]}" >"$out/flags"

@@ -4,6 +4,10 @@
 #include <functional>
 #include <string>
 
+#ifndef QB_APP_VERSION
+#error "QB_APP_VERSION comes from the VERSION file through the build (CMake or the web scripts)"
+#endif
+
 namespace qb {
 
 class PrefStore;
@@ -27,7 +31,7 @@ struct Services {
     AdSdk* ads = nullptr;
     std::function<void(const std::string&)> openUrl;
     std::string appIdentifier = "com.quibrant.game";
-    std::string appVersion = "1.0";
+    std::string appVersion = QB_APP_VERSION;  // from the VERSION file, through the build
 };
 
 /// Set up by the port before the first scene loads.
