@@ -7,6 +7,7 @@
 #include "rewards/CoinChange.hpp"
 #include "scenes/ControlActionList.hpp"
 #include "scenes/NewGameScene.hpp"
+#include "scenes/TutorialScene.hpp"
 #include "shell/GlobalScript.hpp"
 #include "shell/GuiHandler.hpp"
 #include "shell/HomeHandler.hpp"
@@ -16,8 +17,9 @@
 namespace quibrant {
 
 void registerApp() {
-    // The splash scene (first in the list) and "Tutorial" join here, ahead of "NewGame", once they exist.
+    // The splash scene joins at the head of the list once it exists.
     qb::Engine::get().registerScene("NewGame", &buildNewGameScene);
+    qb::Engine::get().registerScene("Tutorial", [] { buildTutorialScene(); });
     registerControlActions();
 }
 

@@ -1,6 +1,7 @@
 #include "scenes/Automation.hpp"
 
 #include "board/GameMaster.hpp"
+#include "platform/ControlActions.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Prefs.hpp"
 #include "platform/Time.hpp"
@@ -8,6 +9,7 @@
 #include "shell/GlobalScript.hpp"
 #include "shell/GuiHandler.hpp"
 #include "shell/NotificationHandler.hpp"
+#include "tutorial/TutorialGameMaster.hpp"
 
 namespace quibrant::automation {
 namespace {
@@ -67,6 +69,35 @@ qb::OrderedJson congratulation(const CongratulationsHandler* c) {
                            {"message", c && c->messageText ? c->messageText->text : ""}};
 }
 
+TutorialGameMaster* tutorial() { return qb::control_actions::findLive<TutorialGameMaster>(); }
+
+/// The tutorial board as a player sees it; null outside the tutorial. A block merged away is null, so
+/// that the others keep their indices.
+qb::OrderedJson tutorialState() {
+    const TutorialGameMaster* tm = tutorial();
+    if (!tm) return nullptr;
+    qb::OrderedJson blocks = qb::OrderedJson::array();
+    for (auto& b : tm->block) {
+        const qb::GameObject* g = b.get();
+        const blockcontroler* view = g ? g->getComponent<blockcontroler>() : nullptr;
+        if (!view) {
+            blocks.push_back(nullptr);
+            continue;
+        }
+        const qb::Vec3 p = g->worldPosition();
+        blocks.push_back(qb::OrderedJson{{"n", view->getNum()}, {"x", p.x}, {"y", p.y}});
+    }
+    qb::OrderedJson chain = qb::OrderedJson::array();
+    for (int i = 0; i < tm->n && i < static_cast<int>(tm->st.size()); ++i) chain.push_back(tm->st[i]);
+    const qb::GameObject* hand = tm->hand.get();
+    return qb::OrderedJson{{"stepsLeft", tm->tutorialDatas.size()},
+                           {"aboveText", tm->aboveText ? tm->aboveText->text : ""},
+                           {"hand", isActive(hand)},
+                           {"checkPlay", tm->checkPlay},
+                           {"blocks", std::move(blocks)},
+                           {"chain", std::move(chain)}};
+}
+
 }  // namespace
 
 qb::OrderedJson snapshot() {
@@ -105,6 +136,7 @@ qb::OrderedJson snapshot() {
     const CongratulationsHandler* congo = gm ? gm->congratulationsHandler.get() : nullptr;
     s["congratulation"] = congratulation(congo);
     s["encouragement"] = congo && congo->encouragementText ? congo->encouragementText->text : "";
+    s["tutorial"] = tutorialState();
     s["timeScale"] = qb::Time::timeScale();
     return s;
 }
@@ -115,6 +147,20 @@ bool cellPosition(int column, int row, qb::Vec3& out) {
     size_t x = static_cast<size_t>(row + column * gm->row);
     if (x >= gm->block.size() || !gm->block[x]) return false;
     out = gm->block[x]->gameObject().worldPosition();
+    return true;
+}
+
+bool blockPosition(int index, qb::Vec3& out) {
+    if (const TutorialGameMaster* tm = tutorial()) {
+        if (index < 0 || static_cast<size_t>(index) >= tm->block.size()) return false;
+        const qb::GameObject* g = tm->block[static_cast<size_t>(index)].get();
+        if (!g) return false;
+        out = g->worldPosition();
+        return true;
+    }
+    GameMaster* gm = GameMaster::gameMaster.get();
+    if (!gm || index < 0 || static_cast<size_t>(index) >= gm->block.size() || !gm->block[index]) return false;
+    out = gm->block[static_cast<size_t>(index)]->gameObject().worldPosition();
     return true;
 }
 

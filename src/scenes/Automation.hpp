@@ -13,4 +13,8 @@ qb::OrderedJson snapshot();
 /// World position of the block drawn at board cell (column, row); false when there is no such block.
 bool cellPosition(int column, int row, qb::Vec3& out);
 
+/// World position of a block by index: the current tutorial step's blocks in child order, else the
+/// board's blocks by board index; false when there is no such block.
+bool blockPosition(int index, qb::Vec3& out);
+
 }  // namespace quibrant::automation

@@ -8,6 +8,7 @@
 #include "shell/NotificationHandler.hpp"
 #include "shell/PopUpHandler.hpp"
 #include "shell/UIRibbonLight.hpp"
+#include "tutorial/TutorialGameMaster.hpp"
 
 namespace quibrant {
 
@@ -35,6 +36,7 @@ void registerControlActions() {
     ca::add<UIRibbonLight>("UIRibbonLight", "MoveRibbon", &UIRibbonLight::MoveRibbon);
     // Closes the pop-up that is open (the first active one when several are).
     ca::add<PopUpHandler>("PopUpHandler", "ClosePopUp", &PopUpHandler::ClosePopUp);
+    ca::add<TutorialGameMaster>("TutorialGameMaster", "ClickToStart", &TutorialGameMaster::ClickToStart);
 }
 
 }  // namespace quibrant

@@ -57,6 +57,15 @@ Vec2 cellPixel(const Json& cell) {
     return camera::worldToScreen(world);
 }
 
+Vec2 blockPixel(const Json& index) {
+    if (!index.is_number_integer()) throw BadCommand("a block is an index");
+    const int64_t i = index.get<int64_t>();
+    Vec3 world;
+    if (i < 0 || i > INT32_MAX || !quibrant::automation::blockPosition(static_cast<int>(i), world))
+        throw BadCommand("no block at index " + std::to_string(i));
+    return camera::worldToScreen(world);
+}
+
 }  // namespace
 
 std::string Driver::handle(const std::string& line) {
@@ -140,10 +149,17 @@ OrderedJson Driver::run(const Json& cmd) {
         return ok();
     }
     if (name == "chain") {
-        const Json& cells = need(cmd, "cells");
-        if (!cells.is_array() || cells.empty()) throw BadCommand("\"cells\" is a non-empty list of [column,row]");
-        std::vector<Vec2> points;
-        for (auto& c : cells) points.push_back(cellPixel(c));  // all positions before anything moves
+        std::vector<Vec2> points;  // all positions before anything moves
+        if (cmd.contains("blocks")) {
+            const Json& blocks = cmd.at("blocks");
+            if (!blocks.is_array() || blocks.empty()) throw BadCommand("\"blocks\" is a non-empty list of indices");
+            for (auto& b : blocks) points.push_back(blockPixel(b));
+        } else {
+            const Json& cells = need(cmd, "cells");
+            if (!cells.is_array() || cells.empty())
+                throw BadCommand("\"cells\" is a non-empty list of [column,row]");
+            for (auto& c : cells) points.push_back(cellPixel(c));
+        }
         input_feed::touchDown(0, points[0]);
         app_.frame();
         for (size_t i = 1; i < points.size(); ++i) {
