@@ -33,7 +33,7 @@ inline std::vector<TutorialStep> steps() {
             {"HandDouble",
              {2, 2, 4},
              {0, 1, 2},
-             "After a pair, a block may be\ndouble the last: 2, 2, 4",
+             "After a pair, the next block\nmay double: 2, 2, 4",
              "Never smaller, at most double."},
             {"HandDiagonal",
              {8, 32, 2, 16, 8, 4},
@@ -52,17 +52,17 @@ inline std::vector<TutorialStep> steps() {
 constexpr float kBoardScale = 1.25f;  // the lesson's few blocks shown larger than on the game board
 constexpr float kPitchX = 1.04f;      // as the game board, before the scale
 constexpr float kPitchY = 1.0f;
-constexpr float kBoardCentreY = -0.7f;
+constexpr float kBoardCentreY = -0.35f;
 constexpr int kHandOrder = 5;   // over the blocks and the chain lines
 constexpr int kTrailOrder = 4;  // the hand's trail, under the hand
-constexpr float kHandHeight = 1.15f;
-constexpr float kHandWidth = 0.95f;
+constexpr float kHandHeight = 1.05f;
+constexpr float kHandWidth = 0.87f;
 constexpr float kTrailWidth = 0.16f;
 constexpr float kRingSize = 0.7f;
 constexpr unsigned kHandColor = 0xFFFFFF;
 
 // --- screen layer (reference pixels) ---
-constexpr float kAboveTextY = 560;  // above the centre
+constexpr float kAboveTextY = 430;  // above the centre
 constexpr float kAboveTextFontSize = 66;
 constexpr float kTitleFontSize = 44;
 constexpr float kSkipWidth = 250;

@@ -3,6 +3,8 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 #include "platform/Engine.hpp"
 #include "platform/Log.hpp"
@@ -23,6 +25,14 @@ EM_JS(void, qb_js_log, (int error, const char* line), {
 EM_JS(void, qb_js_open_url, (const char* url), {
     window.open(UTF8ToString(url), "_blank", "noopener");
 });
+// The page's "?scene=" parameter ("" without one); the caller frees the text.
+EM_JS(char*, qb_js_page_scene, (), {
+    const name = new URLSearchParams(location.search).get("scene") || "";
+    const size = lengthBytesUTF8(name) + 1;
+    const text = _malloc(size);
+    stringToUTF8(name, text, size);
+    return text;
+});
 // clang-format on
 
 namespace qb::web {
@@ -39,6 +49,19 @@ WebApp* app = nullptr;
 // A frame longer than this (a stalled tab, a debugger stop) counts as this long.
 constexpr double kMaxFrameSeconds = 0.1;
 constexpr double kFirstFrameSeconds = 1.0 / 60;
+
+// The game scene, or the scene the page's "?scene=" names (a way in for testing and QA).
+std::string startScene() {
+    char* text = qb_js_page_scene();
+    std::string name = text;
+    free(text);
+    if (name.empty()) return "NewGame";
+    if (Engine::get().sceneIndex(name) < 0) {
+        debug::logError("Unknown scene in the page address: " + name);
+        return "NewGame";
+    }
+    return name;
+}
 
 }  // namespace
 }  // namespace qb::web
@@ -63,7 +86,7 @@ EMSCRIPTEN_KEEPALIVE void qb_start(float width, float height, float dpr) {
 
     quibrant::resetProcessState();
     quibrant::registerApp();
-    qb::Engine::get().loadScene("NewGame");
+    qb::Engine::get().loadScene(qb::web::startScene());
 }
 
 /// Runs one engine frame at the page's clock `nowMs` and draws it if it looks different; returns 1 when
