@@ -2,6 +2,8 @@
 
 #include <bit>
 #include <cassert>
+#include <cmath>
+#include <cstdlib>
 
 #include "platform/Animator.hpp"
 #include "platform/Engine.hpp"

@@ -45,6 +45,25 @@ TEST_F(TutorialChain, FollowsTheNumberRuleAndTheGridNeighbours) {
     }
 }
 
+TEST_F(TutorialChain, HitBoxReachesFourTenthsOfAUnitFromTheCentre) {
+    struct Case {
+        qb::Vec3 offset;
+        bool hit;
+    };
+    const Case cases[] = {{{0.39f, -0.39f, 0}, true},
+                          {{-0.39f, 0.39f, 0}, true},
+                          {{0.45f, 0, 0}, false},
+                          {{0, -0.45f, 0}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.offset.x << "," << c.offset.y);
+        open({step("only", {2, 2})});
+        const qb::Vec3 centre = tm().block[0]->worldPosition();
+        qb::input_feed::touchDown(0, qb::camera::worldToScreen(centre + c.offset));
+        tick();
+        EXPECT_EQ(tm().n, c.hit ? 1 : 0);
+    }
+}
+
 TEST_F(TutorialChain, MovingBackOntoThePreviousBlockRemovesTheLast) {
     open({step("only", {2, 2, 4})});
     drag({0, 1, 2});
