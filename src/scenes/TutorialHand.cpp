@@ -8,8 +8,10 @@
 
 namespace quibrant {
 
-void TutorialHand::follow(std::vector<qb::Vec3> points) {
-    points_ = std::move(points);
+void TutorialHand::follow(const std::string& state) {
+    points_.clear();
+    for (auto& [name, path] : paths)
+        if (name == state) points_ = path;
     t_ = 0;
     pose(0);
 }

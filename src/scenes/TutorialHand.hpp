@@ -1,6 +1,8 @@
 #pragma once
 // The tutorial's demonstrating hand: presses on the first block of a path, drags through the others
-// leaving a faint trail, lifts, fades and starts over. Its animator states each hand it a path.
+// leaving a faint trail, lifts, fades and starts over. Each of its animator states plays one path.
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Component.hpp"
@@ -15,11 +17,11 @@ public:
     qb::Ref<qb::GameObject> picture;  ///< the hand, pressed a little smaller
     qb::Ref<qb::Image> ring;          ///< the touch mark under the fingertip
     qb::Ref<qb::LineRenderer> trail;  ///< the path drawn so far
-    /// One path per animator state, in the hand's parent's space.
-    std::vector<std::vector<qb::Vec3>> paths;
+    /// The path of each animator state, in the hand's parent's space.
+    std::vector<std::pair<std::string, std::vector<qb::Vec3>>> paths;
 
-    /// Starts over along `points` (local positions in the hand's parent).
-    void follow(std::vector<qb::Vec3> points);
+    /// Starts over along the path of that animator state.
+    void follow(const std::string& state);
     void update() override;
 
     static constexpr float kAppear = 0.35f;

@@ -1,6 +1,5 @@
 #include "scenes/TutorialScene.hpp"
 
-#include <array>
 #include <cassert>
 #include <string>
 
@@ -34,17 +33,14 @@ qb::Vec3 blockPosition(int i, int count) {
     return {x, y, 0};
 }
 
-// An animator state per step: it hands the hand that step's path. Clips capture nothing, so the state
-// for step K is its own function.
-template <int K>
+// Every animator state of the hand plays its own path: the animator names the state it is starting
+// before it runs the state's clip.
 std::vector<qb::TweenHandle> handPathClip(qb::GameObject& g) {
-    if (auto* hand = g.getComponent<TutorialHand>(); hand && K < static_cast<int>(hand->paths.size()))
-        hand->follow(hand->paths[K]);
+    auto* hand = g.getComponent<TutorialHand>();
+    auto* animator = g.getComponent<qb::Animator>();
+    if (hand && animator) hand->follow(animator->currentState());
     return {};
 }
-constexpr std::array<qb::Animator::Clip, 8> kHandClips{&handPathClip<0>, &handPathClip<1>, &handPathClip<2>,
-                                                       &handPathClip<3>, &handPathClip<4>, &handPathClip<5>,
-                                                       &handPathClip<6>, &handPathClip<7>};
 
 ColorHandler* colorTable() {
     auto* handler = qb::createObject("ColorHandler")->addComponent<ColorHandler>();
@@ -128,7 +124,6 @@ void screenLayer(TutorialGameMaster& tm) {
 void buildTutorialScene() { buildTutorialScene(tv::steps()); }
 
 void buildTutorialScene(const std::vector<tv::TutorialStep>& steps) {
-    assert(steps.size() <= kHandClips.size() && "more tutorial steps than hand states");
     // App-wide; a second copy arriving with a later scene removes itself.
     qb::createObject("VibrateManager")->addComponent<VibrateManager>();
     colorTable();
@@ -171,10 +166,10 @@ void buildTutorialScene(const std::vector<tv::TutorialStep>& steps) {
         qb::GameObject* blocks = stepBlocks(ground, blockTemplate, static_cast<int>(s), step);
         tm->tutorialDatas.push_back({blocks, step.aboveText, step.belowText});
         tm->tutoAnim.push_back(step.handState);
-        animator->addState(step.handState, kHandClips[s]);
+        animator->addState(step.handState, &handPathClip);
         std::vector<qb::Vec3> path;
         for (int i : step.handPath) path.push_back(blockPosition(i, static_cast<int>(step.numbers.size())));
-        motion->paths.push_back(std::move(path));
+        motion->paths.emplace_back(step.handState, std::move(path));
     }
     screenLayer(*tm);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The tutorial scene's values: its steps (numbers, instruction texts, the hand's path), the board's
-// placement and the layout of its screen layer. World units for the board, reference pixels for the
-// screen layer.
+// The tutorial scene's values: its steps (numbers, instruction texts, the hand's path; the lesson
+// itself is in TutorialValues.cpp), the board's placement and the layout of its screen layer. World
+// units for the board, reference pixels for the screen layer.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,31 +22,7 @@ constexpr int kRow = 3;
 
 /// The first-run lesson: a pair, three equal blocks, a doubling chain, a diagonal step, and a long
 /// chain that puts them together. Every chain sum stays far below 2^31.
-inline std::vector<TutorialStep> steps() {
-    return {
-            {"HandPair", {2, 2}, {0, 1}, "Drag across two equal\nblocks to merge them", "2 and 2 make 4."},
-            {"HandThree",
-             {4, 4, 4},
-             {0, 1, 2},
-             "Chains can be longer:\njoin three equal blocks",
-             "The chain merges into its last block."},
-            {"HandDouble",
-             {2, 2, 4},
-             {0, 1, 2},
-             "After a pair, the next block\nmay double: 2, 2, 4",
-             "Never smaller, at most double."},
-            {"HandDiagonal",
-             {8, 32, 2, 16, 8, 4},
-             {0, 4},
-             "Diagonal steps\ncount too",
-             "Any of the eight neighbours will do."},
-            {"HandLong",
-             {2, 2, 4, 32, 16, 8},
-             {0, 1, 2, 5, 4, 3},
-             "Long chains make\nbig numbers",
-             "Now on to the real board!"},
-    };
-}
+std::vector<TutorialStep> steps();
 
 // --- board (world units; the block template is the game board's) ---
 constexpr float kBoardScale = 1.25f;  // the lesson's few blocks shown larger than on the game board

@@ -40,7 +40,7 @@ void TutorialGameMaster::SetGameData() {
         return;
     }
     TutorialData step = std::move(tutorialDatas.front());
-    tutorialDatas.pop_front();
+    tutorialDatas.erase(tutorialDatas.begin());
     qb::GameObject* container = step.blocks.get();
     assert(container && "TutorialData: a step without its blocks container");
 
@@ -70,7 +70,7 @@ void TutorialGameMaster::SetGameData() {
         h->setActive(true);
         if (!tutoAnim.empty()) {
             if (auto* animator = h->getComponent<qb::Animator>()) animator->play(tutoAnim.front());
-            tutoAnim.pop_front();
+            tutoAnim.erase(tutoAnim.begin());
         }
     }
 }

@@ -6,7 +6,6 @@
 // the game scene loads.
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -23,9 +22,9 @@ class TutorialGameMaster : public qb::Behaviour<TutorialGameMaster> {
 public:
     qb::Ref<qb::Text> aboveText;
     qb::Ref<qb::Image> bgImage;
-    std::deque<std::string> tutoAnim;        ///< the hand's animator state per step, used in order
-    qb::Ref<qb::GameObject> hand;            ///< carries an Animator
-    std::deque<TutorialData> tutorialDatas;  ///< the steps still to come
+    std::vector<std::string> tutoAnim;        ///< the hand's animator state per step, used in order
+    qb::Ref<qb::GameObject> hand;             ///< carries an Animator
+    std::vector<TutorialData> tutorialDatas;  ///< the steps still to come
     qb::Ref<qb::AudioSource> audioSource;
     qb::AudioClip selectClip;
     qb::AudioClip unSelectClip;
