@@ -81,7 +81,7 @@ qb::GameObject* hand(qb::GameObject* board) {
 
     // The fingertip is the picture's top centre, at the hand's own position.
     qb::GameObject* picture = ui::rect(obj, "HandPicture", {tv::kHandWidth, tv::kHandHeight}, {0.5f, 0.5f},
-                                       {tv::kHandWidth * 0.12f, -tv::kHandHeight / 2});
+                                       {0, -tv::kHandHeight / 2});
     ui::image(picture, qb::Color::rgb(tv::kHandColor), 0, "hand");
     motion->picture = picture;
     obj->setActive(false);
