@@ -47,6 +47,11 @@ void GameMaster::readInput() {
     if (qb::input::touchCount() > 0) {
         qb::Touch t = qb::input::getTouch(0);
         if (t.phase == qb::TouchPhase::Began) pressed = true;
+        if (t.phase == qb::TouchPhase::Canceled) {
+            // The system took the touch away (a call, a pulled-down panel): the chain is abandoned.
+            AbandonChain();
+            return;
+        }
         if (t.phase == qb::TouchPhase::Ended) {
             pressed = false;
             if (audioSource) GlobalScript::ResetPitch(*audioSource);
@@ -62,6 +67,15 @@ void GameMaster::readInput() {
     }
     pressed = true;
     mousePos = toWorld(qb::input::mousePosition());
+}
+
+void GameMaster::AbandonChain() {
+    if (pressed && audioSource) GlobalScript::ResetPitch(*audioSource);
+    pressed = false;
+    if (selectedBlock > 0 && lineScript) lineScript->DestroyAllLine();
+    for (int i = 0; i < selectedBlock && i < static_cast<int>(st.size()); ++i) unclick(st[i]);
+    selectedBlock = 0;
+    st.fill(-1);
 }
 
 void GameMaster::selectAt(int x) {

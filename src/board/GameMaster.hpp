@@ -99,6 +99,8 @@ public:
     bool CanAdd(int iNewBlock) const;
     float GetMergeDistance(const blockcontroler& IBlock) const;
     bool MouseInBlock(float x, float y) const;
+    /// Drops the chain being drawn without merging: lines removed, blocks unmarked.
+    void AbandonChain();
 
     // --- merge and refill ---
     /// A power of two for a new block: 2 to 16 for the first fill (`newNum` 0), growing with the

@@ -35,7 +35,8 @@ Vec2 primaryPosition();
 }  // namespace input
 
 /// What ports call. Events queue up and are applied at the start of the next frame: one phase change
-/// per finger per frame, so a touch that begins and ends between two frames is still seen to begin.
+/// per finger per frame, so a touch that begins and ends between two frames is still seen to begin;
+/// moves queued since the previous frame fold into the latest position.
 namespace input_feed {
 void touchDown(int fingerId, Vec2 pos);
 void touchMove(int fingerId, Vec2 pos);
