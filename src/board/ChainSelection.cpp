@@ -21,6 +21,7 @@ void lightHaptic() {
 void GameMaster::update() {
     // Ends the game in any state once there is one; on the start screen it would wipe the saved game.
     if (qb::input::getKeyDown(qb::Key::E) && gameState != GameState::none) GameEnd();
+    ReadMenuKeys();
     if (gameState != GameState::Running || !shouldMove) return;
     readInput();
     if (pressed) {

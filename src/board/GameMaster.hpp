@@ -123,6 +123,10 @@ public:
     std::vector<int64_t> numbers() const;
 
     // --- menu actions ---
+    /// Once the game has ended, pause and undo are unusable until a revive or a new game.
+    void SetEndedGameButtons(bool ended);
+    /// Escape opens or closes the pause pop-up, Z undoes, each only where its button could be pressed.
+    void ReadMenuKeys();
     void ClickToPause();
     void ClickToClosePause();
     void PauseHomeClick();

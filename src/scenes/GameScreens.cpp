@@ -21,8 +21,8 @@ void hud(GuiHandler& gui, HomeHandler& home, GameMaster& gm, qb::GameObject* res
     gui.Scoretxt =
             ui::label(canvas, "Score", "0 / 0", sv::kScoreFontSize, {440, 110}, {0.5f, 1}, {0, -sv::kHudTop});
     gui.Scoretxt->bold = true;
-    ui::button(canvas, "PauseButton", "", "icon-pause", icon, {0, 1}, {edge, -sv::kHudTop}, quiet,
-               ui::bind(&gm, &GameMaster::ClickToPause));
+    gui.pauseButton = ui::button(canvas, "PauseButton", "", "icon-pause", icon, {0, 1}, {edge, -sv::kHudTop},
+                                 quiet, ui::bind(&gm, &GameMaster::ClickToPause));
     // Undo stays unusable until a move has been recorded.
     gui.undoButton =
             ui::button(canvas, "UndoButton", "", "icon-undo", icon, {1, 1},

@@ -79,6 +79,33 @@ TEST_F(MenuActions, GoingHomeClearsTheSavedGameAndOpensOnTheStartScreen) {
     EXPECT_EQ(gm().score(), 0);
 }
 
+TEST_F(MenuActions, EscapeTogglesThePauseAndZUndoesLikeTheirButtons) {
+    auto key = [this](qb::Key k) {
+        qb::input_feed::keyDown(k);
+        tick();
+    };
+    key(qb::Key::Z);
+    EXPECT_EQ(store.getInt("MAX_UNDO_COUNT", 5), 5) << "nothing to undo yet: the button is unusable";
+
+    key(qb::Key::Escape);
+    EXPECT_EQ(gm().gameState, GameState::Pause);
+    EXPECT_TRUE(shown(gui().PauseScreen));
+    key(qb::Key::Z);
+    EXPECT_EQ(gm().gameState, GameState::Pause) << "no undo under the pause pop-up";
+    key(qb::Key::Escape);
+    EXPECT_EQ(gm().gameState, GameState::Running);
+    wait(0.5);
+    EXPECT_FALSE(shown(gui().PauseScreen));
+
+    swipe({{0, 0}, {0, 1}});
+    settle();
+    ASSERT_EQ(gm().score(), 4);
+    key(qb::Key::Z);
+    EXPECT_EQ(gm().score(), 0);
+    EXPECT_EQ(gm().getNum(index({0, 0})), 2);
+    EXPECT_EQ(store.getInt("MAX_UNDO_COUNT", 5), 4);
+}
+
 TEST_F(MenuActions, RestartAsksFirstThenStartsANewGameAtOnce) {
     gm().score(64);
     GameData::Instance().SaveCurrentGame();
@@ -86,7 +113,7 @@ TEST_F(MenuActions, RestartAsksFirstThenStartsANewGameAtOnce) {
 
     button("RestartButton", "Gui")->click();
     tick();
-    qb::Button* confirm = button("RestartButton", "PopUps");
+    qb::Button* confirm = button("RestartConfirmButton", "PopUps");
     ASSERT_TRUE(confirm);
     ASSERT_TRUE(confirm->owner()->activeInHierarchy()) << "the confirmation is open";
     EXPECT_EQ(old, GameMaster::gameMaster.get()) << "nothing restarted yet";
