@@ -10,7 +10,8 @@ bool DrawItem::operator==(const DrawItem& o) const {
     return kind == o.kind && sortOrder == o.sortOrder && transform == o.transform && size == o.size &&
            color == o.color && cornerRadius == o.cornerRadius && fill == o.fill && fillAmount == o.fillAmount &&
            picture == o.picture && text == o.text && fontSize == o.fontSize && align == o.align && bold == o.bold &&
-           autoShrink == o.autoShrink && points == o.points && width == o.width && roundCaps == o.roundCaps;
+           autoShrink == o.autoShrink && points == o.points && width == o.width && roundCaps == o.roundCaps &&
+           clipped == o.clipped && (!clipped || (clipMin == o.clipMin && clipMax == o.clipMax));
 }
 
 namespace {
@@ -40,6 +41,7 @@ void clearLinePart(DrawItem& d) {
 void buildDrawList(DrawList& out) {
     size_t n = 0;
     // The next item, with the members every kind sets.
+    const scene_walk::Context* at = nullptr;  // the object being visited, for its clip
     auto next = [&](DrawItem::Kind kind, int sortOrder, const Affine2& transform, Vec2 size, Color color,
                     const GameObject& obj) -> DrawItem& {
         if (n == out.items.size()) out.items.emplace_back();
@@ -50,10 +52,14 @@ void buildDrawList(DrawList& out) {
         d.size = size;
         d.color = color;
         d.object = &obj;
+        d.clipped = at->clipped;
+        d.clipMin = at->clipMin;
+        d.clipMax = at->clipMax;
         return d;
     };
     scene_walk::walk([&](GameObject& obj, const scene_walk::Context& ctx, const scene_walk::Elements& el) {
         if (ctx.alpha <= 0) return;
+        at = &ctx;
         Vec2 size = obj.rect() ? obj.rect()->size : Vec2{1, 1};
         if (Image* img = el.image) {
             float a = img->color.a * ctx.alpha;

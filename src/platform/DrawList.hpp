@@ -32,6 +32,9 @@ struct DrawItem {
     std::vector<Vec2> points;
     float width = 0;
     bool roundCaps = false;
+    // Clip (world units): nothing of the item is drawn outside [clipMin, clipMax].
+    bool clipped = false;
+    Vec2 clipMin, clipMax;
 
     const GameObject* object = nullptr;  ///< valid until the scene changes; for tests and hit boxes
 

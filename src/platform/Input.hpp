@@ -29,6 +29,10 @@ bool getKeyDown(Key key);
 void setMultiTouchEnabled(bool enabled);
 bool multiTouchEnabled();
 
+/// True when the topmost element under that screen point is a usable button or toggle (the page shows
+/// its pointer cursor there).
+bool interactableAt(Vec2 screenPos);
+
 /// The primary pointer (first touch, else the mouse button) as a line follows it.
 bool primaryHeld();
 Vec2 primaryPosition();

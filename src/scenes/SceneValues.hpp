@@ -20,6 +20,7 @@ constexpr float kStartBlockX = -(kBlockSize + kBlockSpaceX) * (kColumns - 1) / 2
 constexpr float kStartBlockY = kBoardCentreY - (kBlockSize + kBlockSpaceY) * (kRows - 1) / 2.0f;
 constexpr float kBoardWidth = (kBlockSize + kBlockSpaceX) * kColumns - kBlockSpaceX;
 constexpr float kBoardHeight = (kBlockSize + kBlockSpaceY) * kRows - kBlockSpaceY;
+constexpr float kBoardClipMargin = 0.2f;  // room for a block's select flash at the board's edge
 // Canvas units kept clear around the board: the interface's two rows at the top, room for a banner at
 // the bottom, a margin at the sides.
 constexpr float kHudBottom = 290;

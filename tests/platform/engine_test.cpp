@@ -1,6 +1,7 @@
 // Engine semantics that game code relies on without saying so.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -441,6 +442,51 @@ TEST_F(EngineTest, DrawListFollowsSortingThenHierarchyAndGroupOpacity) {
     for (auto& d : list.items) order.push_back(d.object->name);
     EXPECT_EQ(order, (std::vector<std::string>{"behind", "first", "topImage"}));
     EXPECT_FLOAT_EQ(list.items[1].color.a, 0.4f);
+}
+
+TEST_F(EngineTest, AClipRectCutsItsWholeSubtreeWhateverItsSorting) {
+    GameObject* area = createObject("area");
+    area->localPosition = {10, 0, 0};
+    area->localScale = {2, 2, 1};
+    auto* clip = area->addComponent<ClipRect>();
+    clip->centre = {0, 1};
+    clip->size = {4, 6};
+    createObject("inside", area)->addComponent<Image>();
+    GameObject* behind = createObject("behind", area);
+    auto* cv = behind->addComponent<Canvas>();
+    cv->overrideSorting = true;
+    cv->sortingOrder = -1;
+    behind->addComponent<Image>();
+    GameObject* inner = createObject("inner", area);
+    auto* innerClip = inner->addComponent<ClipRect>();
+    innerClip->centre = {2, 0};
+    innerClip->size = {4, 4};
+    createObject("innerImage", inner)->addComponent<Image>();
+    createObject("outside")->addComponent<Image>();
+
+    DrawList list;
+    buildDrawList(list);
+    struct Expect {
+        const char* name;
+        bool clipped;
+        Vec2 min, max;
+    };
+    const Expect cases[] = {
+            {"inside", true, {6, -4}, {14, 8}},
+            {"behind", true, {6, -4}, {14, 8}},
+            {"innerImage", true, {10, -4}, {14, 4}},  // cut by both boxes
+            {"outside", false, {}, {}},
+    };
+    for (const Expect& e : cases) {
+        auto it = std::find_if(list.items.begin(), list.items.end(),
+                               [&](const DrawItem& d) { return d.object->name == e.name; });
+        ASSERT_NE(it, list.items.end()) << e.name;
+        EXPECT_EQ(it->clipped, e.clipped) << e.name;
+        if (!e.clipped) continue;
+        EXPECT_EQ(it->clipMin, e.min) << e.name;
+        EXPECT_EQ(it->clipMax, e.max) << e.name;
+    }
+    EXPECT_EQ(list.items.front().object->name, "behind") << "its own sorting still puts it first";
 }
 
 }  // namespace

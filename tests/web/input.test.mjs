@@ -3,8 +3,8 @@ import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
 import { centre, index, testBoard } from "./lib/boards.mjs";
-import { frames, launch, newContext, state, waitForState } from "./lib/browser.mjs";
-import { openWithBoard } from "./lib/game.mjs";
+import { DESKTOP, frames, launch, newContext, state, waitForState } from "./lib/browser.mjs";
+import { objectRect, openWithBoard } from "./lib/game.mjs";
 
 const point = ([x, y], id) => ({ x, y, id, radiusX: 4, radiusY: 4, force: 1 });
 
@@ -52,6 +52,32 @@ describe("touch input", () => {
         assert.deepEqual((await state(page)).chain, [index(0, 0), index(1, 0)]);
         await touch("touchEnd", []);
         await waitForState(page, (t) => t.score === 4 && t.chain.length === 0, "the two-block merge");
+        assert.deepEqual(page.errors, []);
+        await context.close();
+    });
+});
+
+describe("desktop input", () => {
+    let browser;
+    before(async () => (browser = await launch()));
+    after(async () => browser && browser.close());
+
+    test("the pointer cursor shows over usable buttons, and Escape opens and closes the pause", async () => {
+        const context = await newContext(browser, DESKTOP);
+        const page = await openWithBoard(context, testBoard());
+        const cursorAt = async ([x, y]) => {
+            const box = await page.locator("canvas").boundingBox();
+            await page.mouse.move(box.x + x, box.y + y);
+            return page.evaluate(() => document.querySelector("canvas").style.cursor);
+        };
+        assert.equal(await cursorAt(centre(await objectRect(page, "PauseButton"))), "pointer");
+        assert.equal(await cursorAt(centre(await objectRect(page, "UndoButton"))), "", "undo is unusable at first");
+        assert.equal(await cursorAt(centre((await state(page)).board[index(2, 3)].rect)), "");
+
+        await page.keyboard.press("Escape");
+        await waitForState(page, (t) => t.gameState === "Pause" && t.active.includes("PauseScreen"), "the pause pop-up");
+        await page.keyboard.press("Escape");
+        await waitForState(page, (t) => t.gameState === "Running" && !t.active.includes("PauseScreen"), "the pop-up to close");
         assert.deepEqual(page.errors, []);
         await context.close();
     });
