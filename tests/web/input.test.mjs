@@ -66,8 +66,7 @@ describe("desktop input", () => {
         const context = await newContext(browser, DESKTOP);
         const page = await openWithBoard(context, testBoard());
         const cursorAt = async ([x, y]) => {
-            const box = await page.locator("canvas").boundingBox();
-            await page.mouse.move(box.x + x, box.y + y);
+            await page.mouse.move(x, y);
             return page.evaluate(() => document.querySelector("canvas").style.cursor);
         };
         assert.equal(await cursorAt(centre(await objectRect(page, "PauseButton"))), "pointer");
