@@ -1,6 +1,7 @@
 // The board's per-frame input step: the finger grows, steps back or releases the chain.
 #include <limits>
 
+#include "board/AbbrevationUtility.hpp"
 #include "board/GameMaster.hpp"
 #include "platform/Input.hpp"
 #include "platform/Screen.hpp"
@@ -22,6 +23,24 @@ void GameMaster::update() {
     // Ends the game in any state once there is one; on the start screen it would wipe the saved game.
     if (qb::input::getKeyDown(qb::Key::E) && gameState != GameState::none) GameEnd();
     ReadMenuKeys();
+    inputStep();
+    showChainValue();
+}
+
+void GameMaster::showChainValue() {
+    qb::Text* label = chainValueText.get();
+    if (!label) return;
+    const bool shown = selectedBlock >= 2;
+    if (shown) {
+        int64_t sum = 0;
+        for (int i = 0; i < selectedBlock; ++i) sum += getNum(st[i]);
+        std::string text = AbbrevationUtility::AbbreviateNumber(mergedValue(sum));
+        if (label->text != text) label->text = std::move(text);
+    }
+    if (label->owner()->activeSelf() != shown) label->owner()->setActive(shown);
+}
+
+void GameMaster::inputStep() {
     if (gameState != GameState::Running || !shouldMove) return;
     readInput();
     if (pressed) {

@@ -51,6 +51,7 @@ public:
     qb::Ref<CongratulationsHandler> congratulationsHandler;
     qb::Ref<CoinsHandler> coinsHandler;
     qb::Ref<UndoHandler> undoHandler;
+    qb::Ref<qb::Text> chainValueText;  ///< the value the chain being drawn will make, near the board's top
     float startBlockX = 0, startBlockY = 0;  ///< local position of cell (0, 0) in gameGround
     float blockSpaceX = 0, blockSpaceY = 0;
     int row = 0;     ///< cells per column
@@ -144,6 +145,8 @@ private:
     void BlocksAnimation();
     qb::Routine waitForScale(qb::Ref<blockcontroler> b, float delay);
     void readInput();
+    void inputStep();
+    void showChainValue();
     void selectAt(int x);
     void release();
     void collapseAndRefill();

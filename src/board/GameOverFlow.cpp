@@ -13,6 +13,7 @@ void GameMaster::GameEnd() {
     if (gameState == GameState::GameOver) return;
     gameState = GameState::GameOver;
     SetEndedGameButtons(true);
+    if (CongratulationsHandler* c = congratulationsHandler.get()) c->HideAll();
     if (qb::GameObject* g = guiHandler ? guiHandler->noMoveLeftAnim.get() : nullptr) g->setActive(true);
     startRoutine(GameOverCo());
 }
