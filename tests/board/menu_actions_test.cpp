@@ -1,6 +1,10 @@
 // The in-game menu: pause and resume, the confirmation before going home, going home, restarting.
 #include "board/BoardFixture.hpp"
+#include <algorithm>
+#include <functional>
+
 #include "board/GameData.hpp"
+#include "scenes/Automation.hpp"
 #include "shell/GlobalScript.hpp"
 #include "shell/GuiHandler.hpp"
 #include "shell/HomeHandler.hpp"
@@ -23,6 +27,16 @@ protected:
         const int n = gm().selectedBlock;
         qb::input_feed::touchMove(0, {5, 5});  // off the board, then up: a release over no block
         tick();
+        return n;
+    }
+    /// Active objects of that name in the whole scene.
+    static int liveNamed(const std::string& name) {
+        int n = 0;
+        std::function<void(const qb::GameObject&)> visit = [&](const qb::GameObject& g) {
+            n += g.name == name && g.activeInHierarchy();
+            for (auto& c : g.children()) visit(*c);
+        };
+        for (auto& r : qb::Engine::get().roots()) visit(*r);
         return n;
     }
     /// Finds a button by object name anywhere in the screen layer or the pop-ups.
@@ -116,6 +130,9 @@ TEST_F(MenuActions, RestartAsksFirstThenStartsANewGameAtOnce) {
     qb::Button* confirm = button("RestartConfirmButton", "PopUps");
     ASSERT_TRUE(confirm);
     ASSERT_TRUE(confirm->owner()->activeInHierarchy()) << "the confirmation is open";
+    const qb::OrderedJson active = automation::snapshot()["active"];
+    EXPECT_NE(std::find(active.begin(), active.end(), "RestartAssurenceScreen"), active.end()) << active.dump();
+    EXPECT_EQ(liveNamed("RestartButton"), 1) << "one live button of that name: the top bar's";
     EXPECT_EQ(old, GameMaster::gameMaster.get()) << "nothing restarted yet";
 
     button("CancelButton", "PopUps")->click();
