@@ -103,8 +103,15 @@ void buildDrawList(DrawList& out) {
     });
     out.items.resize(n);
     auto bySort = [](const DrawItem& a, const DrawItem& b) { return a.sortOrder < b.sortOrder; };
-    if (!std::is_sorted(out.items.begin(), out.items.end(), bySort))
-        std::stable_sort(out.items.begin(), out.items.end(), bySort);
+    if (std::is_sorted(out.items.begin(), out.items.end(), bySort)) return;
+    // Sorting keys and then swapping each item into place once moves far less than sorting the items
+    // (a stable sort would also take a buffer every frame); the index keeps hierarchy order in ties.
+    out.order.clear();
+    for (size_t i = 0; i < n; ++i) out.order.emplace_back(out.items[i].sortOrder, static_cast<uint32_t>(i));
+    std::sort(out.order.begin(), out.order.end());
+    if (out.scratch.size() < n) out.scratch.resize(n);
+    for (size_t i = 0; i < n; ++i) std::swap(out.scratch[i], out.items[out.order[i].second]);
+    for (size_t i = 0; i < n; ++i) std::swap(out.items[i], out.scratch[i]);
 }
 
 }  // namespace qb

@@ -2,7 +2,9 @@
 // The draw list: each frame the engine walks the active objects in drawing order (sorting order, then
 // hierarchy order) and emits flat items in world units. A port only renders this list, and tests can
 // assert on what the screen shows.
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Math.hpp"
@@ -44,6 +46,10 @@ struct DrawItem {
 struct DrawList {
     std::vector<DrawItem> items;
     bool operator==(const DrawList& o) const { return items == o.items; }
+
+    // Reused by every build, so that sorting allocates nothing once warm.
+    std::vector<std::pair<int, uint32_t>> order;
+    std::vector<DrawItem> scratch;
 };
 
 /// Rebuilds `out` (its capacity is reused from frame to frame).
