@@ -49,9 +49,12 @@ TouchState* findTouch(int id) {
 std::vector<const TouchState*> visibleTouches() {
     std::vector<const TouchState*> out;
     for (auto& t : st().touches) {
-        if (t.captured) continue;
+        if (!st().multiTouch && !out.empty()) break;
+        if (t.captured) {
+            if (!st().multiTouch) break;  // the one touch belongs to a button
+            continue;
+        }
         out.push_back(&t);
-        if (!st().multiTouch) break;
     }
     return out;
 }
@@ -148,6 +151,9 @@ void beginInputFrame() {
         if (e.type != Event::Type::Key && !previous(finger)) changed.push_back({finger, move});
         switch (e.type) {
             case Event::Type::TouchDown:
+                // Without multi-touch a finger that lands while another is down is ignored for its
+                // whole life, by the board and the buttons alike: it changes nothing.
+                if (!s.multiTouch && !s.touches.empty()) break;
                 if (!findTouch(e.id)) s.touches.push_back({{e.id, TouchPhase::Began, e.pos}, false});
                 break;
             case Event::Type::TouchMove:

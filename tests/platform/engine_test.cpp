@@ -421,6 +421,46 @@ TEST_F(EngineTest, TouchPhasesAreSeenOneFrameEachEvenWhenQueuedTogether) {
     EXPECT_EQ(seen, (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Moved, TouchPhase::Ended}));
 }
 
+TEST_F(EngineTest, WithoutMultiTouchASecondFingerChangesNothing) {
+    GameObject* canvasObj = createObject("canvas");
+    canvasObj->addComponent<Canvas>()->screenSpace = true;
+    canvasObj->addComponent<RectTransform>();
+    GameObject* buttonObj = createObject("button", canvasObj);
+    buttonObj->addComponent<RectTransform>()->size = {200, 200};
+    int clicks = 0;
+    buttonObj->addComponent<Button>()->onClick.addPersistent([&] { ++clicks; });
+    input::setMultiTouchEnabled(false);
+    frames(1);
+    const Vec2 button{screen::width() / 2, screen::height() / 2}, aside{10, 10};
+
+    input_feed::touchDown(0, aside);
+    frames(1);
+    input_feed::touchDown(1, button);  // a second finger taps the button
+    input_feed::touchMove(0, {20, 10});
+    frames(1);
+    input_feed::touchUp(1, button);
+    frames(1);
+    EXPECT_EQ(clicks, 0);
+    ASSERT_EQ(input::touchCount(), 1);
+    EXPECT_EQ(input::getTouch(0).fingerId, 0);
+    EXPECT_EQ(input::getTouch(0).position.x, 20);
+
+    // Lifting the first finger ends it; the second, still down, never becomes the game's touch.
+    input_feed::touchUp(0, {20, 10});
+    frames(1);
+    EXPECT_EQ(input::getTouch(0).phase, TouchPhase::Ended);
+    input_feed::touchMove(1, {30, 30});
+    frames(1);
+    EXPECT_EQ(input::touchCount(), 0);
+
+    // With the first finger gone, a new one is the game's.
+    input_feed::touchDown(2, button);
+    frames(1);
+    input_feed::touchUp(2, button);
+    frames(1);
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(EngineTest, DrawListFollowsSortingThenHierarchyAndGroupOpacity) {
     GameObject* top = createObject("top");
     top->addComponent<Canvas>()->sortingOrder = 5;
