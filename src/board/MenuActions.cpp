@@ -42,7 +42,8 @@ void GameMaster::ReadMenuKeys() {
         else if (gameState == GameState::Running && usable(guiHandler->pauseButton))
             ClickToPause();
     }
-    if (qb::input::getKeyDown(qb::Key::Z) && gameState == GameState::Running && usable(guiHandler->undoButton))
+    if (qb::input::getKeyDown(qb::Key::Z) && gameState == GameState::Running &&
+        usable(guiHandler->undoButton))
         ClickToUndo();
 }
 

@@ -8,10 +8,11 @@ namespace qb {
 
 bool DrawItem::operator==(const DrawItem& o) const {
     return kind == o.kind && sortOrder == o.sortOrder && transform == o.transform && size == o.size &&
-           color == o.color && cornerRadius == o.cornerRadius && fill == o.fill && fillAmount == o.fillAmount &&
-           picture == o.picture && text == o.text && fontSize == o.fontSize && align == o.align && bold == o.bold &&
-           autoShrink == o.autoShrink && points == o.points && width == o.width && roundCaps == o.roundCaps &&
-           clipped == o.clipped && (!clipped || (clipMin == o.clipMin && clipMax == o.clipMax));
+           color == o.color && cornerRadius == o.cornerRadius && fill == o.fill &&
+           fillAmount == o.fillAmount && picture == o.picture && text == o.text && fontSize == o.fontSize &&
+           align == o.align && bold == o.bold && autoShrink == o.autoShrink && points == o.points &&
+           width == o.width && roundCaps == o.roundCaps && clipped == o.clipped &&
+           (!clipped || (clipMin == o.clipMin && clipMax == o.clipMax));
 }
 
 namespace {

@@ -64,7 +64,8 @@ void walkObject(GameObject& obj, const Context& parent, Visit& visit) {
                 Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
                 for (float dx : {-0.5f, 0.5f})
                     for (float dy : {-0.5f, 0.5f}) {
-                        Vec2 p = ctx.matrix.apply({c->centre.x + dx * c->size.x, c->centre.y + dy * c->size.y});
+                        Vec2 p = ctx.matrix.apply(
+                                {c->centre.x + dx * c->size.x, c->centre.y + dy * c->size.y});
                         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
                         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
                     }

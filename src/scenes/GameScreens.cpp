@@ -43,7 +43,8 @@ void hud(GuiHandler& gui, HomeHandler& home, GameMaster& gm, qb::GameObject* res
     chainValue->owner()->setActive(false);
     gm.chainValueText = chainValue;
 
-    qb::GameObject* noMove = ui::rect(canvas, "NoMoveLeft", {900, 220}, {0.5f, 0.5f}, {0, sv::kBoardAreaCentreY});
+    qb::GameObject* noMove =
+            ui::rect(canvas, "NoMoveLeft", {900, 220}, {0.5f, 0.5f}, {0, sv::kBoardAreaCentreY});
     noMove->addComponent<qb::CanvasGroup>();
     ui::image(noMove, qb::Color::rgb(sv::kPanelColor, 0.92f), 60);
     ui::label(noMove, "Text", "No moves left", sv::kTitleFontSize * 0.8f, {840, 200})->bold = true;

@@ -55,8 +55,8 @@ qb::GameObject* popUps(GuiHandler& gui, GameMaster& gm) {
     ui::PopUp restart =
             dialog(root, "RestartAssurenceScreen", "Start a new game?", "This game will be lost.", {});
     // Named apart from the top bar's "RestartButton", so that a lookup by name finds the one meant.
-    restart.popsIn(ui::button(restart.panel, "RestartConfirmButton", "RESTART", "", sv::kButtonSize, {0.5f, 0.5f},
-                              {0, -40}, qb::Color::rgb(sv::kButtonColor),
+    restart.popsIn(ui::button(restart.panel, "RestartConfirmButton", "RESTART", "", sv::kButtonSize,
+                              {0.5f, 0.5f}, {0, -40}, qb::Color::rgb(sv::kButtonColor),
                               ui::bind(&gm, &GameMaster::ClickToReStart))
                            ->owner());
     restart.popsIn(ui::button(restart.panel, "CancelButton", "CANCEL", "", sv::kButtonSize, {0.5f, 0.5f},

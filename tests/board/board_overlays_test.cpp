@@ -71,9 +71,11 @@ TEST_F(BoardOverlays, TheChainsDigitsAreOverItsLinesAndEveryChainBlockIsMarked) 
         const int digits = position([&](const qb::DrawItem& d) {
             return d.kind == qb::DrawItem::Kind::Text && d.object->parent() == blockObj;
         });
-        EXPECT_GT(digits, lastLine) << "the digits of (" << c.first << ", " << c.second << ") are under a line";
-        EXPECT_GE(position([&](const qb::DrawItem& d) { return d.object->parent() == blockObj &&
-                                                              d.object->name == "Selected"; }),
+        EXPECT_GT(digits, lastLine) << "the digits of (" << c.first << ", " << c.second
+                                    << ") are under a line";
+        EXPECT_GE(position([&](const qb::DrawItem& d) {
+                      return d.object->parent() == blockObj && d.object->name == "Selected";
+                  }),
                   0)
                 << "(" << c.first << ", " << c.second << ") shows no mark";
     }

@@ -1,8 +1,8 @@
 // The in-game menu: pause and resume, the confirmation before going home, going home, restarting.
-#include "board/BoardFixture.hpp"
 #include <algorithm>
 #include <functional>
 
+#include "board/BoardFixture.hpp"
 #include "board/GameData.hpp"
 #include "scenes/Automation.hpp"
 #include "shell/GlobalScript.hpp"
@@ -131,7 +131,8 @@ TEST_F(MenuActions, RestartAsksFirstThenStartsANewGameAtOnce) {
     ASSERT_TRUE(confirm);
     ASSERT_TRUE(confirm->owner()->activeInHierarchy()) << "the confirmation is open";
     const qb::OrderedJson active = automation::snapshot()["active"];
-    EXPECT_NE(std::find(active.begin(), active.end(), "RestartAssurenceScreen"), active.end()) << active.dump();
+    EXPECT_NE(std::find(active.begin(), active.end(), "RestartAssurenceScreen"), active.end())
+            << active.dump();
     EXPECT_EQ(liveNamed("RestartButton"), 1) << "one live button of that name: the top bar's";
     EXPECT_EQ(old, GameMaster::gameMaster.get()) << "nothing restarted yet";
 

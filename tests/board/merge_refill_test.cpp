@@ -163,8 +163,10 @@ TEST_F(MergeRefill, NothingOfTheBoardIsDrawnOutsideItsAreaAndFlightsStayBehindTh
         EXPECT_TRUE(d.clipped) << d.object->name;
         EXPECT_LE(d.clipMax.y, hudBottom) << d.object->name << ": the clip reaches the score bar";
         const bool flight = under(d.object, "1") || under(d.object, "2");
-        if (flight) ++flights, lastFlight = i;
-        else if (firstBlock < 0) firstBlock = i;
+        if (flight)
+            ++flights, lastFlight = i;
+        else if (firstBlock < 0)
+            firstBlock = i;
     }
     EXPECT_GT(flights, 0);
     EXPECT_LT(lastFlight, firstBlock) << "flight copies are drawn behind the blocks";

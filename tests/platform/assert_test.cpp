@@ -1,7 +1,8 @@
 // Wiring mistakes stop a debug build with a message that names them; outside input never does.
+#include "platform/Assert.hpp"
+
 #include <gtest/gtest.h>
 
-#include "platform/Assert.hpp"
 #include "platform/Engine.hpp"
 
 using namespace qb;

@@ -1,4 +1,6 @@
 // Engine semantics that game code relies on without saying so.
+#include "platform/Engine.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include "platform/Audio.hpp"
 #include "platform/Component.hpp"
 #include "platform/DrawList.hpp"
-#include "platform/Engine.hpp"
 #include "platform/Input.hpp"
 #include "platform/Screen.hpp"
 #include "platform/SingleInstance.hpp"

@@ -1,11 +1,12 @@
 // How queued pointer events reach the frames: begin, end and cancel each get a frame, moves fold.
+#include "platform/Input.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/Engine.hpp"
-#include "platform/Input.hpp"
 
 using namespace qb;
 
@@ -44,10 +45,10 @@ TEST(Input, QueuedMovesFoldAndPhaseChangesKeepAFrameEach) {
         std::vector<Seen> frames;
     };
     const Case cases[] = {
-            {"moves fold into the latest", {{'d', 1}, {'m', 2}, {'m', 3}, {'m', 4}}, {{P::Began, 1}, {P::Moved, 4}}},
-            {"a tap within one frame still begins",
-             {{'d', 1}, {'u', 1}},
-             {{P::Began, 1}, {P::Ended, 1}}},
+            {"moves fold into the latest",
+             {{'d', 1}, {'m', 2}, {'m', 3}, {'m', 4}},
+             {{P::Began, 1}, {P::Moved, 4}}},
+            {"a tap within one frame still begins", {{'d', 1}, {'u', 1}}, {{P::Began, 1}, {P::Ended, 1}}},
             {"the end after moves keeps its frame",
              {{'d', 1}, {'m', 2}, {'m', 3}, {'u', 3}},
              {{P::Began, 1}, {P::Moved, 3}, {P::Ended, 3}}},

@@ -1,12 +1,12 @@
 // The shared random source: a given seed replays, and without one every launch draws differently.
+#include "platform/Random.hpp"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <vector>
-
-#include "platform/Random.hpp"
 
 using namespace qb;
 

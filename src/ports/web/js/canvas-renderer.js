@@ -48,8 +48,9 @@ class CanvasRenderer {
         for (let i = 0, o = itemsPtr >> 2; i < count; ++i, o += STRIDE) {
             const kind = f[o];
             const clipped = (f[o + 18] & FLAG_CLIPPED) !== 0;
-            if (clipped ? !clip || clip[0] !== f[o + 22] || clip[1] !== f[o + 23] || clip[2] !== f[o + 24] ||
-                    clip[3] !== f[o + 25] : clip) {
+            const sameClip = clipped ? clip !== null && clip[0] === f[o + 22] && clip[1] === f[o + 23] &&
+                clip[2] === f[o + 24] && clip[3] === f[o + 25] : clip === null;
+            if (!sameClip) {
                 if (clip) {
                     ctx.restore();
                     this.font = ctx.font;  // a restore puts back the font of the save
