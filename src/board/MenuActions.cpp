@@ -13,9 +13,6 @@ void open(const qb::Ref<PopUpHandler>& p) {
 void close(const qb::Ref<PopUpHandler>& p) {
     if (PopUpHandler* h = p.get()) h->ClosePopUp();
 }
-}  // namespace
-
-namespace {
 void setUsable(const qb::Ref<qb::Button>& b, bool usable) {
     if (qb::Button* button = b.get()) button->interactable = usable;
 }
@@ -35,16 +32,16 @@ void GameMaster::ReadMenuKeys() {
     if (!guiHandler || gameState == GameState::none) return;
     const qb::Ref<PopUpHandler>& pause = guiHandler->PauseScreen;
     const bool pauseOpen = pause && pause->owner()->activeSelf();
-    // The keys act as the buttons on screen would: only where that button could be pressed now.
+    // The keys act as the buttons on screen would: only where that button could be pressed now, so
+    // not while the pointer is drawing a chain either.
+    const bool canPress = gameState == GameState::Running && selectedBlock == 0;
     if (qb::input::getKeyDown(qb::Key::Escape)) {
         if (pauseOpen && gameState == GameState::Pause)
             ClickToClosePause();
-        else if (gameState == GameState::Running && usable(guiHandler->pauseButton))
+        else if (canPress && usable(guiHandler->pauseButton))
             ClickToPause();
     }
-    if (qb::input::getKeyDown(qb::Key::Z) && gameState == GameState::Running &&
-        usable(guiHandler->undoButton))
-        ClickToUndo();
+    if (qb::input::getKeyDown(qb::Key::Z) && canPress && usable(guiHandler->undoButton)) ClickToUndo();
 }
 
 // Once the game has ended (the wait before the game-over screen, and the screen itself) there is no

@@ -111,9 +111,17 @@ TEST_F(MenuActions, EscapeTogglesThePauseAndZUndoesLikeTheirButtons) {
     wait(0.5);
     EXPECT_FALSE(shown(gui().PauseScreen));
 
-    swipe({{0, 0}, {0, 1}});
+    // Not while a chain is being drawn: the pointer could not press a button then.
+    drag({{0, 0}, {0, 1}});
+    key(qb::Key::Escape);
+    EXPECT_EQ(gm().gameState, GameState::Running);
+    lift();
     settle();
     ASSERT_EQ(gm().score(), 4);
+    drag({{1, 0}});
+    key(qb::Key::Z);
+    EXPECT_EQ(gm().score(), 4) << "no undo under a chain";
+    lift();
     key(qb::Key::Z);
     EXPECT_EQ(gm().score(), 0);
     EXPECT_EQ(gm().getNum(index({0, 0})), 2);
