@@ -2,8 +2,8 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
-import { centre, index, testBoard } from "./lib/boards.mjs";
-import { DESKTOP, frames, launch, newContext, state, waitForState } from "./lib/browser.mjs";
+import { centre, index, numbersOf, testBoard } from "./lib/boards.mjs";
+import { DESKTOP, frames, launch, newContext, state, touchDrag, waitForState } from "./lib/browser.mjs";
 import { objectRect, openWithBoard } from "./lib/game.mjs";
 
 const point = ([x, y], id) => ({ x, y, id, radiusX: 4, radiusY: 4, force: 1 });
@@ -52,6 +52,23 @@ describe("touch input", () => {
         assert.deepEqual((await state(page)).chain, [index(0, 0), index(1, 0)]);
         await touch("touchEnd", []);
         await waitForState(page, (t) => t.score === 4 && t.chain.length === 0, "the two-block merge");
+        assert.deepEqual(page.errors, []);
+        await context.close();
+    });
+
+    test("a touch the system cancels abandons the chain: no merge, no merge sound", async () => {
+        const context = await newContext(browser);
+        const page = await openWithBoard(context, testBoard());
+        const s = await state(page);
+        const lift = await touchDrag(page, [0, 1, 2].map((c) => centre(s.board[index(c, 0)].rect)), { lift: false });
+        assert.equal((await state(page)).chain.length, 3);
+        await lift.cancel();
+        const after = await waitForState(page, (t) => t.chain.length === 0, "the chain to go");
+        await frames(page, 30);
+        const later = await state(page);
+        assert.equal(later.score, 0);
+        assert.deepEqual(numbersOf(later), numbersOf(s));
+        assert.deepEqual([...after.sounds, ...later.sounds].filter((x) => x.clip === "mergeClip"), []);
         assert.deepEqual(page.errors, []);
         await context.close();
     });
