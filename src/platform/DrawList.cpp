@@ -107,12 +107,26 @@ void buildDrawList(DrawList& out) {
     if (std::is_sorted(out.items.begin(), out.items.end(), bySort)) return;
     // Sorting keys and then swapping each item into place once moves far less than sorting the items
     // (a stable sort would also take a buffer every frame); the index keeps hierarchy order in ties.
-    out.order.clear();
-    for (size_t i = 0; i < n; ++i) out.order.emplace_back(out.items[i].sortOrder, static_cast<uint32_t>(i));
-    std::sort(out.order.begin(), out.order.end());
-    if (out.scratch.size() < n) out.scratch.resize(n);
-    for (size_t i = 0; i < n; ++i) std::swap(out.scratch[i], out.items[out.order[i].second]);
-    for (size_t i = 0; i < n; ++i) std::swap(out.items[i], out.scratch[i]);
+    auto& order = out.order;
+    order.clear();
+    for (size_t i = 0; i < n; ++i) order.emplace_back(out.items[i].sortOrder, static_cast<uint32_t>(i));
+    std::sort(order.begin(), order.end());
+    // Position k takes the item at order[k].second: each cycle of that permutation is walked once, the
+    // spare item holding the cycle's first, and a walked position is marked by pointing at itself.
+    for (size_t k = 0; k < n; ++k) {
+        if (order[k].second == k) continue;
+        std::swap(out.spare, out.items[k]);
+        for (size_t j = k;;) {
+            const size_t from = order[j].second;
+            order[j].second = static_cast<uint32_t>(j);
+            if (from == k) {
+                std::swap(out.items[j], out.spare);
+                break;
+            }
+            std::swap(out.items[j], out.items[from]);
+            j = from;
+        }
+    }
 }
 
 }  // namespace qb

@@ -49,7 +49,7 @@ struct DrawList {
 
     // Reused by every build, so that sorting allocates nothing once warm.
     std::vector<std::pair<int, uint32_t>> order;
-    std::vector<DrawItem> scratch;
+    DrawItem spare;
 };
 
 /// Rebuilds `out` (its capacity is reused from frame to frame).

@@ -11,6 +11,7 @@
 #include "platform/Component.hpp"
 #include "platform/DrawList.hpp"
 #include "platform/Input.hpp"
+#include "platform/Random.hpp"
 #include "platform/Screen.hpp"
 #include "platform/SingleInstance.hpp"
 #include "platform/Time.hpp"
@@ -460,6 +461,28 @@ TEST_F(EngineTest, WithoutMultiTouchASecondFingerChangesNothing) {
     input_feed::touchUp(2, button);
     frames(1);
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(EngineTest, DrawListSortKeepsHierarchyOrderWithinEachSortingOrder) {
+    // Many objects with mixed orders, so the reordering walks long and short cycles.
+    Rng rng(3);
+    std::vector<std::pair<int, std::string>> expected;
+    for (int i = 0; i < 60; ++i) {
+        GameObject* g = createObject("o" + std::to_string(i));
+        auto* cv = g->addComponent<Canvas>();
+        cv->sortingOrder = rng.next(-3, 4);
+        g->addComponent<Image>();
+        expected.emplace_back(cv->sortingOrder, g->name);
+    }
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    DrawList list;
+    for (int round = 0; round < 2; ++round) {  // the second build reuses the first one's storage
+        buildDrawList(list);
+        std::vector<std::pair<int, std::string>> got;
+        for (auto& d : list.items) got.emplace_back(d.sortOrder, d.object->name);
+        EXPECT_EQ(got, expected) << "round " << round;
+    }
 }
 
 TEST_F(EngineTest, DrawListFollowsSortingThenHierarchyAndGroupOpacity) {
