@@ -110,7 +110,10 @@ void buildDrawList(DrawList& out) {
     auto& order = out.order;
     order.clear();
     for (size_t i = 0; i < n; ++i) order.emplace_back(out.items[i].sortOrder, static_cast<uint32_t>(i));
-    std::sort(order.begin(), order.end());
+    // Insertion sort: the list is nearly in order (a few layers of a few dozen items each), it is
+    // stable, and it keeps the web build smaller than a general sort would.
+    for (size_t i = 1; i < n; ++i)
+        for (size_t j = i; j > 0 && order[j - 1].first > order[j].first; --j) std::swap(order[j - 1], order[j]);
     // Position k takes the item at order[k].second: each cycle of that permutation is walked once, the
     // spare item holding the cycle's first, and a walked position is marked by pointing at itself.
     for (size_t k = 0; k < n; ++k) {
