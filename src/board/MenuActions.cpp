@@ -53,7 +53,8 @@ void GameMaster::ClickToPause() {
 }
 
 void GameMaster::ClickToClosePause() {
-    gameState = GameState::Running;
+    // A game ended under the pop-up (the E key) stays ended: continuing only closes it.
+    if (gameState != GameState::GameOver) gameState = GameState::Running;
     if (guiHandler) close(guiHandler->PauseScreen);
 }
 

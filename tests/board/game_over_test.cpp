@@ -167,6 +167,18 @@ TEST_F(GameOver, PauseAndUndoDoNothingOnceTheGameHasEnded) {
     EXPECT_EQ(gm().gameState, GameState::Pause);
 }
 
+TEST_F(GameOver, AGameEndedUnderThePausePopUpStaysEndedAfterContinue) {
+    act("GameMaster", "ClickToPause");
+    qb::input_feed::keyDown(qb::Key::E);
+    tick();
+    ASSERT_EQ(gm().gameState, GameState::GameOver);
+    act("GameMaster", "ClickToClosePause");
+    EXPECT_EQ(gm().gameState, GameState::GameOver);
+    wait(2.5);
+    EXPECT_TRUE(gameOverShown());
+    EXPECT_EQ(gm().gameState, GameState::GameOver);
+}
+
 TEST_F(GameOver, EndsOnlyOnce) {
     setBoard({}, false);
     endGame();
