@@ -26,6 +26,8 @@ bool getMouseButtonDown(int button);
 bool getMouseButtonUp(int button);
 Vec2 mousePosition();
 bool getKeyDown(Key key);
+/// Off: only the first finger down exists, for the game and the buttons alike; a finger that lands
+/// while it is down is ignored for its whole life.
 void setMultiTouchEnabled(bool enabled);
 bool multiTouchEnabled();
 
