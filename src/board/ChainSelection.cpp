@@ -1,6 +1,7 @@
 // The board's per-frame input step: the finger grows, steps back or releases the chain.
 #include <limits>
 
+#include "board/AbbrevationUtility.hpp"
 #include "board/GameMaster.hpp"
 #include "platform/Input.hpp"
 #include "platform/Screen.hpp"
@@ -21,6 +22,25 @@ void lightHaptic() {
 void GameMaster::update() {
     // Ends the game in any state once there is one; on the start screen it would wipe the saved game.
     if (qb::input::getKeyDown(qb::Key::E) && gameState != GameState::none) GameEnd();
+    ReadMenuKeys();
+    inputStep();
+    showChainValue();
+}
+
+void GameMaster::showChainValue() {
+    qb::Text* label = chainValueText.get();
+    if (!label) return;
+    const bool shown = selectedBlock >= 2;
+    if (shown) {
+        int64_t sum = 0;
+        for (int i = 0; i < selectedBlock; ++i) sum += getNum(st[i]);
+        std::string text = AbbrevationUtility::AbbreviateNumber(mergedValue(sum));
+        if (label->text != text) label->text = std::move(text);
+    }
+    if (label->owner()->activeSelf() != shown) label->owner()->setActive(shown);
+}
+
+void GameMaster::inputStep() {
     if (gameState != GameState::Running || !shouldMove) return;
     readInput();
     if (pressed) {
@@ -47,6 +67,11 @@ void GameMaster::readInput() {
     if (qb::input::touchCount() > 0) {
         qb::Touch t = qb::input::getTouch(0);
         if (t.phase == qb::TouchPhase::Began) pressed = true;
+        if (t.phase == qb::TouchPhase::Canceled) {
+            // The system took the touch away (a call, a pulled-down panel): the chain is abandoned.
+            AbandonChain();
+            return;
+        }
         if (t.phase == qb::TouchPhase::Ended) {
             pressed = false;
             if (audioSource) GlobalScript::ResetPitch(*audioSource);
@@ -62,6 +87,15 @@ void GameMaster::readInput() {
     }
     pressed = true;
     mousePos = toWorld(qb::input::mousePosition());
+}
+
+void GameMaster::AbandonChain() {
+    if (pressed && audioSource) GlobalScript::ResetPitch(*audioSource);
+    pressed = false;
+    if (selectedBlock > 0 && lineScript) lineScript->DestroyAllLine();
+    for (int i = 0; i < selectedBlock && i < static_cast<int>(st.size()); ++i) unclick(st[i]);
+    selectedBlock = 0;
+    st.fill(-1);
 }
 
 void GameMaster::selectAt(int x) {

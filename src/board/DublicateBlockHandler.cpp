@@ -18,6 +18,9 @@ void DublicateBlockHandler::BlockMoveToPos(blockcontroler& currentBlock, blockco
         canvas->overrideSorting = true;
         canvas->sortingOrder = kSortingOrder;
     }
+    // The digits' own order would lift them over the blocks: in a copy they go behind with it.
+    if (qb::GameObject* digits = copy->find("Number"))
+        if (auto* canvas = digits->getComponent<qb::Canvas>()) canvas->overrideSorting = false;
     copy->tag = kTag;
     copy->setParent(&lastBolck.gameObject(), true);
     qb::Ref<qb::GameObject> ref(copy);

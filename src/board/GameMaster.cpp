@@ -5,6 +5,7 @@
 
 #include "board/AbbrevationUtility.hpp"
 #include "board/GameData.hpp"
+#include "platform/Assert.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Input.hpp"
 #include "platform/Platform.hpp"
@@ -43,6 +44,8 @@ void GameMaster::GameStart(bool loadGame) {
 }
 
 void GameMaster::SetGameData(bool loadGame) {
+    QB_ASSERT(blockPrefab && "GameMaster.blockPrefab is empty: the scene must give the block template");
+    QB_ASSERT(gameGround && "GameMaster.gameGround is empty: the scene must give the blocks' parent");
     isUseCrack = false;
     const int cells = row * column;
     const GameData& saved = GameData::Instance();

@@ -51,6 +51,7 @@ public:
     qb::Ref<CongratulationsHandler> congratulationsHandler;
     qb::Ref<CoinsHandler> coinsHandler;
     qb::Ref<UndoHandler> undoHandler;
+    qb::Ref<qb::Text> chainValueText;  ///< the value the chain being drawn will make, near the board's top
     float startBlockX = 0, startBlockY = 0;  ///< local position of cell (0, 0) in gameGround
     float blockSpaceX = 0, blockSpaceY = 0;
     int row = 0;     ///< cells per column
@@ -99,6 +100,8 @@ public:
     bool CanAdd(int iNewBlock) const;
     float GetMergeDistance(const blockcontroler& IBlock) const;
     bool MouseInBlock(float x, float y) const;
+    /// Drops the chain being drawn without merging: lines removed, blocks unmarked.
+    void AbandonChain();
 
     // --- merge and refill ---
     /// A power of two for a new block: 2 to 16 for the first fill (`newNum` 0), growing with the
@@ -121,6 +124,10 @@ public:
     std::vector<int64_t> numbers() const;
 
     // --- menu actions ---
+    /// Once the game has ended, pause and undo are unusable until a revive or a new game.
+    void SetEndedGameButtons(bool ended);
+    /// Escape opens or closes the pause pop-up, Z undoes, each only where its button could be pressed.
+    void ReadMenuKeys();
     void ClickToPause();
     void ClickToClosePause();
     void PauseHomeClick();
@@ -138,6 +145,8 @@ private:
     void BlocksAnimation();
     qb::Routine waitForScale(qb::Ref<blockcontroler> b, float delay);
     void readInput();
+    void inputStep();
+    void showChainValue();
     void selectAt(int x);
     void release();
     void collapseAndRefill();

@@ -12,6 +12,8 @@ namespace quibrant {
 void GameMaster::GameEnd() {
     if (gameState == GameState::GameOver) return;
     gameState = GameState::GameOver;
+    SetEndedGameButtons(true);
+    if (CongratulationsHandler* c = congratulationsHandler.get()) c->HideAll();
     if (qb::GameObject* g = guiHandler ? guiHandler->noMoveLeftAnim.get() : nullptr) g->setActive(true);
     startRoutine(GameOverCo());
 }
@@ -49,6 +51,7 @@ void GameMaster::Revive() {
     ResetBlocksPos();
     if (UndoHandler* u = undoHandler.get()) u->undoBlock.clear();  // no undo goes back past a revive
     if (qb::Button* undo = guiHandler ? guiHandler->undoButton.get() : nullptr) undo->interactable = false;
+    SetEndedGameButtons(false);
     gameState = GameState::Running;
     if (PopUpHandler* p = guiHandler ? guiHandler->GameOverScreen.get() : nullptr) p->ClosePopUp();
     GameData::Instance().SaveCurrentGame();
@@ -79,7 +82,7 @@ void GameMaster::SetBlocksAfterUndo(UndoData undoData, int availableUndo) {
 }
 
 void GameMaster::ClickToUndo() {
-    if (!shouldMove) return;
+    if (!shouldMove || gameState == GameState::GameOver) return;
     if (UndoHandler* u = undoHandler.get()) {
         qb::Ref<GameMaster> self(this);
         u->Undo([self](UndoData d, int left) {

@@ -1,5 +1,6 @@
 #include "board/LineScript.hpp"
 
+#include "platform/Assert.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Input.hpp"
 #include "platform/Screen.hpp"
@@ -37,6 +38,7 @@ void LineScript::lineCreate(int /*index*/, qb::Vec3 pos, qb::Color color) {
 
 void LineScript::createLine(qb::Vec3 pos, qb::Color color) {
     qb::GameObject* tmpl = linePrefab.get();
+    QB_ASSERT(tmpl && "LineScript.linePrefab is empty: the scene must give the line template");
     if (!tmpl) return;
     qb::GameObject* segment = qb::instantiate(*tmpl, nullptr);
     makeTrailing(segment);

@@ -44,6 +44,12 @@ void blockcontroler::setColor() {
         face->color = qb::random::colorHSV();
     }
     if (qb::Image* overlay = overlayImage()) overlay->color = face->color;
+    if (qb::Image* inner = rimInner.get()) inner->color = face->color;
+}
+
+void blockcontroler::setClicked(bool c) {
+    clicked = c;
+    if (qb::GameObject* rim = selectedRim.get()) rim->setActive(c);
 }
 
 qb::Image* blockcontroler::overlayImage() {

@@ -21,14 +21,16 @@ public:
     qb::Ref<qb::Image> animImage;
     qb::Ref<qb::RectTransform> rt;
     qb::Ref<qb::Text> numberText;
+    qb::Ref<qb::GameObject> selectedRim;  ///< shown while the block is in the chain
+    qb::Ref<qb::Image> rimInner;          ///< the face's colour inside the rim
 
     void start() override;
 
     void setText(int64_t t);
     void setColor();
     int64_t getNum() const { return num; }
-    void click() { clicked = true; }
-    void unclick() { clicked = false; }
+    void click() { setClicked(true); }
+    void unclick() { setClicked(false); }
     bool getClicked() const { return clicked; }
 
     /// Places the block at once; a fall still running stops where it is.
@@ -54,6 +56,7 @@ public:
     static constexpr float kHandOverDelay = 0.1f;
 
 private:
+    void setClicked(bool c);
     qb::Image* overlayImage();
     qb::RectTransform* ownRect();
     qb::TweenHandle fall_;

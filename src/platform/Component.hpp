@@ -39,7 +39,19 @@ public:
     virtual std::unique_ptr<Component> clone() const = 0;
 
     /// Engine element types, tagged so the per-frame walk needs no dynamic casts.
-    enum class Builtin : uint8_t { Other, Rect, Image, Text, Canvas, CanvasGroup, Line, Button, Toggle, PointerDown };
+    enum class Builtin : uint8_t {
+        Other,
+        Rect,
+        Image,
+        Text,
+        Canvas,
+        CanvasGroup,
+        Line,
+        Button,
+        Toggle,
+        PointerDown,
+        ClipRect
+    };
     Builtin builtin() const { return builtin_; }
 
     // Timed routines owned by this component: they stop when it is destroyed or its object deactivated.

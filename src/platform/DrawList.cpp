@@ -8,9 +8,11 @@ namespace qb {
 
 bool DrawItem::operator==(const DrawItem& o) const {
     return kind == o.kind && sortOrder == o.sortOrder && transform == o.transform && size == o.size &&
-           color == o.color && cornerRadius == o.cornerRadius && fill == o.fill && fillAmount == o.fillAmount &&
-           picture == o.picture && text == o.text && fontSize == o.fontSize && align == o.align && bold == o.bold &&
-           autoShrink == o.autoShrink && points == o.points && width == o.width && roundCaps == o.roundCaps;
+           color == o.color && cornerRadius == o.cornerRadius && fill == o.fill &&
+           fillAmount == o.fillAmount && picture == o.picture && text == o.text && fontSize == o.fontSize &&
+           align == o.align && bold == o.bold && autoShrink == o.autoShrink && points == o.points &&
+           width == o.width && roundCaps == o.roundCaps && clipped == o.clipped &&
+           (!clipped || (clipMin == o.clipMin && clipMax == o.clipMax));
 }
 
 namespace {
@@ -40,6 +42,7 @@ void clearLinePart(DrawItem& d) {
 void buildDrawList(DrawList& out) {
     size_t n = 0;
     // The next item, with the members every kind sets.
+    const scene_walk::Context* at = nullptr;  // the object being visited, for its clip
     auto next = [&](DrawItem::Kind kind, int sortOrder, const Affine2& transform, Vec2 size, Color color,
                     const GameObject& obj) -> DrawItem& {
         if (n == out.items.size()) out.items.emplace_back();
@@ -50,10 +53,14 @@ void buildDrawList(DrawList& out) {
         d.size = size;
         d.color = color;
         d.object = &obj;
+        d.clipped = at->clipped;
+        d.clipMin = at->clipMin;
+        d.clipMax = at->clipMax;
         return d;
     };
     scene_walk::walk([&](GameObject& obj, const scene_walk::Context& ctx, const scene_walk::Elements& el) {
         if (ctx.alpha <= 0) return;
+        at = &ctx;
         Vec2 size = obj.rect() ? obj.rect()->size : Vec2{1, 1};
         if (Image* img = el.image) {
             float a = img->color.a * ctx.alpha;
@@ -97,8 +104,32 @@ void buildDrawList(DrawList& out) {
     });
     out.items.resize(n);
     auto bySort = [](const DrawItem& a, const DrawItem& b) { return a.sortOrder < b.sortOrder; };
-    if (!std::is_sorted(out.items.begin(), out.items.end(), bySort))
-        std::stable_sort(out.items.begin(), out.items.end(), bySort);
+    if (std::is_sorted(out.items.begin(), out.items.end(), bySort)) return;
+    // Sorting keys and then swapping each item into place once moves far less than sorting the items
+    // (a stable sort would also take a buffer every frame); the index keeps hierarchy order in ties.
+    auto& order = out.order;
+    order.clear();
+    for (size_t i = 0; i < n; ++i) order.emplace_back(out.items[i].sortOrder, static_cast<uint32_t>(i));
+    // Insertion sort: the list is nearly in order (a few layers of a few dozen items each), it is
+    // stable, and it keeps the web build smaller than a general sort would.
+    for (size_t i = 1; i < n; ++i)
+        for (size_t j = i; j > 0 && order[j - 1].first > order[j].first; --j) std::swap(order[j - 1], order[j]);
+    // Position k takes the item at order[k].second: each cycle of that permutation is walked once, the
+    // spare item holding the cycle's first, and a walked position is marked by pointing at itself.
+    for (size_t k = 0; k < n; ++k) {
+        if (order[k].second == k) continue;
+        std::swap(out.spare, out.items[k]);
+        for (size_t j = k;;) {
+            const size_t from = order[j].second;
+            order[j].second = static_cast<uint32_t>(j);
+            if (from == k) {
+                std::swap(out.items[j], out.spare);
+                break;
+            }
+            std::swap(out.items[j], out.items[from]);
+            j = from;
+        }
+    }
 }
 
 }  // namespace qb

@@ -2,7 +2,9 @@
 // The draw list: each frame the engine walks the active objects in drawing order (sorting order, then
 // hierarchy order) and emits flat items in world units. A port only renders this list, and tests can
 // assert on what the screen shows.
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Math.hpp"
@@ -32,6 +34,9 @@ struct DrawItem {
     std::vector<Vec2> points;
     float width = 0;
     bool roundCaps = false;
+    // Clip (world units): nothing of the item is drawn outside [clipMin, clipMax].
+    bool clipped = false;
+    Vec2 clipMin, clipMax;
 
     const GameObject* object = nullptr;  ///< valid until the scene changes; for tests and hit boxes
 
@@ -41,6 +46,10 @@ struct DrawItem {
 struct DrawList {
     std::vector<DrawItem> items;
     bool operator==(const DrawList& o) const { return items == o.items; }
+
+    // Reused by every build, so that sorting allocates nothing once warm.
+    std::vector<std::pair<int, uint32_t>> order;
+    DrawItem spare;
 };
 
 /// Rebuilds `out` (its capacity is reused from frame to frame).

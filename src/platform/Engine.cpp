@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Assert.hpp"
 #include "platform/Audio.hpp"
 #include "platform/Component.hpp"
 #include "platform/EngineParts.hpp"
@@ -104,7 +105,10 @@ int Engine::sceneIndex(const std::string& name) const {
     return -1;
 }
 
-void Engine::loadScene(const std::string& name) { loadScene(sceneIndex(name)); }
+void Engine::loadScene(const std::string& name) {
+    QB_ASSERT_ABOUT(sceneIndex(name) >= 0 && "unknown scene name", name.c_str());
+    loadScene(sceneIndex(name));
+}
 
 void Engine::loadScene(int index) {
     if (index < 0 || index >= sceneCount()) {
@@ -119,7 +123,10 @@ void Engine::loadScene(int index) {
     pendingLoadFrame_ = clock().frame;
 }
 
-void Engine::loadSceneAsync(const std::string& name) { loadSceneAsync(sceneIndex(name)); }
+void Engine::loadSceneAsync(const std::string& name) {
+    QB_ASSERT_ABOUT(sceneIndex(name) >= 0 && "unknown scene name", name.c_str());
+    loadSceneAsync(sceneIndex(name));
+}
 
 void Engine::loadSceneAsync(int index) {
     if (index < 0 || index >= sceneCount()) {

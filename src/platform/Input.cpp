@@ -49,9 +49,12 @@ TouchState* findTouch(int id) {
 std::vector<const TouchState*> visibleTouches() {
     std::vector<const TouchState*> out;
     for (auto& t : st().touches) {
-        if (t.captured) continue;
+        if (!st().multiTouch && !out.empty()) break;
+        if (t.captured) {
+            if (!st().multiTouch) break;  // the one touch belongs to a button
+            continue;
+        }
         out.push_back(&t);
-        if (!st().multiTouch) break;
     }
     return out;
 }
@@ -121,13 +124,19 @@ void beginInputFrame() {
     if (s.mouseCaptured && !s.mouseHeld[0]) s.mouseCaptured = false;
     s.keysDown.clear();
 
-    // One change per finger per frame; the first event that would be a second change waits, and with it
-    // every later event, so the order of events is kept.
-    std::vector<int> changed;
-    auto seen = [&](int id) {
-        for (int c : changed)
-            if (c == id) return true;
-        return false;
+    // One change per finger per frame, so a touch that begins, ends or is cancelled is always seen in
+    // that phase; the first event that would be a second change waits, and with it every later event,
+    // so the order of events is kept. Moves are not changes of their own: moves that follow a move in
+    // the same frame fold into the latest position, so the game reads the finger where it is now.
+    struct Change {
+        int finger;
+        bool move;
+    };
+    std::vector<Change> changed;
+    auto previous = [&](int id) -> Change* {
+        for (Change& c : changed)
+            if (c.finger == id) return &c;
+        return nullptr;
     };
     while (!s.queue.empty()) {
         Event e = s.queue.front();
@@ -135,11 +144,16 @@ void beginInputFrame() {
                      : e.type == Event::Type::Key                                       ? 1 << 30
                                                                                          : e.id;
         if (e.type == Event::Type::MouseMove) finger = kMouseFinger - 1;
-        if (e.type != Event::Type::Key && seen(finger)) break;
+        const bool move = e.type == Event::Type::TouchMove || e.type == Event::Type::MouseMove;
+        if (e.type != Event::Type::Key)
+            if (Change* c = previous(finger); c && !(c->move && move)) break;
         s.queue.pop_front();
-        if (e.type != Event::Type::Key) changed.push_back(finger);
+        if (e.type != Event::Type::Key && !previous(finger)) changed.push_back({finger, move});
         switch (e.type) {
             case Event::Type::TouchDown:
+                // Without multi-touch a finger that lands while another is down is ignored for its
+                // whole life, by the board and the buttons alike: it changes nothing.
+                if (!s.multiTouch && !s.touches.empty()) break;
                 if (!findTouch(e.id)) s.touches.push_back({{e.id, TouchPhase::Began, e.pos}, false});
                 break;
             case Event::Type::TouchMove:

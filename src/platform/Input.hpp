@@ -26,8 +26,14 @@ bool getMouseButtonDown(int button);
 bool getMouseButtonUp(int button);
 Vec2 mousePosition();
 bool getKeyDown(Key key);
+/// Off: only the first finger down exists, for the game and the buttons alike; a finger that lands
+/// while it is down is ignored for its whole life.
 void setMultiTouchEnabled(bool enabled);
 bool multiTouchEnabled();
+
+/// True when the topmost element under that screen point is a usable button or toggle (the page shows
+/// its pointer cursor there).
+bool interactableAt(Vec2 screenPos);
 
 /// The primary pointer (first touch, else the mouse button) as a line follows it.
 bool primaryHeld();
@@ -35,7 +41,8 @@ Vec2 primaryPosition();
 }  // namespace input
 
 /// What ports call. Events queue up and are applied at the start of the next frame: one phase change
-/// per finger per frame, so a touch that begins and ends between two frames is still seen to begin.
+/// per finger per frame, so a touch that begins and ends between two frames is still seen to begin;
+/// moves queued since the previous frame fold into the latest position.
 namespace input_feed {
 void touchDown(int fingerId, Vec2 pos);
 void touchMove(int fingerId, Vec2 pos);

@@ -1,5 +1,7 @@
 #include "platform/Random.hpp"
 
+#include <sys/random.h>
+
 #include <chrono>
 #include <optional>
 
@@ -9,8 +11,10 @@ std::optional<uint64_t>& fixedDefault() {
     static std::optional<uint64_t> s;
     return s;
 }
+// Until a seed is given, every launch starts from its own: a fixed start would repeat the refills and
+// coin placements of the previous game.
 Rng& shared() {
-    static Rng r(0x51b7a9e3u);
+    static Rng r(random::entropySeed());
     return r;
 }
 }  // namespace
@@ -41,10 +45,20 @@ uint64_t Rng::defaultSeed() {
     if (fixedDefault()) return *fixedDefault();
     static uint64_t counter = 0;
     auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-    return static_cast<uint64_t>(now) ^ (++counter * 0x9E3779B97F4A7C15ull);
+    // The clock alone is nearly the same at every launch of a page; the platform's entropy is not.
+    static const uint64_t launch = random::entropySeed();
+    return (static_cast<uint64_t>(now) ^ launch) + (++counter * 0x9E3779B97F4A7C15ull);
 }
 
 namespace random {
+uint64_t entropySeed() {
+    uint64_t seed = 0;
+    // getentropy reads the system's source natively and crypto.getRandomValues under Emscripten.
+    if (getentropy(&seed, sizeof seed) == 0) return seed;
+    return static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
+           static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+void seedFromEntropy() { shared() = Rng(entropySeed()); }
 void seed(uint64_t s) { shared() = Rng(s); }
 float value() {
     float v = static_cast<float>(shared().nextU32() / 4294967295.0);

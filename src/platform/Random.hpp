@@ -10,7 +10,7 @@ namespace qb {
 
 class Rng {
 public:
-    /// Seeded from `Rng::defaultSeed()`: time-dependent unless a fixed default was set.
+    /// Seeded from `Rng::defaultSeed()`: time- and entropy-dependent unless a fixed default was set.
     Rng();
     explicit Rng(uint64_t seed);
 
@@ -30,7 +30,11 @@ private:
 };
 
 namespace random {
+/// The shared source starts from `entropySeed()` (the platform's entropy) unless seeded here.
 void seed(uint64_t seed);
+void seedFromEntropy();
+/// 64 bits of the platform's entropy (crypto.getRandomValues on the web), the clocks as a fallback.
+uint64_t entropySeed();
 /// Uniform in [0, 1], both ends possible.
 float value();
 /// Uniform float in [min, max] (both ends possible).

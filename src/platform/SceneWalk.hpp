@@ -2,6 +2,8 @@
 // The walk over active objects in hierarchy order that drawing and pointer hit tests share: world
 // matrix, canvas-group opacity and the sorting order in force at each object, and the object's
 // drawable elements, found in one pass over its components.
+#include <algorithm>
+
 #include "platform/Component.hpp"
 #include "platform/Engine.hpp"
 #include "platform/LineRenderer.hpp"
@@ -14,6 +16,8 @@ struct Context {
     float alpha = 1;
     int sortOrder = 0;
     bool blocksRaycasts = true;
+    bool clipped = false;  ///< drawing is cut to [clipMin, clipMax] in world units
+    Vec2 clipMin, clipMax;
 };
 
 /// The enabled drawable elements of one object (an object draws at most one of each).
@@ -55,6 +59,25 @@ void walkObject(GameObject& obj, const Context& parent, Visit& visit) {
             case Component::Builtin::Line:
                 if (!el.line) el.line = static_cast<LineRenderer*>(comp);
                 break;
+            case Component::Builtin::ClipRect: {
+                auto* c = static_cast<ClipRect*>(comp);
+                Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+                for (float dx : {-0.5f, 0.5f})
+                    for (float dy : {-0.5f, 0.5f}) {
+                        Vec2 p = ctx.matrix.apply(
+                                {c->centre.x + dx * c->size.x, c->centre.y + dy * c->size.y});
+                        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+                        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+                    }
+                if (ctx.clipped) {
+                    lo = {std::max(lo.x, ctx.clipMin.x), std::max(lo.y, ctx.clipMin.y)};
+                    hi = {std::min(hi.x, ctx.clipMax.x), std::min(hi.y, ctx.clipMax.y)};
+                }
+                ctx.clipped = true;
+                ctx.clipMin = lo;
+                ctx.clipMax = {std::max(lo.x, hi.x), std::max(lo.y, hi.y)};
+                break;
+            }
             case Component::Builtin::Button:
             case Component::Builtin::Toggle:
             case Component::Builtin::PointerDown: el.catchesPointer = true; break;

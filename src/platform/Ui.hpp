@@ -71,6 +71,15 @@ public:
     bool blocksRaycasts = true;
 };
 
+/// Nothing of this object's subtree is drawn outside a rectangle given in the object's own units
+/// (centre and size): the world-aligned box around it, cut by every enclosing clip.
+class ClipRect : public Behaviour<ClipRect> {
+public:
+    ClipRect() { builtin_ = Builtin::ClipRect; }
+    Vec2 centre;
+    Vec2 size;
+};
+
 class Button : public Behaviour<Button> {
 public:
     Button() { builtin_ = Builtin::Button; }

@@ -96,6 +96,16 @@ void release(int finger, Vec2 screenPos) {
 
 }  // namespace
 
+namespace input {
+bool interactableAt(Vec2 screenPos) {
+    GameObject* h = handlerOf(topmostAt(camera::screenToWorld(screenPos).xy()));
+    if (!h || !groupsInteractable(h)) return false;
+    if (auto* b = h->getComponent<Button>(); b && b->enabled() && b->interactable) return true;
+    if (auto* t = h->getComponent<Toggle>(); t && t->enabled() && t->interactable) return true;
+    return false;
+}
+}  // namespace input
+
 namespace engine_parts {
 
 void processPointerEvents() {

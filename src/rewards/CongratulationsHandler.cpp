@@ -13,8 +13,25 @@ void CongratulationsHandler::CheckCongratulations(const std::vector<qb::Ref<bloc
                                                   bool badgeAnim) {
     const bool newHigh = CheckHighestNum(lastBlock, block);
     const bool connected = selectedBlock >= minCardConnected;
-    if (!connected) ShowEncouragement(selectedBlock);
     ShowCongratulation(connected, badgeAnim, newHigh, selectedBlock, lastBlock.getNum());
+    // Both show in the same place over the board: the word waits for a move without a panel.
+    if (!connected && !panelShown()) ShowEncouragement(selectedBlock);
+}
+
+bool CongratulationsHandler::panelShown() const {
+    const qb::Animator* a = congratulationPanelAnim.get();
+    return a && a->owner()->activeSelf();
+}
+
+void CongratulationsHandler::HideAll() {
+    stopAllRoutines();
+    if (qb::Animator* a = congratulationPanelAnim.get()) a->gameObject().setActive(false);
+    if (qb::Animator* a = encourageAnim.get())
+        if (auto* cg = a->gameObject().getComponent<qb::CanvasGroup>()) {
+            qb::tween::killAll(a->gameObject());
+            qb::tween::killAll(cg->gameObject());
+            cg->alpha = 0;
+        }
 }
 
 // The chain's other blocks still hold their old numbers here, so the merged number must beat them too.

@@ -36,6 +36,10 @@ public:
                               const blockcontroler& lastBlock, int selectedBlock, bool badgeAnim);
     /// The word for a chain of `index` blocks; longer chains than the list take its last word.
     void ShowEncouragement(int index);
+    /// Whether the congratulation panel is on screen (opening, showing or closing).
+    bool panelShown() const;
+    /// Takes the panel and the word off the board at once (the no-move indicator needs the place).
+    void HideAll();
 
     /// The messages a move earns, in the order they are shown.
     static std::vector<Message> messageOrder(bool connected, bool badge, bool newHigh);

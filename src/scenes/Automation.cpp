@@ -44,6 +44,7 @@ qb::OrderedJson activeScreens(const GuiHandler* gui, const GameMaster* gm) {
             {"addCoinPopUp", pop(gui->addCoinPopUp)},
             {"PauseScreen", pop(gui->PauseScreen)},
             {"homeAssurenceScreen", pop(gui->homeAssurenceScreen)},
+            {"RestartAssurenceScreen", pop(gui->restartAssurenceScreen)},
             {"noMoveLeftAnim", gui->noMoveLeftAnim.get()},
     };
     for (auto& [name, obj] : screens)

@@ -15,6 +15,14 @@ qb::GameObject* blockPrefab(qb::GameObject* holder) {
     qb::Image* face = ui::image(blockObj, qb::Color::rgb(sv::kBlockColors[0]), sv::kBlockCorner);
     auto* view = blockObj->addComponent<blockcontroler>();
 
+    // The chain's mark: a light rim round the face while the block is part of the chain being drawn.
+    qb::GameObject* rim = ui::rect(blockObj, "Selected", size);
+    ui::image(rim, qb::Color::rgb(sv::kSelectedRimColor), sv::kBlockCorner);
+    const float inset = sv::kSelectedRimWidth * 2;
+    qb::Image* inner = ui::image(ui::rect(rim, "Inner", {size.x - inset, size.y - inset}), face->color,
+                                 sv::kBlockCorner - sv::kSelectedRimWidth);
+    rim->setActive(false);
+
     qb::GameObject* overlay = ui::rect(blockObj, "Anim", size);
     auto* cg = overlay->addComponent<qb::CanvasGroup>();
     cg->alpha = 0;  // visible only while it flashes
@@ -23,6 +31,10 @@ qb::GameObject* blockPrefab(qb::GameObject* holder) {
     qb::Text* number =
             ui::label(blockObj, "Number", "2", sv::kBlockFontSize, {sv::kBlockSize * 0.86f, sv::kBlockSize});
     number->bold = true;
+    // Above the chain's lines, which are drawn over the faces: a line never runs across the digits.
+    auto* digits = number->owner()->addComponent<qb::Canvas>();
+    digits->overrideSorting = true;
+    digits->sortingOrder = sv::kBlockDigitsOrder;
 
     const float c = sv::kCoinSize;
     qb::GameObject* coin = ui::rect(blockObj, "Coin", {c, c}, {1, 1}, {-c * 0.55f, -c * 0.55f});
@@ -33,6 +45,8 @@ qb::GameObject* blockPrefab(qb::GameObject* holder) {
     view->cgAnim = cg;
     view->mainImage = face;
     view->numberText = number;
+    view->selectedRim = rim;
+    view->rimInner = inner;
     return blockObj;
 }
 

@@ -90,10 +90,12 @@ void celebrations(CongratulationsHandler& congratulations, qb::GameObject* gameC
     congratulations.congratulationPanelAnim = anim;
 
     const float h = sv::kCongratulationBandHeight;
-    spinningStar(panel, "Glow", 560, {0, sv::kCongratulationY + 40}, 0.22f);
     qb::GameObject* band =
             ui::rect(panel, "Band", {sv::kRibbonTrackWidth, h}, {0.5f, 0.5f}, {0, sv::kCongratulationY});
     ui::image(band, qb::Color::rgb(sv::kPanelColor, 0.95f));
+    // On the band and no larger than it (a turning square's corners reach 0.99 of its size), so the
+    // decoration never tints the blocks around the panel.
+    spinningStar(band, "Glow", h * 0.92f, {0, 0}, 0.22f);
     lightStrip(band, h);
     qb::Text* title =
             ui::label(band, "Title", "", sv::kTitleFontSize * 1.05f, {1000, 150}, {0.5f, 0.5f}, {0, 75});
@@ -104,7 +106,7 @@ void celebrations(CongratulationsHandler& congratulations, qb::GameObject* gameC
             ui::label(band, "Message", "", sv::kBodyFontSize * 1.2f, {1000, 110}, {0.5f, 0.5f}, {0, -70});
     panel->setActive(false);
 
-    // On a pill of its own: it shows over the board's top rows.
+    // On a pill of its own, where the panel shows (never with it): clear of the board's top row.
     qb::GameObject* wordObj =
             ui::rect(gameCanvas, "Encouragement", {640, 190}, {0.5f, 0.5f}, {0, sv::kEncouragementY});
     ui::image(wordObj, qb::Color::rgb(0x10141F, 0.78f), 95);

@@ -21,8 +21,8 @@ void hud(GuiHandler& gui, HomeHandler& home, GameMaster& gm, qb::GameObject* res
     gui.Scoretxt =
             ui::label(canvas, "Score", "0 / 0", sv::kScoreFontSize, {440, 110}, {0.5f, 1}, {0, -sv::kHudTop});
     gui.Scoretxt->bold = true;
-    ui::button(canvas, "PauseButton", "", "icon-pause", icon, {0, 1}, {edge, -sv::kHudTop}, quiet,
-               ui::bind(&gm, &GameMaster::ClickToPause));
+    gui.pauseButton = ui::button(canvas, "PauseButton", "", "icon-pause", icon, {0, 1}, {edge, -sv::kHudTop},
+                                 quiet, ui::bind(&gm, &GameMaster::ClickToPause));
     // Undo stays unusable until a move has been recorded.
     gui.undoButton =
             ui::button(canvas, "UndoButton", "", "icon-undo", icon, {1, 1},
@@ -35,7 +35,16 @@ void hud(GuiHandler& gui, HomeHandler& home, GameMaster& gm, qb::GameObject* res
                    if (qb::GameObject* c = confirm.get()) c->setActive(true);
                });
 
-    qb::GameObject* noMove = ui::rect(canvas, "NoMoveLeft", {900, 220});
+    // Between the coin counter and the badge button, just above the board's top row.
+    qb::Text* chainValue = ui::label(canvas, "ChainValue", "", sv::kChainValueFontSize, {420, 100}, {0.5f, 1},
+                                     {0, -sv::kHudSecondRow});
+    chainValue->bold = true;
+    chainValue->color = qb::Color::rgb(sv::kHighlightColor);
+    chainValue->owner()->setActive(false);
+    gm.chainValueText = chainValue;
+
+    qb::GameObject* noMove =
+            ui::rect(canvas, "NoMoveLeft", {900, 220}, {0.5f, 0.5f}, {0, sv::kBoardAreaCentreY});
     noMove->addComponent<qb::CanvasGroup>();
     ui::image(noMove, qb::Color::rgb(sv::kPanelColor, 0.92f), 60);
     ui::label(noMove, "Text", "No moves left", sv::kTitleFontSize * 0.8f, {840, 200})->bold = true;

@@ -74,6 +74,10 @@ void buildNewGameScene() {
     board->addComponent<qb::Canvas>()->sortingOrder = sv::kBoardOrder;
     board->addComponent<FitBoard>();
     qb::GameObject* ground = qb::createObject("GameGround", board);
+    // Blocks falling in from above and merge flights stay inside the board's area, off the score bar.
+    auto* area = ground->addComponent<qb::ClipRect>();
+    area->centre = {0, sv::kBoardCentreY};
+    area->size = {sv::kBoardWidth + 2 * sv::kBoardClipMargin, sv::kBoardHeight + 2 * sv::kBoardClipMargin};
 
     auto* lines = qb::createObject("LineScript")->addComponent<LineScript>();
     lines->lineWidth = sv::kLineWidth;

@@ -54,14 +54,17 @@ qb::GameObject* popUps(GuiHandler& gui, GameMaster& gm) {
 
     ui::PopUp restart =
             dialog(root, "RestartAssurenceScreen", "Start a new game?", "This game will be lost.", {});
-    restart.popsIn(ui::button(restart.panel, "RestartButton", "RESTART", "", sv::kButtonSize, {0.5f, 0.5f},
-                              {0, -40}, qb::Color::rgb(sv::kButtonColor),
+    // Named apart from the top bar's "RestartButton", so that a lookup by name finds the one meant.
+    restart.popsIn(ui::button(restart.panel, "RestartConfirmButton", "RESTART", "", sv::kButtonSize,
+                              {0.5f, 0.5f}, {0, -40}, qb::Color::rgb(sv::kButtonColor),
                               ui::bind(&gm, &GameMaster::ClickToReStart))
                            ->owner());
     restart.popsIn(ui::button(restart.panel, "CancelButton", "CANCEL", "", sv::kButtonSize, {0.5f, 0.5f},
                               {0, -40 - sv::kButtonSize.y - 50}, qb::Color::rgb(sv::kQuietButtonColor),
                               ui::bind(restart.handler, &PopUpHandler::ClosePopUp))
                            ->owner());
+
+    gui.restartAssurenceScreen = restart.handler;
 
     // Until the revive offer arrives, the game-over screen offers what the board itself can do: a new
     // game, or the way home.

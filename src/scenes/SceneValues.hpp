@@ -20,6 +20,7 @@ constexpr float kStartBlockX = -(kBlockSize + kBlockSpaceX) * (kColumns - 1) / 2
 constexpr float kStartBlockY = kBoardCentreY - (kBlockSize + kBlockSpaceY) * (kRows - 1) / 2.0f;
 constexpr float kBoardWidth = (kBlockSize + kBlockSpaceX) * kColumns - kBlockSpaceX;
 constexpr float kBoardHeight = (kBlockSize + kBlockSpaceY) * kRows - kBlockSpaceY;
+constexpr float kBoardClipMargin = 0.1f;  // a little room for the select flash at the board's edge
 // Canvas units kept clear around the board: the interface's two rows at the top, room for a banner at
 // the bottom, a margin at the sides.
 constexpr float kHudBottom = 290;
@@ -27,6 +28,9 @@ constexpr float kBottomSpace = 160;
 constexpr float kBoardSideMargin = 30;
 constexpr float kBlockCorner = 0.14f;
 constexpr float kBlockFontSize = 0.36f;
+constexpr unsigned kSelectedRimColor = 0xFFFFFF;
+constexpr float kSelectedRimWidth = 0.06f;  // world units
+constexpr int kBlockDigitsOrder = 1;        // over the chain's lines (order 0)
 constexpr float kCoinSize = 0.26f;
 
 // --- refill chances (the chance of a 32-256 block is medium_cut × weak factor; of a block from 512
@@ -119,14 +123,18 @@ constexpr unsigned kMutedTextColor = 0xB8C2DC;
 constexpr int kCongratulationOrder = 15;  // above the in-game interface, below the pop-ups
 constexpr int kToastOrder = 30;           // above everything
 constexpr float kHudSecondRow = 215;      // centre of the coin counter row below the top edge
+constexpr float kChainValueFontSize = 72;
 constexpr float kHudCoinSize = 60;
 constexpr qb::Vec2 kToastSize{920, 150};
 constexpr unsigned kToastColor = 0xF4F6FB;
 constexpr unsigned kToastTextColor = 0x1B2233;
 constexpr float kToastFontSize = 50;
 constexpr float kEncouragementFontSize = 120;
-constexpr float kEncouragementY = 560;  // over the top rows of the board
-constexpr float kCongratulationY = 250;
+// The centre of the board's area: the congratulation panel, the encouragement word and the no-move
+// indicator show there, one at a time, clear of the top row where new blocks land.
+constexpr float kBoardAreaCentreY = (kBottomSpace - kHudBottom) / 2;
+constexpr float kEncouragementY = kBoardAreaCentreY;
+constexpr float kCongratulationY = kBoardAreaCentreY;
 constexpr float kCongratulationBandHeight = 360;
 constexpr qb::Vec2 kBadgePanelSize{860, 1360};
 constexpr qb::Vec2 kBadgeRowSize{740, 104};

@@ -21,8 +21,10 @@ public:
     qb::Ref<qb::GameObject> noMoveLeftAnim;
     qb::Ref<PopUpHandler> PauseScreen;
     qb::Ref<PopUpHandler> homeAssurenceScreen;
+    qb::Ref<PopUpHandler> restartAssurenceScreen;
     qb::Ref<qb::Text> Scoretxt;
     qb::Ref<qb::Button> undoButton;
+    qb::Ref<qb::Button> pauseButton;
     qb::Ref<qb::Image> bgImage;
     int32_t minNumForRate = 0;
 

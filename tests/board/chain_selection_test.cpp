@@ -156,5 +156,51 @@ TEST_F(ChainSelection, NoInputWhileNotRunning) {
     EXPECT_EQ(gm().gameState, GameState::GameOver);
 }
 
+TEST_F(ChainSelection, ACancelledTouchAbandonsTheChain) {
+    setBoard({{{0, 0}, 2}, {{0, 1}, 2}, {{0, 2}, 4}});
+    const std::vector<int64_t> before = gm().numbers();
+    drag({{0, 0}, {0, 1}, {0, 2}});
+    ASSERT_EQ(chain().size(), 3u);
+    clipsPlayed();
+
+    qb::input_feed::touchCancel(0);
+    tick(3);
+    EXPECT_TRUE(chain().empty());
+    EXPECT_EQ(gm().numbers(), before);
+    EXPECT_EQ(gm().score(), 0);
+    EXPECT_TRUE(gm().shouldMove);
+    EXPECT_TRUE(gm().lineScript->lines.empty());
+    for (Cell c : std::vector<Cell>{{0, 0}, {0, 1}, {0, 2}}) EXPECT_FALSE(at(c).getClicked());
+    EXPECT_TRUE(clipsPlayed().empty()) << "no merge sound";
+
+    // The next touch draws a chain of its own from scratch.
+    swipe({{0, 0}, {0, 1}});
+    settle();
+    EXPECT_EQ(gm().score(), 4);
+}
+
+TEST_F(ChainSelection, MovesQueuedWithinOneFrameFoldIntoTheLatest) {
+    setBoard({{{0, 0}, 2}, {{0, 1}, 2}, {{0, 2}, 2}});
+    touch({0, 0});
+    // The finger crosses (0, 1) and stops on (0, 2) between two frames: (0, 1) was never under it at
+    // a frame, and (0, 2) is too far from the chain's last block.
+    qb::input_feed::touchMove(0, pixelOf({0, 1}));
+    qb::input_feed::touchMove(0, pixelOf({0, 2}));
+    tick();
+    EXPECT_EQ(chain(), std::vector<int>{index({0, 0})});
+    tick(3);
+    EXPECT_EQ(chain(), std::vector<int>{index({0, 0})}) << "no queued move is read later";
+
+    // A lift queued behind moves is still seen, in the frame after them.
+    qb::input_feed::touchMove(0, pixelOf({0, 2}));
+    qb::input_feed::touchMove(0, pixelOf({0, 1}));
+    qb::input_feed::touchUp(0, pixelOf({0, 1}));
+    tick();
+    EXPECT_EQ(chain(), (std::vector<int>{index({0, 0}), index({0, 1})}));
+    tick();
+    settle();
+    EXPECT_EQ(gm().score(), 4);
+}
+
 }  // namespace
 }  // namespace quibrant::testing

@@ -7,6 +7,7 @@
 #include "board/BoardFixture.hpp"
 #include "board/GameData.hpp"
 #include "shell/GlobalScript.hpp"
+#include "shell/GuiHandler.hpp"
 
 namespace quibrant::testing {
 namespace {
@@ -131,6 +132,51 @@ TEST_F(GameOver, ReviveGlidesTheBlocksHomeResumesAndSavesTheRearrangedBoard) {
             EXPECT_NEAR(p.y, gm().startBlockY + pitchY * k, 1e-4);
         }
     EXPECT_TRUE(gm().blockAvailability.Checkblock(gm().column, gm().row, gm().numbers()));
+}
+
+TEST_F(GameOver, PauseAndUndoDoNothingOnceTheGameHasEnded) {
+    // A real merge that leaves no move: the undo has a snapshot, the button was made usable.
+    setBoard({{{0, 0}, 2}, {{0, 1}, 2}}, false);
+    swipe({{0, 0}, {0, 1}});
+    ASSERT_EQ(gm().gameState, GameState::GameOver);
+    settle();
+    GuiHandler& gui = *gm().guiHandler;
+    EXPECT_FALSE(gui.undoButton->interactable);
+    EXPECT_FALSE(gui.pauseButton->interactable);
+    const int undosLeft = store.getInt("MAX_UNDO_COUNT", 5);
+
+    for (double at : {0.0, 2.0}) {  // during the wait, and on the game-over screen
+        act("GameMaster", "ClickToUndo");
+        act("GameMaster", "ClickToPause");
+        qb::input_feed::keyDown(qb::Key::Escape);
+        tick();
+        qb::input_feed::keyDown(qb::Key::Z);
+        tick();
+        EXPECT_EQ(gm().gameState, GameState::GameOver) << at;
+        EXPECT_FALSE(gui.PauseScreen->gameObject().activeSelf()) << at;
+        EXPECT_EQ(store.getInt("MAX_UNDO_COUNT", 5), undosLeft) << at;
+        wait(at);
+    }
+    ASSERT_TRUE(gameOverShown());
+    EXPECT_EQ(gm().gameState, GameState::GameOver);
+
+    act("GameMaster", "ClickToRevive");
+    EXPECT_TRUE(gui.pauseButton->interactable) << "a revive gives the pause back";
+    EXPECT_FALSE(gui.undoButton->interactable) << "no undo goes back past a revive";
+    act("GameMaster", "ClickToPause");
+    EXPECT_EQ(gm().gameState, GameState::Pause);
+}
+
+TEST_F(GameOver, AGameEndedUnderThePausePopUpStaysEndedAfterContinue) {
+    act("GameMaster", "ClickToPause");
+    qb::input_feed::keyDown(qb::Key::E);
+    tick();
+    ASSERT_EQ(gm().gameState, GameState::GameOver);
+    act("GameMaster", "ClickToClosePause");
+    EXPECT_EQ(gm().gameState, GameState::GameOver);
+    wait(2.5);
+    EXPECT_TRUE(gameOverShown());
+    EXPECT_EQ(gm().gameState, GameState::GameOver);
 }
 
 TEST_F(GameOver, EndsOnlyOnce) {

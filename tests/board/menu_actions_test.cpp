@@ -1,6 +1,10 @@
 // The in-game menu: pause and resume, the confirmation before going home, going home, restarting.
+#include <algorithm>
+#include <functional>
+
 #include "board/BoardFixture.hpp"
 #include "board/GameData.hpp"
+#include "scenes/Automation.hpp"
 #include "shell/GlobalScript.hpp"
 #include "shell/GuiHandler.hpp"
 #include "shell/HomeHandler.hpp"
@@ -23,6 +27,16 @@ protected:
         const int n = gm().selectedBlock;
         qb::input_feed::touchMove(0, {5, 5});  // off the board, then up: a release over no block
         tick();
+        return n;
+    }
+    /// Active objects of that name in the whole scene.
+    static int liveNamed(const std::string& name) {
+        int n = 0;
+        std::function<void(const qb::GameObject&)> visit = [&](const qb::GameObject& g) {
+            n += g.name == name && g.activeInHierarchy();
+            for (auto& c : g.children()) visit(*c);
+        };
+        for (auto& r : qb::Engine::get().roots()) visit(*r);
         return n;
     }
     /// Finds a button by object name anywhere in the screen layer or the pop-ups.
@@ -79,6 +93,41 @@ TEST_F(MenuActions, GoingHomeClearsTheSavedGameAndOpensOnTheStartScreen) {
     EXPECT_EQ(gm().score(), 0);
 }
 
+TEST_F(MenuActions, EscapeTogglesThePauseAndZUndoesLikeTheirButtons) {
+    auto key = [this](qb::Key k) {
+        qb::input_feed::keyDown(k);
+        tick();
+    };
+    key(qb::Key::Z);
+    EXPECT_EQ(store.getInt("MAX_UNDO_COUNT", 5), 5) << "nothing to undo yet: the button is unusable";
+
+    key(qb::Key::Escape);
+    EXPECT_EQ(gm().gameState, GameState::Pause);
+    EXPECT_TRUE(shown(gui().PauseScreen));
+    key(qb::Key::Z);
+    EXPECT_EQ(gm().gameState, GameState::Pause) << "no undo under the pause pop-up";
+    key(qb::Key::Escape);
+    EXPECT_EQ(gm().gameState, GameState::Running);
+    wait(0.5);
+    EXPECT_FALSE(shown(gui().PauseScreen));
+
+    // Not while a chain is being drawn: the pointer could not press a button then.
+    drag({{0, 0}, {0, 1}});
+    key(qb::Key::Escape);
+    EXPECT_EQ(gm().gameState, GameState::Running);
+    lift();
+    settle();
+    ASSERT_EQ(gm().score(), 4);
+    drag({{1, 0}});
+    key(qb::Key::Z);
+    EXPECT_EQ(gm().score(), 4) << "no undo under a chain";
+    lift();
+    key(qb::Key::Z);
+    EXPECT_EQ(gm().score(), 0);
+    EXPECT_EQ(gm().getNum(index({0, 0})), 2);
+    EXPECT_EQ(store.getInt("MAX_UNDO_COUNT", 5), 4);
+}
+
 TEST_F(MenuActions, RestartAsksFirstThenStartsANewGameAtOnce) {
     gm().score(64);
     GameData::Instance().SaveCurrentGame();
@@ -86,9 +135,13 @@ TEST_F(MenuActions, RestartAsksFirstThenStartsANewGameAtOnce) {
 
     button("RestartButton", "Gui")->click();
     tick();
-    qb::Button* confirm = button("RestartButton", "PopUps");
+    qb::Button* confirm = button("RestartConfirmButton", "PopUps");
     ASSERT_TRUE(confirm);
     ASSERT_TRUE(confirm->owner()->activeInHierarchy()) << "the confirmation is open";
+    const qb::OrderedJson active = automation::snapshot()["active"];
+    EXPECT_NE(std::find(active.begin(), active.end(), "RestartAssurenceScreen"), active.end())
+            << active.dump();
+    EXPECT_EQ(liveNamed("RestartButton"), 1) << "one live button of that name: the top bar's";
     EXPECT_EQ(old, GameMaster::gameMaster.get()) << "nothing restarted yet";
 
     button("CancelButton", "PopUps")->click();

@@ -5,6 +5,7 @@
 
 #include "board/BoardFixture.hpp"
 #include "board/GameData.hpp"
+#include "platform/DrawList.hpp"
 
 namespace quibrant::testing {
 namespace {
@@ -137,6 +138,38 @@ TEST_F(MergeRefill, AFallingTargetStillReceivesItsFlightCopiesAndInputReopensWhe
     EXPECT_EQ(gm().block[index({0, 0})].get(), target);
     EXPECT_EQ(target->getNum(), 8);
     EXPECT_NEAR(target->gameObject().localPosition.y, cellY(0), 1e-4);
+}
+
+TEST_F(MergeRefill, NothingOfTheBoardIsDrawnOutsideItsAreaAndFlightsStayBehindTheBlocks) {
+    setBoard({{{2, 5}, 8}, {{2, 6}, 8}, {{2, 7}, 8}});
+    swipe({{2, 7}, {2, 6}, {2, 5}});  // the top of a column: its refill starts high above the board
+    qb::DrawList list;
+    qb::buildDrawList(list);
+    auto under = [](const qb::GameObject* o, const char* name) {
+        for (; o; o = o->parent())
+            if (o->name == name) return true;
+        return false;
+    };
+    float hudBottom = 1e9f;
+    for (const qb::DrawItem& d : list.items)
+        if (under(d.object, "Score") || under(d.object, "PauseButton"))
+            hudBottom = std::min(hudBottom, d.transform.ty - std::fabs(d.transform.d) * d.size.y / 2);
+    ASSERT_LT(hudBottom, 1e9f);
+
+    int flights = 0, lastFlight = -1, firstBlock = -1;
+    for (int i = 0; i < static_cast<int>(list.items.size()); ++i) {
+        const qb::DrawItem& d = list.items[i];
+        if (!under(d.object, "GameGround")) continue;
+        EXPECT_TRUE(d.clipped) << d.object->name;
+        EXPECT_LE(d.clipMax.y, hudBottom) << d.object->name << ": the clip reaches the score bar";
+        const bool flight = under(d.object, "1") || under(d.object, "2");
+        if (flight)
+            ++flights, lastFlight = i;
+        else if (firstBlock < 0)
+            firstBlock = i;
+    }
+    EXPECT_GT(flights, 0);
+    EXPECT_LT(lastFlight, firstBlock) << "flight copies are drawn behind the blocks";
 }
 
 TEST_F(MergeRefill, RefillDrawsGrowWithTheHighestNumber) {

@@ -178,3 +178,25 @@ TEST(Driver, TheExecutableSpeaksOneLinePerCommand) {
 #endif
 
 }  // namespace
+
+TEST(Driver, PointerCancelAbandonsTheChainWithoutAMerge) {
+    Driver d;
+    startGame(d, 11);
+    Json s = send(d, R"({"cmd":"state"})");
+    qb::Rng rng(5);
+    auto chain = qb::headless::randomChain(s.at("columns"), s.at("rows"), numbers(s), rng);
+    ASSERT_GE(chain.size(), 2u);
+    for (size_t i = 0; i < chain.size(); ++i) {
+        Json cell = {chain[i].column, chain[i].row};
+        send(d, Json{{"cmd", "pointer"}, {"phase", i == 0 ? "down" : "move"}, {"cell", cell}});
+        send(d, R"({"cmd":"frames","n":1})");
+    }
+    ASSERT_EQ(send(d, R"({"cmd":"state"})").at("chain").size(), chain.size());
+
+    EXPECT_TRUE(send(d, R"({"cmd":"pointer","phase":"cancel"})").at("ok").get<bool>());
+    send(d, R"({"cmd":"seconds","t":1})");
+    Json after = send(d, R"({"cmd":"state"})");
+    EXPECT_TRUE(after.at("chain").empty());
+    EXPECT_EQ(after.at("score"), 0);
+    EXPECT_EQ(numbers(after), numbers(s));
+}

@@ -1,14 +1,17 @@
 // Engine semantics that game code relies on without saying so.
+#include "platform/Engine.hpp"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/Audio.hpp"
 #include "platform/Component.hpp"
 #include "platform/DrawList.hpp"
-#include "platform/Engine.hpp"
 #include "platform/Input.hpp"
+#include "platform/Random.hpp"
 #include "platform/Screen.hpp"
 #include "platform/SingleInstance.hpp"
 #include "platform/Time.hpp"
@@ -420,6 +423,68 @@ TEST_F(EngineTest, TouchPhasesAreSeenOneFrameEachEvenWhenQueuedTogether) {
     EXPECT_EQ(seen, (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Moved, TouchPhase::Ended}));
 }
 
+TEST_F(EngineTest, WithoutMultiTouchASecondFingerChangesNothing) {
+    GameObject* canvasObj = createObject("canvas");
+    canvasObj->addComponent<Canvas>()->screenSpace = true;
+    canvasObj->addComponent<RectTransform>();
+    GameObject* buttonObj = createObject("button", canvasObj);
+    buttonObj->addComponent<RectTransform>()->size = {200, 200};
+    int clicks = 0;
+    buttonObj->addComponent<Button>()->onClick.addPersistent([&] { ++clicks; });
+    input::setMultiTouchEnabled(false);
+    frames(1);
+    const Vec2 button{screen::width() / 2, screen::height() / 2}, aside{10, 10};
+
+    input_feed::touchDown(0, aside);
+    frames(1);
+    input_feed::touchDown(1, button);  // a second finger taps the button
+    input_feed::touchMove(0, {20, 10});
+    frames(1);
+    input_feed::touchUp(1, button);
+    frames(1);
+    EXPECT_EQ(clicks, 0);
+    ASSERT_EQ(input::touchCount(), 1);
+    EXPECT_EQ(input::getTouch(0).fingerId, 0);
+    EXPECT_EQ(input::getTouch(0).position.x, 20);
+
+    // Lifting the first finger ends it; the second, still down, never becomes the game's touch.
+    input_feed::touchUp(0, {20, 10});
+    frames(1);
+    EXPECT_EQ(input::getTouch(0).phase, TouchPhase::Ended);
+    input_feed::touchMove(1, {30, 30});
+    frames(1);
+    EXPECT_EQ(input::touchCount(), 0);
+
+    // With the first finger gone, a new one is the game's.
+    input_feed::touchDown(2, button);
+    frames(1);
+    input_feed::touchUp(2, button);
+    frames(1);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(EngineTest, DrawListSortKeepsHierarchyOrderWithinEachSortingOrder) {
+    // Many objects with mixed orders, so the reordering walks long and short cycles.
+    Rng rng(3);
+    std::vector<std::pair<int, std::string>> expected;
+    for (int i = 0; i < 60; ++i) {
+        GameObject* g = createObject("o" + std::to_string(i));
+        auto* cv = g->addComponent<Canvas>();
+        cv->sortingOrder = rng.next(-3, 4);
+        g->addComponent<Image>();
+        expected.emplace_back(cv->sortingOrder, g->name);
+    }
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    DrawList list;
+    for (int round = 0; round < 2; ++round) {  // the second build reuses the first one's storage
+        buildDrawList(list);
+        std::vector<std::pair<int, std::string>> got;
+        for (auto& d : list.items) got.emplace_back(d.sortOrder, d.object->name);
+        EXPECT_EQ(got, expected) << "round " << round;
+    }
+}
+
 TEST_F(EngineTest, DrawListFollowsSortingThenHierarchyAndGroupOpacity) {
     GameObject* top = createObject("top");
     top->addComponent<Canvas>()->sortingOrder = 5;
@@ -441,6 +506,51 @@ TEST_F(EngineTest, DrawListFollowsSortingThenHierarchyAndGroupOpacity) {
     for (auto& d : list.items) order.push_back(d.object->name);
     EXPECT_EQ(order, (std::vector<std::string>{"behind", "first", "topImage"}));
     EXPECT_FLOAT_EQ(list.items[1].color.a, 0.4f);
+}
+
+TEST_F(EngineTest, AClipRectCutsItsWholeSubtreeWhateverItsSorting) {
+    GameObject* area = createObject("area");
+    area->localPosition = {10, 0, 0};
+    area->localScale = {2, 2, 1};
+    auto* clip = area->addComponent<ClipRect>();
+    clip->centre = {0, 1};
+    clip->size = {4, 6};
+    createObject("inside", area)->addComponent<Image>();
+    GameObject* behind = createObject("behind", area);
+    auto* cv = behind->addComponent<Canvas>();
+    cv->overrideSorting = true;
+    cv->sortingOrder = -1;
+    behind->addComponent<Image>();
+    GameObject* inner = createObject("inner", area);
+    auto* innerClip = inner->addComponent<ClipRect>();
+    innerClip->centre = {2, 0};
+    innerClip->size = {4, 4};
+    createObject("innerImage", inner)->addComponent<Image>();
+    createObject("outside")->addComponent<Image>();
+
+    DrawList list;
+    buildDrawList(list);
+    struct Expect {
+        const char* name;
+        bool clipped;
+        Vec2 min, max;
+    };
+    const Expect cases[] = {
+            {"inside", true, {6, -4}, {14, 8}},
+            {"behind", true, {6, -4}, {14, 8}},
+            {"innerImage", true, {10, -4}, {14, 4}},  // cut by both boxes
+            {"outside", false, {}, {}},
+    };
+    for (const Expect& e : cases) {
+        auto it = std::find_if(list.items.begin(), list.items.end(),
+                               [&](const DrawItem& d) { return d.object->name == e.name; });
+        ASSERT_NE(it, list.items.end()) << e.name;
+        EXPECT_EQ(it->clipped, e.clipped) << e.name;
+        if (!e.clipped) continue;
+        EXPECT_EQ(it->clipMin, e.min) << e.name;
+        EXPECT_EQ(it->clipMax, e.max) << e.name;
+    }
+    EXPECT_EQ(list.items.front().object->name, "behind") << "its own sorting still puts it first";
 }
 
 }  // namespace

@@ -141,7 +141,12 @@ OrderedJson Driver::run(const Json& cmd) {
             input_feed::touchUp(0, input::getTouch(0).position);
             return ok();
         }
-        if (phase != "down" && phase != "move" && phase != "up") throw BadCommand("phase is down, move or up");
+        if (phase == "cancel") {  // the system takes the touch away: it has no position
+            input_feed::touchCancel(0);
+            return ok();
+        }
+        if (phase != "down" && phase != "move" && phase != "up")
+            throw BadCommand("phase is down, move, up or cancel");
         Vec2 p = pointerTarget(cmd);
         if (phase == "down") input_feed::touchDown(0, p);
         if (phase == "move") input_feed::touchMove(0, p);

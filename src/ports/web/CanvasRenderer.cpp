@@ -31,8 +31,9 @@ enum Slot {
     kLineWidth = 19,
     kPointsAt = 20,
     kPointsCount = 21,
+    kClip = 22,  // left, top, right, bottom in device pixels, when flag 32 is set
 };
-static_assert(kPointsCount + 1 == CanvasRenderer::kStride);
+static_assert(kClip + 4 == CanvasRenderer::kStride);
 
 }  // namespace
 
@@ -94,7 +95,13 @@ void CanvasRenderer::encode(const DrawList& list) {
         o[kString] = -1;
         o[kFontSize] = d.fontSize;
         o[kFlags] = static_cast<float>(static_cast<int>(d.align) | (d.bold ? 4 : 0) | (d.autoShrink ? 8 : 0) |
-                                       (d.roundCaps ? 16 : 0));
+                                       (d.roundCaps ? 16 : 0) | (d.clipped ? 32 : 0));
+        if (d.clipped) {
+            o[kClip + 0] = cx + d.clipMin.x * s;
+            o[kClip + 1] = cy - d.clipMax.y * s;
+            o[kClip + 2] = cx + d.clipMax.x * s;
+            o[kClip + 3] = cy - d.clipMin.y * s;
+        }
         switch (d.kind) {
             case DrawItem::Kind::Rect:
             case DrawItem::Kind::Circle:

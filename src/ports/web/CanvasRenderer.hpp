@@ -11,7 +11,7 @@ namespace qb::web {
 class CanvasRenderer {
 public:
     /// Floats per item in the buffer; the page's renderer reads the same layout.
-    static constexpr int kStride = 22;
+    static constexpr int kStride = 26;
 
     /// Builds this frame's draw list and draws it when it differs from the last one drawn (or the
     /// screen changed). Returns whether it drew.

@@ -14,8 +14,9 @@ enum class PointerEvent { Down = 0, Move = 1, Up = 2, Cancel = 3 };
 
 extern "C" {
 
-/// `touch` selects the first-touch feed (finger 0); otherwise the mouse `button` is used.
-EMSCRIPTEN_KEEPALIVE void qb_pointer(int type, int touch, int button, float x, float y) {
+/// `touch` selects the first-touch feed (finger 0); otherwise the mouse `button` is used. Answers 1 when
+/// a usable button is under the point, so the page can show the pointer cursor there.
+EMSCRIPTEN_KEEPALIVE int qb_pointer(int type, int touch, int button, float x, float y) {
     qb::Vec2 p{x, y};
     switch (static_cast<PointerEvent>(type)) {
         case PointerEvent::Down:
@@ -31,6 +32,7 @@ EMSCRIPTEN_KEEPALIVE void qb_pointer(int type, int touch, int button, float x, f
             touch ? qb::input_feed::touchCancel(0) : qb::input_feed::mouseUp(button, p);
             break;
     }
+    return qb::input::interactableAt(p) ? 1 : 0;
 }
 
 /// `name` is the key's DOM name ("p", "Escape"); keys the game does not read are dropped.

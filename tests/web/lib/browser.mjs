@@ -80,7 +80,7 @@ export function frames(page, n = 2) {
 
 /// A one-finger drag through `points` ([x, y] in CSS pixels), `steps` moves between two points and a
 /// frame between moves, so the game sees the finger pass over each point. With `lift: false` the
-/// finger stays down and the returned function lifts it.
+/// finger stays down and the returned function lifts it (its `cancel` cancels the touch instead).
 export async function touchDrag(page, points, { steps = 4, lift = true } = {}) {
     const cdp = await page.context().newCDPSession(page);
     const send = (type, [x, y]) => cdp.send("Input.dispatchTouchEvent", {
@@ -98,6 +98,12 @@ export async function touchDrag(page, points, { steps = 4, lift = true } = {}) {
     }
     const up = async () => {
         await send("touchEnd", points[points.length - 1]);
+        await frames(page, 2);
+        await cdp.detach();
+    };
+    // The system takes the touch away (a call, a pulled-down panel) instead of the finger lifting.
+    up.cancel = async () => {
+        await cdp.send("Input.dispatchTouchEvent", { type: "touchCancel", touchPoints: [] });
         await frames(page, 2);
         await cdp.detach();
     };

@@ -1,8 +1,10 @@
 // Draws one frame's items from the engine's buffers (layout: CanvasRenderer.hpp) on a 2D canvas.
 // Supports: rounded rectangles and circles in a colour, fill amounts (horizontal, vertical, radial),
 // named vector pictures (icons.js), text (left/centre/right, bold, multi-line, shrink to fit the
-// width; resting labels drawn from bitmaps, label-cache.js) and polylines with round or square caps.
-const STRIDE = 22;
+// width; resting labels drawn from bitmaps, label-cache.js), polylines with round or square caps, and
+// a clip rectangle per item (a subtree kept inside its area).
+const STRIDE = 26;
+const FLAG_CLIPPED = 32;
 const KIND_RECT = 0, KIND_CIRCLE = 1, KIND_TEXT = 2, KIND_LINE = 3;
 const FILL_NONE = 0, FILL_HORIZONTAL = 1, FILL_VERTICAL = 2, FILL_RADIAL = 3;
 const FONT_FAMILY = 'system-ui, -apple-system, "Segoe UI", Roboto, "Helvetica Neue", "Noto Sans", "DejaVu Sans", Arial, sans-serif';
@@ -42,8 +44,27 @@ class CanvasRenderer {
             ctx.fillStyle = this.background;
             ctx.fillRect(0, 0, bw, bh);
         }
+        let clip = null;  // the clip in force: runs of items share one
         for (let i = 0, o = itemsPtr >> 2; i < count; ++i, o += STRIDE) {
             const kind = f[o];
+            const clipped = (f[o + 18] & FLAG_CLIPPED) !== 0;
+            const sameClip = clipped ? clip !== null && clip[0] === f[o + 22] && clip[1] === f[o + 23] &&
+                clip[2] === f[o + 24] && clip[3] === f[o + 25] : clip === null;
+            if (!sameClip) {
+                if (clip) {
+                    ctx.restore();
+                    this.font = ctx.font;  // a restore puts back the font of the save
+                }
+                clip = null;
+                if (clipped) {
+                    clip = [f[o + 22], f[o + 23], f[o + 24], f[o + 25]];
+                    ctx.save();
+                    ctx.setTransform(1, 0, 0, 1, 0, 0);
+                    ctx.beginPath();
+                    ctx.rect(clip[0], clip[1], clip[2] - clip[0], clip[3] - clip[1]);
+                    ctx.clip();
+                }
+            }
             if (kind === KIND_LINE) {
                 this.drawLine(f, pts + f[o + 20] * 2, f[o + 21], f[o + 19], (f[o + 18] & 16) !== 0, this.colorOf(f, o));
                 continue;
@@ -56,6 +77,10 @@ class CanvasRenderer {
                 ctx.setTransform(f[o + 1], f[o + 2], f[o + 3], f[o + 4], f[o + 5], f[o + 6]);
                 this.drawShape(kind, w, h, f[o + 13], f[o + 14], f[o + 15], str, this.colorOf(f, o), f, o);
             }
+        }
+        if (clip) {
+            ctx.restore();
+            this.font = ctx.font;
         }
         this.frames++;
     }

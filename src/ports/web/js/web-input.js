@@ -7,7 +7,10 @@ function attachInput(canvas, module, onGesture) {
     let touchId = null;
     const send = (type, e, touch) => {
         const r = canvas.getBoundingClientRect();
-        module._qb_pointer(type, touch ? 1 : 0, touch ? 0 : e.button, e.clientX - r.left, e.clientY - r.top);
+        const overButton = module._qb_pointer(type, touch ? 1 : 0, touch ? 0 : e.button, e.clientX - r.left,
+            e.clientY - r.top);
+        // The engine knows what is under the mouse: a usable button gets the pointer cursor.
+        if (!touch) canvas.style.cursor = overButton ? "pointer" : "";
     };
     canvas.addEventListener("pointerdown", (e) => {
         onGesture();
