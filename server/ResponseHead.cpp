@@ -27,6 +27,16 @@ bool framing(std::string_view name) {
     return false;
 }
 
+// A field name is a token: letters, digits and a few marks, nothing that could end it early.
+bool isToken(std::string_view name) {
+    if (name.empty()) return false;
+    for (unsigned char c : name)
+        if (!std::isalnum(c) &&
+            std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) == std::string_view::npos)
+            return false;
+    return true;
+}
+
 bool breaksHead(std::string_view text) {
     for (char c : text)
         if (c == '\r' || c == '\n' || c == '\0') return true;
@@ -58,7 +68,7 @@ std::string responseHead(const Response& response, std::uint64_t contentLength, 
     addLine(head, "Date", httpDate());
     bool typed = false;
     for (const auto& [name, value] : response.headers) {
-        if (name.empty() || breaksHead(name) || breaksHead(value) || framing(name)) continue;
+        if (!isToken(name) || breaksHead(value) || framing(name)) continue;
         typed = typed || sameName(name, "Content-Type");
         addLine(head, name, value);
     }
