@@ -2,7 +2,7 @@
 
 namespace qb::server {
 
-ConnectionTable::Admission ConnectionTable::admit(const std::string& address) {
+ConnectionTable::Admission ConnectionTable::admit(const std::string& address, Clock::time_point now) {
     Admission admission;
     bool addressFull = fromAddress(address) >= perAddress_;
     if (!addressFull && entries_.size() < connections_) {
@@ -10,7 +10,7 @@ ConnectionTable::Admission ConnectionTable::admit(const std::string& address) {
         return admission;
     }
     // A full address gives up one of its own, so one client cannot push out the others.
-    admission.shed = oldestWaiting(addressFull ? &address : nullptr);
+    admission.shed = sheddable(addressFull ? &address : nullptr, now);
     if (!admission.shed) return admission;
     remove(*admission.shed);
     admission.accepted = true;
@@ -18,8 +18,12 @@ ConnectionTable::Admission ConnectionTable::admit(const std::string& address) {
 }
 
 void ConnectionTable::add(Id id, const std::string& address, Clock::time_point now) {
-    auto [entry, added] = entries_.try_emplace(id, Entry{address, true, now});
+    auto [entry, added] = entries_.try_emplace(id, Entry{address, true, false, now});
     if (added) ++counts_[address];
+}
+
+void ConnectionTable::headStarted(Id id) {
+    if (auto entry = entries_.find(id); entry != entries_.end()) entry->second.started = true;
 }
 
 void ConnectionTable::headArrived(Id id) {
@@ -29,6 +33,7 @@ void ConnectionTable::headArrived(Id id) {
 void ConnectionTable::waiting(Id id, Clock::time_point now) {
     if (auto entry = entries_.find(id); entry != entries_.end()) {
         entry->second.waiting = true;
+        entry->second.started = false;
         entry->second.since = now;
     }
 }
@@ -46,17 +51,23 @@ unsigned ConnectionTable::fromAddress(const std::string& address) const {
     return count == counts_.end() ? 0 : count->second;
 }
 
-std::optional<ConnectionTable::Id> ConnectionTable::oldestWaiting(const std::string* address) const {
-    std::optional<Id> oldest;
-    Clock::time_point since{};
+std::optional<ConnectionTable::Id> ConnectionTable::sheddable(const std::string* address,
+                                                              Clock::time_point now) const {
+    std::optional<Id> best;
+    const Entry* chosen = nullptr;
     for (const auto& [id, entry] : entries_) {
-        if (!entry.waiting || (address != nullptr && entry.address != *address)) continue;
-        if (!oldest || entry.since < since || (entry.since == since && id < *oldest)) {
-            oldest = id;
-            since = entry.since;
+        // One that sent nothing yet may be a newcomer whose bytes are not read yet: give it a chance.
+        if (!entry.waiting || (!entry.started && now - entry.since < grace_)) continue;
+        if (address != nullptr && entry.address != *address) continue;
+        bool better = chosen == nullptr || (entry.started && !chosen->started) ||
+                      (entry.started == chosen->started &&
+                       (entry.since < chosen->since || (entry.since == chosen->since && id < *best)));
+        if (better) {
+            best = id;
+            chosen = &entry;
         }
     }
-    return oldest;
+    return best;
 }
 
 }  // namespace qb::server

@@ -90,6 +90,7 @@ void HttpConnection::tryHead() {
                                     self->close();
                                     return;
                                 }
+                                if (old == 0) self->core_.table().headStarted(self->id_);
                                 self->tryHead();
                             });
 }
@@ -171,6 +172,7 @@ void HttpConnection::onSent(const error_code& error) {
     chunk_.clear();
     if (keepAlive_) {
         core_.table().waiting(id_, ConnectionTable::Clock::now());
+        if (!received_.empty()) core_.table().headStarted(id_);  // the next request came with this one
         readHead();
     } else {
         lingerAndClose();

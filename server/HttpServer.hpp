@@ -14,14 +14,15 @@ namespace qb::server {
 // Bounds on what clients can hold. A request head must arrive whole, up to its blank line, within
 // headSeconds of the connection opening or of the previous answer on it, however slowly it
 // trickles in; a head larger than headBytes is refused (414 or 431). At the connection limits
-// the connection that has waited longest for its head is shed to make room, and when every
-// connection is busy with a request the newcomer is refused at once with 503.
+// a connection still waiting for its head is shed to make room (see ConnectionTable), and when
+// none can give way the newcomer is refused at once with 503.
 struct ServerLimits {
     unsigned headSeconds = 10;
     unsigned sendSeconds = 15;  // for the client to take each piece of an answer
     std::size_t headBytes = 32 * 1024;
     unsigned connections = 1024;
     unsigned connectionsPerAddress = 64;
+    unsigned shedGraceMs = 1000;  // for a connection that sent nothing yet, before it can be shed
 };
 
 using LogSink = std::function<void(std::string_view line)>;

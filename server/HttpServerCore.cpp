@@ -27,7 +27,8 @@ HttpServerCore::HttpServerCore(const Router& router, const ServerLimits& limits,
       log_(log),
       acceptor_(io_),
       acceptPause_(io_),
-      table_(limits.connections, limits.connectionsPerAddress) {}
+      table_(limits.connections, limits.connectionsPerAddress,
+             std::chrono::milliseconds(limits.shedGraceMs)) {}
 
 HttpServerCore::~HttpServerCore() { halt(); }
 
@@ -89,7 +90,7 @@ void HttpServerCore::admit(tcp::socket socket) {
     tcp::endpoint remote = socket.remote_endpoint(code);
     if (code) return;  // already gone
     std::string address = remote.address().to_string();
-    ConnectionTable::Admission admission = table_.admit(address);
+    ConnectionTable::Admission admission = table_.admit(address, ConnectionTable::Clock::now());
     if (!admission.accepted) {
         static const std::string refusal = refusalText();
         socket.non_blocking(true, code);

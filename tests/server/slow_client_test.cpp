@@ -28,7 +28,9 @@ class SlowClientTest : public testing::Test {
 protected:
     static void SetUpTestSuite() { std::signal(SIGPIPE, SIG_IGN); }
 
+    // A short grace period, so the tricklers can be shed without a long wait.
     void start(ServerLimits limits) {
+        limits.shedGraceMs = 100;
         temp.write("root/index.html", "<!doctype html>");
         temp.write("root/big.bin", std::string(16 * 1024 * 1024, 'b'));
         std::optional<ServedFolder> folder = ServedFolder::open(temp.path() + "/root");
@@ -51,7 +53,7 @@ protected:
         auto connection = std::make_unique<RawConnection>(port(), source);
         EXPECT_TRUE(connection->connected()) << source;
         EXPECT_TRUE(connection->send(kPartialHead)) << source;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
         return connection;
     }
 
