@@ -92,7 +92,7 @@ void HttpServerCore::admit(tcp::socket socket) {
     std::string address = remote.address().to_string();
     ConnectionTable::Admission admission = table_.admit(address, ConnectionTable::Clock::now());
     if (!admission.accepted) {
-        static const std::string refusal = refusalText();
+        std::string refusal = refusalText();
         socket.non_blocking(true, code);
         socket.write_some(asio::buffer(refusal), code);
         socket.shutdown(tcp::socket::shutdown_both, code);
