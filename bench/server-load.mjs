@@ -24,7 +24,8 @@ const head = (path, close) => `GET ${path} HTTP/1.1\r\nHost: 127.0.0.1\r\n${clos
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const rssKiB = () => Number((fs.readFileSync(`/proc/${pid}/status`, 'utf8').match(/VmRSS:\s+(\d+)/) || [0, 0])[1]);
-const pct = (xs, p) => (xs.length ? [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(xs.length * p))] : NaN);
+const maxOf = (xs) => xs.reduce((a, b) => (b > a ? b : a), -Infinity);
+const pct = (xs, p) => (xs.length ? Float64Array.from(xs).sort()[Math.min(xs.length - 1, Math.floor(xs.length * p))] : NaN);
 let sourceCounter = 0;
 // Slow clients spread over 127.0.1.0 - 127.0.4.255: a handful per address, under the per-address limit.
 const slowSource = () => { const n = sourceCounter++ % 1000; return `127.0.${1 + (n >> 8)}.${n & 255}`; };
@@ -58,7 +59,7 @@ function tally(results) {
   const count = (o) => results.filter((r) => r.outcome === o).length;
   const answered = results.filter((r) => r.outcome === 'ok' || r.outcome === 'refused').map((r) => r.ms);
   return { n: results.length, ok: count('ok'), refused: count('refused'), failed: count('failed'), hung: count('hung'),
-           p50: pct(answered, 0.5), p99: pct(answered, 0.99), max: answered.length ? Math.max(...answered) : NaN };
+           p50: pct(answered, 0.5), p99: pct(answered, 0.99), max: answered.length ? maxOf(answered) : NaN };
 }
 const fmt = (t) => `${t.n} sent: ${t.ok} answered 200, ${t.refused} refused 503, ${t.failed} failed, ${t.hung} hung; ` +
   `answer ms p50 ${t.p50?.toFixed(1)} p99 ${t.p99?.toFixed(1)} max ${t.max?.toFixed(1)}`;
@@ -82,7 +83,8 @@ function holdKeepAlive(index, state) {
   open();
 }
 
-// A slow client: the request line, then one header line every 4 s, never the blank line.
+// A slow client: the request line, then one header line every 4 s, never the blank line; it
+// comes back at once when closed unless told to stop.
 function trickle(state) {
   const socket = net.connect({ host: HOST, port, localAddress: slowSource() });
   const opened = performance.now();
@@ -94,7 +96,7 @@ function trickle(state) {
   socket.on('close', () => {
     clearInterval(drip);
     state.closedAfter.push(performance.now() - opened);
-    if (!state.stop) setTimeout(() => trickle(state), 50);  // the attacker comes back at once
+    if (!state.stop && state.reconnect) setTimeout(() => trickle(state), 50);
   });
   state.sockets.add(socket);
 }
@@ -105,11 +107,17 @@ async function main() {
   const rssStart = rssKiB();
   console.log(`server-load: quibrant-server pid ${pid} on ${HOST}:${port}, ${long ? 'long' : 'short'} run, RSS at start ${rssStart} KiB`);
 
+  // Below the limits and without other load, only the head deadline closes slow clients.
+  const lone = { stop: false, reconnect: false, open: 0, answered: 0, closedAfter: [], sockets: new Set() };
+  for (let i = 0; i < 200; i++) trickle(lone);
+  await sleep(12000);
+  const loneClosed = lone.closedAfter.map((ms) => ms / 1000);
+
   const ka = { stop: false, connected: 0, answers: 0, reconnects: 0, sockets: new Set() };
   for (let i = 0; i < cfg.keepAlive; i++) holdKeepAlive(i, ka);
   await sleep(1000);
 
-  const slow = { stop: false, open: 0, answered: 0, closedAfter: [], sockets: new Set() };
+  const slow = { stop: false, reconnect: true, open: 0, answered: 0, closedAfter: [], sockets: new Set() };
   for (let i = 0; i < cfg.slow; i++) trickle(slow);
   await sleep(500);
 
@@ -142,20 +150,24 @@ async function main() {
 
   const closed = slow.closedAfter.map((ms) => ms / 1000);
   console.log(`limits: server defaults (1024 connections, 64 per address, 10 s for a whole head, 32 KiB heads)`);
+  console.log(`head deadline: ${lone.closedAfter.length} of 200 slow clients alone closed by the server, s after opening: ` +
+    `min ${loneClosed.length ? Math.min(...loneClosed).toFixed(1) : '-'} p50 ${pct(loneClosed, 0.5)?.toFixed(1)} max ${loneClosed.length ? maxOf(loneClosed).toFixed(1) : '-'}`);
   console.log(`keep-alive: ${cfg.keepAlive} held, ${ka.answers} answers on them, ${ka.reconnects} reconnects after being shed or timed out`);
-  console.log(`slow clients: ${cfg.slow} trickling one header line per 4 s from 1000 addresses, ${closed.length} closed by the server ` +
-    `(s after opening: p50 ${pct(closed, 0.5)?.toFixed(1)} max ${closed.length ? Math.max(...closed).toFixed(1) : '-'}), ${slow.answered} got any bytes`);
+  console.log(`slow clients: ${cfg.slow} trickling one header line per 4 s from 1000 addresses and reconnecting at once, ${closed.length} closed by the server ` +
+    `(s after opening: p50 ${pct(closed, 0.5)?.toFixed(1)} max ${closed.length ? maxOf(closed).toFixed(1) : '-'}), ${slow.answered} got any bytes`);
   console.log(`normal requests during the trickle: ${fmt(normalTally)}`);
   bursts.forEach((t, i) => console.log(`burst ${i + 1} of ${cfg.burstSize}: ${fmt(t)}`));
   console.log(`RSS KiB: start ${rssStart}, after the trickle ${rssSlow}, after each burst ${rssAfterBurst.join(' ')}, ` +
-    `peak ${Math.max(...samples)}, end ${rssEnd}`);
+    `peak ${maxOf(samples)}, end ${rssEnd}`);
 
   const problems = [];
   if (normalTally.hung || normalTally.failed) problems.push('a normal request hung or failed during the trickle');
   if (normalTally.max > cfg.answerLimitMs) problems.push(`a normal request took ${normalTally.max.toFixed(0)} ms`);
   if (bursts.some((t) => t.hung)) problems.push('a burst connection hung instead of being answered or refused');
-  const growth = rssAfterBurst[rssAfterBurst.length - 1] - rssAfterBurst[0];
-  if (growth > 16 * 1024) problems.push(`RSS grew ${growth} KiB across the bursts`);
+  if (lone.closedAfter.length !== 200) problems.push('a lone slow client outlived the head deadline');
+  // Hundreds of thousands of connections came and went: any state left behind per connection shows here.
+  const growth = rssEnd - rssSlow;
+  if (growth > 8 * 1024) problems.push(`RSS with every connection closed is ${growth} KiB above the RSS during the trickle`);
   console.log(problems.length ? `server-load: FAILED: ${problems.join('; ')}` : 'server-load: passed');
   process.exit(problems.length ? 1 : 0);
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Load test of quibrant-server on loopback: builds it (Release, build/release), serves a small
 # folder on 127.0.0.1 at a free port, runs bench/server-load.mjs against it and stops it.
-# Usage: bench/server-load.sh [--long] [--server PATH]. The short run takes about a minute.
+# Usage: bench/server-load.sh [--long] [--server PATH]. The short run takes under a minute, the
+# long one about two.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,16 +26,17 @@ fi
 ulimit -n 8192 2>/dev/null || true
 root=$(mktemp -d)
 out=$(mktemp)
+err=$(mktemp)
 pid=""
 cleanup() {
     [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-    rm -rf "$root" "$out"
+    rm -rf "$root" "$out" "$err"
 }
 trap cleanup EXIT
 printf '<!doctype html><title>Quibrant</title>\n' > "$root/index.html"
 head -c $((256 * 1024)) /dev/zero > "$root/big.bin"
 
-"$server" --host 127.0.0.1 --port 0 --root "$root" > "$out" 2>/dev/null &
+"$server" --host 127.0.0.1 --port 0 --root "$root" > "$out" 2> "$err" &
 pid=$!
 port=""
 for _ in $(seq 50); do
@@ -44,4 +46,14 @@ for _ in $(seq 50); do
 done
 [ -n "$port" ] || { echo "server-load: quibrant-server did not start" >&2; exit 1; }
 
-node bench/server-load.mjs --port="$port" --pid="$pid" $long
+status=0
+node bench/server-load.mjs --port="$port" --pid="$pid" $long || status=$?
+# The request log is long; a crash or a sanitizer report ends it.
+if ! kill -0 "$pid" 2>/dev/null; then
+    echo "server-load: FAILED: quibrant-server died during the run; the end of its log:" >&2
+    grep -v -E '^quibrant-server: [A-Z]+ |^quibrant-server: \(' "$err" | tail -40 >&2
+    pid=""
+    exit 1
+fi
+echo "server-load: $(grep -c -E '^quibrant-server: [A-Z]+ ' "$err") requests logged, $(grep -c -v -E '^quibrant-server: [A-Z]+ |^quibrant-server: \(' "$err") other log lines"
+exit "$status"
