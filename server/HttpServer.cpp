@@ -1,5 +1,7 @@
 #include "HttpServer.hpp"
 
+#include <sys/resource.h>
+
 #include <boost/asio/ip/address.hpp>
 #include <cstdio>
 
@@ -18,6 +20,23 @@ HttpServer::HttpServer(Router router, ServerLimits limits, LogSink log)
 
 HttpServer::~HttpServer() { stop(); }
 
+namespace {
+
+// Every connection, each file being sent and the listening socket hold a descriptor; running
+// out would leave newcomers waiting in the listen queue instead of being refused at once.
+void makeRoomForDescriptors(unsigned connections, const LogSink& log) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+    rlim_t wanted = 2 * static_cast<rlim_t>(connections) + 64;
+    if (limit.rlim_cur >= wanted) return;
+    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur < wanted)
+        log("descriptor limit " + std::to_string(limit.rlim_cur) + " is low for " +
+            std::to_string(connections) + " connections: raise ulimit -n");
+}
+
+}  // namespace
+
 bool HttpServer::start(const std::string& host, std::uint16_t port, std::string& error) {
     if (core_) {
         error = "already started";
@@ -31,6 +50,7 @@ bool HttpServer::start(const std::string& host, std::uint16_t port, std::string&
         error = "cannot use host " + host + ": not a numeric IPv4 or IPv6 address";
         return false;
     }
+    makeRoomForDescriptors(limits_.connections, log_);
     auto core = std::make_unique<HttpServerCore>(router_, limits_, log_);
     std::string why;
     if (!core->listen({address, port}, why)) {
