@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 
 #include "HttpServer.hpp"
@@ -22,8 +23,8 @@ using test::request;
 const std::string kPartialHead = "GET /index.html HTTP/1.1\r\nHost: 127.0.0.1\r\n";
 
 // A live server on a free loopback port with limits small enough to reach in a test: the files
-// are an index, a file too big to leave the server while its client does not read, and a route
-// whose handler sets no Content-Type.
+// are an index, a file too big to leave the server while its client does not read, a route
+// whose handler sets no Content-Type and one whose handler throws.
 class SlowClientTest : public testing::Test {
 protected:
     static void SetUpTestSuite() { std::signal(SIGPIPE, SIG_IGN); }
@@ -41,6 +42,7 @@ protected:
             response.body = "no type set";
             return response;
         });
+        router.add("/throws", [](const Request&) -> Response { throw std::runtime_error("handler broke"); });
         server = std::make_unique<HttpServer>(std::move(router), limits, [](std::string_view) {});
         std::string error;
         ASSERT_TRUE(server->start("127.0.0.1", 0, error)) << error;
@@ -85,6 +87,7 @@ TEST_F(SlowClientTest, EveryAnswerToABrokenRequestCarriesOurHeadersAndAType) {
             {"version 2.0", "GET / HTTP/2.0\r\nHost: a\r\n\r\n", 505},
             {"body on GET", "GET / HTTP/1.1\r\nHost: a\r\nContent-Length: 2\r\n\r\nhi", 413},
             {"handler without a type", request("GET", "/untyped"), 200},
+            {"handler that throws", request("GET", "/throws"), 500},
     };
     for (const Case& c : cases) {
         HttpReply reply = exchange(port(), c.raw);
