@@ -3,30 +3,36 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "Router.hpp"
 
-struct MHD_Daemon;
-struct MHD_Connection;
-
 namespace qb::server {
 
-// Bounds on what one client can hold: the request head must fit in the per-connection memory
-// (the library answers 431 or 414 itself beyond it), idle connections are dropped after the time-out.
+// Bounds on what clients can hold. A request head must arrive whole, up to its blank line, within
+// headSeconds of the connection opening or of the previous answer on it, however slowly it
+// trickles in; a head larger than headBytes is refused (414 or 431). At the connection limits
+// a connection still waiting for its head is shed to make room (see ConnectionTable), and when
+// none can give way the newcomer is refused at once with 503.
 struct ServerLimits {
-    unsigned timeoutSeconds = 15;
-    std::size_t connectionMemory = 32 * 1024;
-    unsigned connections = 256;
-    unsigned connectionsPerAddress = 32;
+    unsigned headSeconds = 10;
+    unsigned sendSeconds = 15;  // for the client to take each piece of an answer
+    std::size_t headBytes = 32 * 1024;
+    unsigned connections = 1024;
+    unsigned connectionsPerAddress = 64;
+    unsigned shedGraceMs = 1000;  // for a connection that sent nothing yet, before it can be shed
 };
 
 using LogSink = std::function<void(std::string_view line)>;
 
-// The HTTP side, on GNU libmicrohttpd with its own polling thread: turns each request into a
-// Request for the router, and the router's Response into the wire answer with the security headers
-// added. No request body is ever read.
+class HttpServerCore;
+
+// The HTTP side, on Boost.Beast's parser and Boost.Asio with one thread of its own: turns each
+// request head into a Request for the router, and the router's Response into the wire answer with
+// the security headers added. Every answer, the ones for broken requests included, is written
+// here. No request body is ever read.
 class HttpServer {
 public:
     explicit HttpServer(Router router, ServerLimits limits = {}, LogSink log = {});
@@ -42,16 +48,11 @@ public:
     // The port actually bound, once started.
     std::uint16_t port() const { return port_; }
 
-    // Handles one request; public so the library's C callback can reach it. A GET or HEAD that
-    // carries a body gets 413; any other request goes to the router, its body unread.
-    bool handle(MHD_Connection* connection, const char* url, const char* method, bool withBody);
-    void log(std::string_view line) const;
-
 private:
     Router router_;
     ServerLimits limits_;
     LogSink log_;
-    MHD_Daemon* daemon_ = nullptr;
+    std::unique_ptr<HttpServerCore> core_;
     std::uint16_t port_ = 0;
 };
 

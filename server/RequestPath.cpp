@@ -79,6 +79,10 @@ std::optional<std::string> sanitizeRequestPath(std::string_view rawPath) {
     return relative;
 }
 
+bool isServableName(std::string_view relative) {
+    return !hasForbiddenByte(relative) && safeSegments(relative).has_value();
+}
+
 bool asksForFolder(std::string_view rawPath) { return !rawPath.empty() && rawPath.back() == '/'; }
 
 }  // namespace qb::server

@@ -17,6 +17,10 @@ std::optional<std::string> percentDecode(std::string_view encoded);
 // decode into one of those (so a proxy that decodes again cannot be walked out of the folder).
 std::optional<std::string> sanitizeRequestPath(std::string_view rawPath);
 
+// Whether a decoded relative path (e.g. where a symlink really leads) obeys the same rules as a
+// requested one: no NUL, no backslash, no "..", no hidden (dot) segment.
+bool isServableName(std::string_view relative);
+
 // True when the raw path ends with '/', i.e. asks for a folder.
 bool asksForFolder(std::string_view rawPath);
 

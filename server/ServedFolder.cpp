@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "RequestPath.hpp"
+
 namespace qb::server {
 namespace {
 
@@ -55,9 +57,17 @@ std::optional<std::string> ServedFolder::regularFileInside(const std::string& ca
 
 bool ServedFolder::isInside(const std::string& path) const {
     if (path == root_) return true;
-    if (root_ == "/") return true;
-    return path.size() > root_.size() && path.compare(0, root_.size(), root_) == 0 &&
-           path[root_.size()] == '/';
+    std::string_view below = path;
+    if (root_ == "/") {
+        below.remove_prefix(1);
+    } else {
+        if (path.size() <= root_.size() || path.compare(0, root_.size(), root_) != 0 ||
+            path[root_.size()] != '/')
+            return false;
+        below.remove_prefix(root_.size() + 1);
+    }
+    // A link such as envlink.txt -> .env must not reach what could not be asked for by name.
+    return isServableName(below);
 }
 
 }  // namespace qb::server

@@ -12,7 +12,9 @@ struct FoundFile {
 };
 
 // The folder whose files are served. Every lookup resolves symlinks and must land on a regular
-// file inside the folder, so a link pointing elsewhere answers as if the file were missing.
+// file inside the folder whose real name below the folder is one a request could ask for (no
+// hidden segment), so a link pointing elsewhere, or at .env or into .git, answers as if the file
+// were missing.
 class ServedFolder {
 public:
     // Fails when the path does not exist or is not a folder.
@@ -30,6 +32,7 @@ private:
     explicit ServedFolder(std::string root) : root_(std::move(root)) {}
 
     std::optional<std::string> regularFileInside(const std::string& candidate) const;
+    // Inside the folder, and nothing hidden on the way down from it.
     bool isInside(const std::string& canonical) const;
 
     std::string root_;  // canonical, without a trailing '/' (except for "/" itself)

@@ -14,6 +14,12 @@ std::optional<std::uint16_t> parsePort(const std::string& text) {
     return static_cast<std::uint16_t>(value);
 }
 
+std::optional<unsigned> parseCount(const std::string& text) {
+    std::optional<std::uint16_t> value = parsePort(text);
+    if (!value || *value == 0) return std::nullopt;
+    return *value;
+}
+
 }  // namespace
 
 std::optional<ServerOptions> parseServerOptions(const std::vector<std::string>& args, std::string& error) {
@@ -29,7 +35,8 @@ std::optional<ServerOptions> parseServerOptions(const std::vector<std::string>& 
             options.help = true;
             continue;
         }
-        if (name != "--host" && name != "--port" && name != "--root") {
+        bool count = name == "--max-connections" || name == "--max-per-address";
+        if (name != "--host" && name != "--port" && name != "--root" && !count) {
             error = "unknown argument: " + args[i];
             return std::nullopt;
         }
@@ -48,6 +55,14 @@ std::optional<ServerOptions> parseServerOptions(const std::vector<std::string>& 
             options.host = *value;
         } else if (name == "--root") {
             options.root = *value;
+        } else if (count) {
+            std::optional<unsigned> limit = parseCount(*value);
+            if (!limit) {
+                error = name + " needs a whole number from 1 to 65535: " + *value;
+                return std::nullopt;
+            }
+            (name == "--max-connections" ? options.limits.connections
+                                         : options.limits.connectionsPerAddress) = *limit;
         } else if (std::optional<std::uint16_t> port = parsePort(*value)) {
             options.port = *port;
         } else {

@@ -6,25 +6,32 @@
 #include <string_view>
 #include <vector>
 
+#include "HttpServer.hpp"
+
 namespace qb::server {
 
 struct ServerOptions {
     std::string host = "127.0.0.1";
     std::uint16_t port = 8080;
     std::string root = "build/web/dist";
+    ServerLimits limits;  // --max-connections and --max-per-address set two of them
     bool help = false;
 };
 
-// Parses the arguments after the program name: --host H, --port P (0 to 65535), --root DIR, each
-// also as --name=value, and --help. Returns nothing and says why in error for anything else.
+// Parses the arguments after the program name: --host H, --port P (0 to 65535), --root DIR,
+// --max-connections N and --max-per-address N (1 to 65535), each also as --name=value, and --help. Returns
+// nothing and says why in error for anything else.
 std::optional<ServerOptions> parseServerOptions(const std::vector<std::string>& args, std::string& error);
 
 inline constexpr std::string_view kServerUsage =
-        "usage: quibrant-server [--host H] [--port P] [--root DIR]\n"
+        "usage: quibrant-server [--host H] [--port P] [--root DIR] [--max-connections N]\n"
+        "                       [--max-per-address N]\n"
         "  --host H    IPv4 or IPv6 address to listen on (default 127.0.0.1; 0.0.0.0 lets a phone on\n"
         "              the same network in)\n"
         "  --port P    port to listen on (default 8080; 0 picks a free one)\n"
-        "  --root DIR  folder to serve (default build/web/dist)\n";
+        "  --root DIR  folder to serve (default build/web/dist)\n"
+        "  --max-connections N  connections open at once (default 1024)\n"
+        "  --max-per-address N  connections open at once from one client address (default 64)\n";
 
 // The URL printed once listening; IPv6 addresses get brackets.
 std::string serverUrl(const std::string& host, std::uint16_t port);

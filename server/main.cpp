@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);  // a client that hangs up mid-file must not end the process
 
     std::string root = folder->root();
-    HttpServer server(Router(StaticFiles(std::move(*folder))));
+    HttpServer server(Router(StaticFiles(std::move(*folder))), options->limits);
     if (!server.start(options->host, options->port, error)) {
         std::cerr << "quibrant-server: " << error << "\n";
         return 1;

@@ -35,6 +35,8 @@ protected:
         temp.write("root/sw.js", "self.addEventListener('fetch', () => {});");
         temp.makeFolder("root/levels");
         temp.link("root/link-out.txt", "../secret.txt");
+        temp.write("root/.env", "API_KEY=secret");
+        temp.link("root/envlink.txt", ".env");
         std::optional<ServedFolder> folder = ServedFolder::open(temp.path() + "/root");
         ASSERT_TRUE(folder);
         server.emplace(Router(StaticFiles(std::move(*folder))), ServerLimits{},
@@ -158,9 +160,9 @@ TEST_F(HttpServerTest, RefusesABodyOnGet) {
 }
 
 TEST_F(HttpServerTest, EscapesAndMissesAreAPlain404WithEveryHeader) {
-    for (const char* target :
-         {"/../secret.txt", "/%2e%2e/secret.txt", "/%2E%2E%2Fsecret.txt", "/%252e%252e/secret.txt",
-          "/..%5csecret.txt", "/index.html%00.txt", "/link-out.txt", "/levels/", "/missing.js", "/app.js/"}) {
+    for (const char* target : {"/../secret.txt", "/%2e%2e/secret.txt", "/%2E%2E%2Fsecret.txt",
+                               "/%252e%252e/secret.txt", "/..%5csecret.txt", "/index.html%00.txt",
+                               "/link-out.txt", "/envlink.txt", "/levels/", "/missing.js", "/app.js/"}) {
         HttpReply reply = get(target);
         EXPECT_EQ(reply.status, 404) << target;
         EXPECT_EQ(reply.body, "Not Found\n") << target;

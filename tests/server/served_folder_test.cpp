@@ -24,6 +24,18 @@ protected:
         temp.link("root/link-in.js", "app.js");
         temp.write("root/leak.js", "leak");
         temp.link("root/leak.js.gz", "../secret.txt");
+        // Dot files inside the folder, and links that lead to them under harmless names.
+        temp.write("root/.env", "API_KEY=secret");
+        temp.write("root/.git/config", "[core]");
+        temp.write("root/.well-hidden/index.html", "hidden page");
+        temp.link("root/envlink.txt", ".env");
+        temp.link("root/envlink-absolute.txt", temp.path() + "/root/.env");
+        temp.link("root/gitconfig.txt", ".git/config");
+        temp.link("root/gitlink", ".git");
+        temp.link("root/hidden-page", ".well-hidden");
+        temp.link("root/game/up-env.txt", "../.env");
+        temp.write("root/styles.css", "body{}");
+        temp.link("root/styles.css.gz", ".env");
         folder = ServedFolder::open(temp.path() + "/root");
         ASSERT_TRUE(folder);
     }
@@ -64,6 +76,15 @@ TEST_F(ServedFolderTest, RequestPathsLandOnlyOnFilesInside) {
             {"/empty/", "", ""},
             {"/missing.js", "", ""},
             {"/game/missing.js", "", ""},
+            {"/envlink.txt", "", ""},
+            {"/envlink-absolute.txt", "", ""},
+            {"/gitconfig.txt", "", ""},
+            {"/gitlink/config", "", ""},
+            {"/hidden-page", "", ""},
+            {"/hidden-page/", "", ""},
+            {"/hidden-page/index.html", "", ""},
+            {"/game/up-env.txt", "", ""},
+            {"/styles.css", "styles.css", "styles.css"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.raw);
@@ -86,6 +107,10 @@ TEST_F(ServedFolderTest, FindsTheGzipBesideAFileButNotOneLinkingOut) {
     std::optional<FoundFile> leak = serve("/leak.js");
     ASSERT_TRUE(leak);
     EXPECT_FALSE(folder->precompressed(leak->path));
+
+    std::optional<FoundFile> styles = serve("/styles.css");
+    ASSERT_TRUE(styles);
+    EXPECT_FALSE(folder->precompressed(styles->path));  // its .gz is a link to .env
 
     std::optional<FoundFile> index = serve("/");
     ASSERT_TRUE(index);

@@ -12,6 +12,7 @@ TEST(ParseServerOptions, DefaultsToLoopbackOn8080) {
     EXPECT_EQ(options->host, "127.0.0.1");
     EXPECT_EQ(options->port, 8080);
     EXPECT_EQ(options->root, "build/web/dist");
+    EXPECT_EQ(options->limits.connections, ServerLimits{}.connections);
     EXPECT_FALSE(options->help);
 }
 
@@ -29,6 +30,12 @@ TEST(ParseServerOptions, TakesEachFlagSpacedOrWithEquals) {
     EXPECT_EQ(options->port, 65535);
     EXPECT_EQ(options->host, "::1");
 
+    options = parseServerOptions({"--max-connections", "300", "--max-per-address=8"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->limits.connections, 300u);
+    EXPECT_EQ(options->limits.connectionsPerAddress, 8u);
+    EXPECT_EQ(options->limits.headSeconds, ServerLimits{}.headSeconds);
+
     options = parseServerOptions({"--help"}, error);
     ASSERT_TRUE(options);
     EXPECT_TRUE(options->help);
@@ -36,9 +43,21 @@ TEST(ParseServerOptions, TakesEachFlagSpacedOrWithEquals) {
 
 TEST(ParseServerOptions, RefusesBadArguments) {
     const std::vector<std::vector<std::string>> cases = {
-            {"--port", "65536"}, {"--port", "-1"}, {"--port", "80a"},    {"--port", ""},
-            {"--port"},          {"--host"},       {"--root="},          {"--verbose"},
-            {"serve"},           {"--help=yes"},   {"--port", "123456"},
+            {"--port", "65536"},
+            {"--port", "-1"},
+            {"--port", "80a"},
+            {"--port", ""},
+            {"--port"},
+            {"--host"},
+            {"--root="},
+            {"--verbose"},
+            {"serve"},
+            {"--help=yes"},
+            {"--port", "123456"},
+            {"--max-connections", "0"},
+            {"--max-connections", "65536"},
+            {"--max-per-address", "-2"},
+            {"--max-per-address"},
     };
     for (const auto& args : cases) {
         std::string error;

@@ -1,0 +1,221 @@
+#include "HttpConnection.hpp"
+
+#include <unistd.h>
+
+#include <boost/asio/write.hpp>
+#include <cstdio>
+#include <exception>
+
+#include "HttpServerCore.hpp"
+#include "RequestHead.hpp"
+#include "ResponseHead.hpp"
+
+namespace qb::server {
+namespace {
+
+namespace asio = boost::asio;
+using boost::system::error_code;
+
+constexpr std::size_t kReadPiece = 4096;
+constexpr std::size_t kFilePiece = 64 * 1024;
+constexpr unsigned kLingerSeconds = 2;
+
+// Request lines are client text: keep the log to one printable line of bounded length.
+std::string printable(std::string_view text) {
+    std::string out;
+    for (unsigned char c : text.substr(0, 256)) {
+        if (c >= 0x20 && c < 0x7f && c != '\\') {
+            out.push_back(static_cast<char>(c));
+        } else {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            out += escaped;
+        }
+    }
+    if (text.size() > 256) out += "...";
+    return out;
+}
+
+std::string_view reasonText(int status) {
+    switch (status) {
+        case 400:
+            return "Bad Request";
+        case 413:
+            return "Request Body Not Accepted";
+        case 414:
+            return "URI Too Long";
+        case 431:
+            return "Request Header Fields Too Large";
+        case 505:
+            return "HTTP Version Not Supported";
+        default:
+            return "Internal Server Error";
+    }
+}
+
+}  // namespace
+
+HttpConnection::HttpConnection(asio::ip::tcp::socket socket, ConnectionTable::Id id, HttpServerCore& core)
+    : socket_(std::move(socket)), deadline_(socket_.get_executor()), id_(id), core_(core) {}
+
+void HttpConnection::start() { readHead(); }
+
+void HttpConnection::shed() { close(); }
+
+void HttpConnection::readHead() {
+    // The deadline is set once per head, not per read, so trickling bytes never extend it.
+    armDeadline(core_.limits().headSeconds);
+    tryHead();
+}
+
+void HttpConnection::tryHead() {
+    std::size_t limit = core_.limits().headBytes;
+    std::string_view window(received_.data(), std::min(received_.size(), limit));
+    if (std::size_t end = headEnd(window); end != std::string_view::npos) {
+        handleHead(end);
+        return;
+    }
+    if (received_.size() >= limit) {
+        int status = oversizedHeadStatus(window);
+        core_.log("(request head too large) " + std::to_string(status));
+        refuse(status);
+        return;
+    }
+    std::size_t old = received_.size();
+    received_.resize(old + kReadPiece);
+    socket_.async_read_some(asio::buffer(received_.data() + old, kReadPiece),
+                            [self = shared_from_this(), old](const error_code& error, std::size_t bytes) {
+                                self->received_.resize(old + bytes);
+                                if (error || self->closed_) {
+                                    self->close();
+                                    return;
+                                }
+                                if (old == 0) self->core_.table().headStarted(self->id_);
+                                self->tryHead();
+                            });
+}
+
+void HttpConnection::handleHead(std::size_t end) {
+    core_.table().headArrived(id_);
+    RequestHead head = parseRequestHead(std::string_view(received_).substr(0, end));
+    received_.erase(0, end);
+    if (head.refusal != 0) {
+        core_.log("(bad request head) " + std::to_string(head.refusal));
+        refuse(head.refusal);
+        return;
+    }
+    const Request& request = head.request;
+    bool fetch = request.method == "GET" || request.method == "HEAD";
+    Response response;
+    if (head.withBody && fetch) {
+        response = Response::text(413, reasonText(413));
+    } else {
+        try {
+            response = core_.router().dispatch(request);
+        } catch (const std::exception& failure) {
+            core_.log(std::string("handler failed: ") + printable(failure.what()));
+            response = Response::text(500, reasonText(500));
+        }
+    }
+    core_.log(printable(request.method) + " " + printable(request.path) + " " +
+              std::to_string(response.status));
+    answer(std::move(response), request.method == "HEAD", head.keepAlive, head.http10);
+}
+
+void HttpConnection::refuse(int status) {
+    answer(Response::text(status, reasonText(status)), false, false, false);
+}
+
+void HttpConnection::answer(Response response, bool headOnly, bool keepAlive, bool http10) {
+    keepAlive_ = keepAlive;
+    response_ = std::move(response);
+    fileSent_ = 0;
+    std::uint64_t length = response_.file.valid() ? response_.fileSize : response_.body.size();
+    std::string head = responseHead(response_, length, keepAlive, http10);
+    if (headOnly || !statusHasBody(response_.status)) {
+        response_.body.clear();
+        response_.file = UniqueFd();
+    }
+    chunk_.assign(head.begin(), head.end());
+    chunk_.insert(chunk_.end(), response_.body.begin(), response_.body.end());
+    write();
+}
+
+void HttpConnection::write() {
+    armDeadline(core_.limits().sendSeconds);
+    asio::async_write(
+            socket_, asio::buffer(chunk_),
+            [self = shared_from_this()](const error_code& error, std::size_t) { self->onSent(error); });
+}
+
+void HttpConnection::onSent(const error_code& error) {
+    if (error || closed_) {
+        close();
+        return;
+    }
+    if (response_.file.valid() && fileSent_ < response_.fileSize) {
+        std::size_t piece =
+                static_cast<std::size_t>(std::min<std::uint64_t>(kFilePiece, response_.fileSize - fileSent_));
+        chunk_.resize(piece);
+        ssize_t got = ::pread(response_.file.get(), chunk_.data(), piece, static_cast<off_t>(fileSent_));
+        // A file that shrank since it was opened cannot fill the length already promised.
+        if (got <= 0) {
+            close();
+            return;
+        }
+        chunk_.resize(static_cast<std::size_t>(got));
+        fileSent_ += static_cast<std::uint64_t>(got);
+        write();
+        return;
+    }
+    response_ = Response();
+    chunk_.clear();
+    if (keepAlive_) {
+        core_.table().waiting(id_, ConnectionTable::Clock::now());
+        if (!received_.empty()) core_.table().headStarted(id_);  // the next request came with this one
+        readHead();
+    } else {
+        lingerAndClose();
+    }
+}
+
+// Closing with unread bytes from the client would reset the connection and could destroy the
+// answer before the client reads it, so the sending side closes first and the rest is drained.
+void HttpConnection::lingerAndClose() {
+    core_.table().waiting(id_, ConnectionTable::Clock::now());
+    error_code ignored;
+    socket_.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+    armDeadline(kLingerSeconds);
+    drain();
+}
+
+void HttpConnection::drain() {
+    chunk_.resize(kReadPiece);
+    socket_.async_read_some(asio::buffer(chunk_),
+                            [self = shared_from_this()](const error_code& error, std::size_t) {
+                                if (error || self->closed_)
+                                    self->close();
+                                else
+                                    self->drain();
+                            });
+}
+
+void HttpConnection::close() {
+    if (closed_) return;
+    closed_ = true;
+    ++deadlineGeneration_;
+    deadline_.cancel();
+    error_code ignored;
+    socket_.close(ignored);
+    core_.closed(id_);
+}
+
+void HttpConnection::armDeadline(unsigned seconds) {
+    unsigned generation = ++deadlineGeneration_;
+    deadline_.expires_after(std::chrono::seconds(seconds));
+    deadline_.async_wait([self = shared_from_this(), generation](const error_code& error) {
+        if (!error && generation == self->deadlineGeneration_) self->close();
+    });
+}
+
+}  // namespace qb::server

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ConnectionTable.hpp"
+#include "Response.hpp"
+
+namespace qb::server {
+
+class HttpServerCore;
+
+// One client connection: reads a head against the deadline, answers it, and either waits for
+// the next head (keep-alive) or closes. Lives on the server's thread.
+class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
+public:
+    HttpConnection(boost::asio::ip::tcp::socket socket, ConnectionTable::Id id, HttpServerCore& core);
+
+    void start();
+    // Closes at once; the pending read or write ends and the connection reports itself closed.
+    void shed();
+
+private:
+    void readHead();
+    void tryHead();
+    void handleHead(std::size_t end);
+    void refuse(int status);
+    void answer(Response response, bool headOnly, bool keepAlive, bool http10);
+    void write();
+    void onSent(const boost::system::error_code& error);
+    void lingerAndClose();
+    void drain();
+    void close();
+    // Closes the connection unless re-armed or cancelled before then.
+    void armDeadline(unsigned seconds);
+
+    boost::asio::ip::tcp::socket socket_;
+    boost::asio::steady_timer deadline_;
+    ConnectionTable::Id id_;
+    HttpServerCore& core_;
+    std::string received_;     // read but not yet parsed, possibly the start of a later request
+    std::vector<char> chunk_;  // what is being written
+    Response response_;        // the file still to send
+    std::uint64_t fileSent_ = 0;
+    bool keepAlive_ = false;
+    unsigned deadlineGeneration_ = 0;  // a timer that fired just before a re-arm must not close
+    bool closed_ = false;
+};
+
+}  // namespace qb::server

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "Request.hpp"
+
+namespace qb::server {
+
+// One request head as read off a connection, bytes up to and including the blank line.
+struct RequestHead {
+    int refusal = 0;  // the error status to answer when the head is unusable, 0 when it is usable
+    Request request;
+    bool withBody = false;   // a Content-Length above 0 or a chunked body follows (never read)
+    bool keepAlive = false;  // the client may send another request on this connection
+    bool http10 = false;
+};
+
+// Parses a complete head. Refuses with 400 what is malformed (request line, header syntax,
+// Content-Length, Transfer-Encoding, an HTTP/1.1 request without Host) and with 505 a version
+// other than 1.0 and 1.1. The path and query come through still percent-encoded.
+RequestHead parseRequestHead(std::string_view head);
+
+// The status for a head that outgrew the limit before its blank line: 414 while the request line
+// itself is still unfinished, else 431.
+int oversizedHeadStatus(std::string_view partial);
+
+// Where the head ends in what has arrived so far (one past its blank line), or npos.
+std::size_t headEnd(std::string_view received);
+
+}  // namespace qb::server
