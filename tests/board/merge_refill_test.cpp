@@ -5,6 +5,7 @@
 
 #include "board/BoardFixture.hpp"
 #include "board/GameData.hpp"
+#include "platform/Screen.hpp"
 
 namespace quibrant::testing {
 namespace {
@@ -137,6 +138,28 @@ TEST_F(MergeRefill, AFallingTargetStillReceivesItsFlightCopiesAndInputReopensWhe
     EXPECT_EQ(gm().block[index({0, 0})].get(), target);
     EXPECT_EQ(target->getNum(), 8);
     EXPECT_NEAR(target->gameObject().localPosition.y, cellY(0), 1e-4);
+}
+
+// The frames from a release until input reopens, for a chain whose target does not fall.
+TEST_F(MergeRefill, ReducedMotionShortensTheFlightsButNotTheMerge) {
+    auto framesUntilInput = [this](bool reduced) {
+        qb::screen::setReducedMotion(reduced);
+        setBoard({{{0, 0}, 2}, {{1, 0}, 2}, {{2, 0}, 4}});
+        swipe({{0, 0}, {1, 0}, {2, 0}});
+        int frames = 0;
+        while (!gm().shouldMove && frames < 60) {
+            tick();
+            ++frames;
+        }
+        settle();
+        qb::screen::setReducedMotion(false);
+        EXPECT_EQ(at({2, 0}).getNum(), 8);
+        return frames;
+    };
+    const int normal = framesUntilInput(false);
+    const int reduced = framesUntilInput(true);
+    EXPECT_NEAR(normal * kFrame, 0.15, 2 * kFrame);
+    EXPECT_NEAR(reduced * kFrame, 0.05, 2 * kFrame);
 }
 
 TEST_F(MergeRefill, RefillDrawsGrowWithTheHighestNumber) {

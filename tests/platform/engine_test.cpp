@@ -9,6 +9,7 @@
 #include "platform/DrawList.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Input.hpp"
+#include "platform/LineRenderer.hpp"
 #include "platform/Screen.hpp"
 #include "platform/SingleInstance.hpp"
 #include "platform/Time.hpp"
@@ -441,6 +442,45 @@ TEST_F(EngineTest, DrawListFollowsSortingThenHierarchyAndGroupOpacity) {
     for (auto& d : list.items) order.push_back(d.object->name);
     EXPECT_EQ(order, (std::vector<std::string>{"behind", "first", "topImage"}));
     EXPECT_FLOAT_EQ(list.items[1].color.a, 0.4f);
+}
+
+// An unusable button dims everything it draws, its children included, and only while it is unusable;
+// its sibling and a usable button keep their colours.
+TEST_F(EngineTest, ANonInteractableButtonDrawsItsSubtreeWithItsDisabledTint) {
+    GameObject* root = createObject("root");
+    root->addComponent<Canvas>();
+    GameObject* buttonObj = createObject("button", root);
+    buttonObj->addComponent<Image>()->color = Color{1, 0.5f, 0, 1};
+    auto* button = buttonObj->addComponent<Button>();
+    button->disabledTint = Color{0.5f, 0.5f, 0.5f, 0.5f};
+    GameObject* icon = createObject("icon", buttonObj);
+    icon->addComponent<Text>()->text = "x";
+    GameObject* line = createObject("line", icon);
+    auto* lr = line->addComponent<LineRenderer>();
+    lr->positions = {{0, 0, 0}, {1, 0, 0}};
+    createObject("sibling", root)->addComponent<Image>();
+    auto* usable = createObject("usable", root)->addComponent<Button>();
+    createObject("usableFace", &usable->gameObject())->addComponent<Image>();
+
+    auto colours = [] {
+        DrawList list;
+        buildDrawList(list);
+        std::vector<std::pair<std::string, Color>> out;
+        for (auto& d : list.items) out.emplace_back(d.object->name, d.color);
+        return out;
+    };
+    const Color white{1, 1, 1, 1};
+    const auto usableColours = std::vector<std::pair<std::string, Color>>{
+            {"button", {1, 0.5f, 0, 1}}, {"icon", white}, {"line", white}, {"sibling", white}, {"usableFace", white}};
+    EXPECT_EQ(colours(), usableColours);
+    button->interactable = false;
+    EXPECT_EQ(colours(), (std::vector<std::pair<std::string, Color>>{{"button", {0.5f, 0.25f, 0, 0.5f}},
+                                                                     {"icon", {0.5f, 0.5f, 0.5f, 0.5f}},
+                                                                     {"line", {0.5f, 0.5f, 0.5f, 0.5f}},
+                                                                     {"sibling", white},
+                                                                     {"usableFace", white}}));
+    button->interactable = true;
+    EXPECT_EQ(colours(), usableColours);
 }
 
 }  // namespace
