@@ -6,6 +6,7 @@
 //   unrecorded warm-up merge): performance.now around each animation-frame callback (headless
 //   Chromium runs frames on a fixed 60 Hz clock, so gaps between frames say nothing)
 // - an idle board: how many frames draw, and their script time
+// - the idle start screen: canvas calls a second (its decorations move), and with reduced motion
 // - the wasm memory's size, at start and after the merges
 import { centre, findChain } from "../../tests/web/lib/boards.mjs";
 import { PHONE, baseUrl, launch, newContext, openGame, state, touchDrag, waitForState } from "../../tests/web/lib/browser.mjs";
@@ -157,4 +158,32 @@ const browser = await launch();
         `${(heapAfter / 1048576).toFixed(2)} MiB after`);
     await context.close();
 }
+// --- the idle start screen: every call of a 2D-context method, over 3 s after it has settled ---
+function countCanvasCalls() {
+    window.__canvasCalls = 0;
+    window.__framesDrawn = 0;
+    const proto = CanvasRenderingContext2D.prototype;
+    for (const name of Object.getOwnPropertyNames(proto)) {
+        const d = Object.getOwnPropertyDescriptor(proto, name);
+        if (typeof d.value !== "function" || name === "constructor") continue;
+        proto[name] = function (...args) {
+            window.__canvasCalls++;
+            return d.value.apply(this, args);
+        };
+    }
+}
+for (const reducedMotion of ["no-preference", "reduce"]) {
+    const context = await browser.newContext({ viewport: { width: PHONE.width, height: PHONE.height },
+        deviceScaleFactor: PHONE.deviceScaleFactor, hasTouch: true, isMobile: true, reducedMotion });
+    await context.addInitScript(countCanvasCalls);
+    const page = await openGame(context);
+    await page.waitForTimeout(2000);
+    const before = await page.evaluate(() => window.__canvasCalls);
+    await page.waitForTimeout(3000);
+    const calls = (await page.evaluate(() => window.__canvasCalls)) - before;
+    console.log(`idle start screen (${reducedMotion === "reduce" ? "reduced motion" : "full motion"}): ` +
+        `${Math.round(calls / 3)} canvas calls a second`);
+    await context.close();
+}
+
 await browser.close();

@@ -10,7 +10,9 @@
 
 namespace quibrant {
 
-float DublicateBlockHandler::flightTime() { return qb::screen::reducedMotion() ? kReducedFlightTime : kFlightTime; }
+float DublicateBlockHandler::flightTime() {
+    return qb::screen::reducedMotion() ? kReducedFlightTime : kFlightTime;
+}
 
 void DublicateBlockHandler::BlockMoveToPos(blockcontroler& currentBlock, blockcontroler& lastBolck,
                                            qb::GameObject& gameGround, std::function<void()> callBack) {

@@ -89,9 +89,9 @@ void buildDrawList(DrawList& out) {
         if (Image* img = el.image) {
             float a = img->color.a * ctx.alpha;
             if (a > 0 && (img->fillMethod == Image::Fill::None || img->fillAmount > 0)) {
-                DrawItem& d =
-                        next(img->shape == Image::Shape::Circle ? DrawItem::Kind::Circle : DrawItem::Kind::Rect,
-                             ctx.sortOrder, ctx.matrix, size, tinted(img->color.withAlpha(a), tint), obj);
+                DrawItem& d = next(
+                        img->shape == Image::Shape::Circle ? DrawItem::Kind::Circle : DrawItem::Kind::Rect,
+                        ctx.sortOrder, ctx.matrix, size, tinted(img->color.withAlpha(a), tint), obj);
                 d.cornerRadius = img->cornerRadius;
                 d.fill = img->fillMethod;
                 d.fillAmount = std::clamp(img->fillAmount, 0.0f, 1.0f);

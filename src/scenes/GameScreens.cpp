@@ -22,8 +22,8 @@ void hud(GuiHandler& gui, HomeHandler& home, GameMaster& gm, qb::GameObject* res
     gui.Scoretxt = ui::label(canvas, "Score", "0 / 0", sv::kScoreFontSize, {440, 90}, {0.5f, 1},
                              {0, -sv::kHudTop - 18});
     gui.Scoretxt->bold = true;
-    qb::Text* caption = ui::label(canvas, "ScoreCaption", "SCORE / BEST", sv::kScoreCaptionFontSize, {440, 44},
-                                  {0.5f, 1}, {0, -sv::kHudTop + 46});
+    qb::Text* caption = ui::label(canvas, "ScoreCaption", "SCORE / BEST", sv::kScoreCaptionFontSize,
+                                  {440, 44}, {0.5f, 1}, {0, -sv::kHudTop + 46});
     caption->color = qb::Color::rgb(sv::kMutedTextColor);
     ui::button(canvas, "PauseButton", "", "icon-pause", icon, {0, 1}, {edge, -sv::kHudTop}, quiet,
                ui::bind(&gm, &GameMaster::ClickToPause));
@@ -34,7 +34,8 @@ void hud(GuiHandler& gui, HomeHandler& home, GameMaster& gm, qb::GameObject* res
                                 {-edge - sv::kIconButtonSize - sv::kHudMargin / 2, -sv::kHudTop},
                                 qb::Color::rgb(sv::kUndoButtonColor), nullptr);
     gui.undoButton->interactable = false;
-    qb::GameObject* arrow = ui::rect(&gui.undoButton->gameObject(), "Icon", {discSize * 0.8f, discSize * 0.8f});
+    qb::GameObject* arrow =
+            ui::rect(&gui.undoButton->gameObject(), "Icon", {discSize * 0.8f, discSize * 0.8f});
     ui::image(arrow, qb::Color::rgb(sv::kTextColor), 0, "icon-undo");
     // Restart asks first: the button only opens the confirmation.
     qb::Ref<qb::GameObject> confirm(restartConfirm);

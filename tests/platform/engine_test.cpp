@@ -470,8 +470,11 @@ TEST_F(EngineTest, ANonInteractableButtonDrawsItsSubtreeWithItsDisabledTint) {
         return out;
     };
     const Color white{1, 1, 1, 1};
-    const auto usableColours = std::vector<std::pair<std::string, Color>>{
-            {"button", {1, 0.5f, 0, 1}}, {"icon", white}, {"line", white}, {"sibling", white}, {"usableFace", white}};
+    const auto usableColours = std::vector<std::pair<std::string, Color>>{{"button", {1, 0.5f, 0, 1}},
+                                                                          {"icon", white},
+                                                                          {"line", white},
+                                                                          {"sibling", white},
+                                                                          {"usableFace", white}};
     EXPECT_EQ(colours(), usableColours);
     button->interactable = false;
     EXPECT_EQ(colours(), (std::vector<std::pair<std::string, Color>>{{"button", {0.5f, 0.25f, 0, 0.5f}},

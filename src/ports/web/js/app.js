@@ -29,8 +29,8 @@ function boot() {
     };
 
     const web = {
-        render: (items, count, points, strings, length, w, h, dpr) =>
-            renderer.render(module, items, count, points, strings, length, w, h, dpr),
+        render: (items, count, points, strings, length, w, h, dpr, clip) =>
+            renderer.render(module, items, count, points, strings, length, w, h, dpr, clip),
         audio: (kind, slot, clip, pitch, volume, loop) => audio.event(kind, slot, clip, pitch, volume, loop),
         fetch: (id, url, timeoutMs, maxBytes) => httpGet(module, id, url, timeoutMs, maxBytes),
     };

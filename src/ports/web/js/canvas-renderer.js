@@ -2,6 +2,7 @@
 // Supports: rounded rectangles and circles in a colour, fill amounts (horizontal, vertical, radial),
 // named vector pictures (icons.js), text (left/centre/right, bold, multi-line, shrink to fit the
 // width; resting labels drawn from bitmaps, label-cache.js) and polylines with round or square caps.
+// A frame may be partial: only the items that reach into a clip rectangle, drawn inside it.
 const STRIDE = 22;
 const KIND_RECT = 0, KIND_CIRCLE = 1, KIND_TEXT = 2, KIND_LINE = 3;
 const FILL_NONE = 0, FILL_HORIZONTAL = 1, FILL_VERTICAL = 2, FILL_RADIAL = 3;
@@ -23,7 +24,7 @@ class CanvasRenderer {
         this.frames = 0;
     }
 
-    render(module, itemsPtr, count, pointsPtr, stringsPtr, stringsLength, width, height, dpr) {
+    render(module, itemsPtr, count, pointsPtr, stringsPtr, stringsLength, width, height, dpr, clipPtr) {
         const bw = Math.max(1, Math.round(width * dpr)), bh = Math.max(1, Math.round(height * dpr));
         if (this.canvas.width !== bw || this.canvas.height !== bh) {
             this.canvas.width = bw;
@@ -36,11 +37,19 @@ class CanvasRenderer {
         this.labels.beginFrame();
         ctx.setTransform(1, 0, 0, 1, 0, 0);
         ctx.globalAlpha = 1;
+        const c = clipPtr >> 2, partial = f[c + 3] >= 0;
+        if (partial) {
+            ctx.save();
+            ctx.beginPath();
+            ctx.rect(f[c], f[c + 1], f[c + 2], f[c + 3]);
+            ctx.clip();
+        }
         // A scene whose first item is an opaque backdrop over the whole canvas needs no clearing: in
         // software rendering every full-canvas fill is a large part of a frame.
         if (count === 0 || !this.coversCanvas(f, itemsPtr >> 2, bw, bh)) {
             ctx.fillStyle = this.background;
-            ctx.fillRect(0, 0, bw, bh);
+            if (partial) ctx.fillRect(f[c], f[c + 1], f[c + 2], f[c + 3]);
+            else ctx.fillRect(0, 0, bw, bh);
         }
         for (let i = 0, o = itemsPtr >> 2; i < count; ++i, o += STRIDE) {
             const kind = f[o];
@@ -56,6 +65,10 @@ class CanvasRenderer {
                 ctx.setTransform(f[o + 1], f[o + 2], f[o + 3], f[o + 4], f[o + 5], f[o + 6]);
                 this.drawShape(kind, w, h, f[o + 13], f[o + 14], f[o + 15], str, this.colorOf(f, o), f, o);
             }
+        }
+        if (partial) {
+            ctx.restore();
+            this.font = ctx.font;  // the restore took the font back too
         }
         this.frames++;
     }
