@@ -161,13 +161,16 @@ const browser = await launch();
 // --- the idle start screen: every call of a 2D-context method, over 3 s after it has settled ---
 function countCanvasCalls() {
     window.__canvasCalls = 0;
-    window.__framesDrawn = 0;
+    window.__paintCalls = 0;  // the calls that paint: fills, strokes, images, text
+    const paints = new Set(["fill", "fillRect", "stroke", "strokeRect", "drawImage", "fillText", "strokeText"]);
     const proto = CanvasRenderingContext2D.prototype;
     for (const name of Object.getOwnPropertyNames(proto)) {
         const d = Object.getOwnPropertyDescriptor(proto, name);
         if (typeof d.value !== "function" || name === "constructor") continue;
+        const paint = paints.has(name);
         proto[name] = function (...args) {
             window.__canvasCalls++;
+            if (paint) window.__paintCalls++;
             return d.value.apply(this, args);
         };
     }
@@ -178,11 +181,13 @@ for (const reducedMotion of ["no-preference", "reduce"]) {
     await context.addInitScript(countCanvasCalls);
     const page = await openGame(context);
     await page.waitForTimeout(2000);
-    const before = await page.evaluate(() => window.__canvasCalls);
+    const count = () => page.evaluate(() => [window.__canvasCalls, window.__paintCalls]);
+    const before = await count();
     await page.waitForTimeout(3000);
-    const calls = (await page.evaluate(() => window.__canvasCalls)) - before;
+    const after = await count();
     console.log(`idle start screen (${reducedMotion === "reduce" ? "reduced motion" : "full motion"}): ` +
-        `${Math.round(calls / 3)} canvas calls a second`);
+        `${Math.round((after[0] - before[0]) / 3)} canvas calls a second, ` +
+        `${Math.round((after[1] - before[1]) / 3)} of them painting`);
     await context.close();
 }
 
