@@ -19,11 +19,11 @@ void hud(GuiHandler& gui, HomeHandler& home, GameMaster& gm, qb::GameObject* res
 
     // Narrow enough to stay clear of the undo button; long scores shrink to fit. The caption above
     // tells a newcomer which number is which.
-    gui.Scoretxt = ui::label(canvas, "Score", "0 / 0", sv::kScoreFontSize, {440, 90}, {0.5f, 1},
+    gui.Scoretxt = ui::label(canvas, "Score", "0 / 0", sv::kScoreFontSize, {400, 90}, {0.5f, 1},
                              {0, -sv::kHudTop - 18});
     gui.Scoretxt->bold = true;
     qb::Text* caption = ui::label(canvas, "ScoreCaption", "SCORE / BEST", sv::kScoreCaptionFontSize,
-                                  {440, 44}, {0.5f, 1}, {0, -sv::kHudTop + 46});
+                                  {400, 44}, {0.5f, 1}, {0, -sv::kHudTop + 46});
     caption->color = qb::Color::rgb(sv::kMutedTextColor);
     ui::button(canvas, "PauseButton", "", "icon-pause", icon, {0, 1}, {edge, -sv::kHudTop}, quiet,
                ui::bind(&gm, &GameMaster::ClickToPause));
