@@ -5,7 +5,7 @@
 # The engine is the CMake web tree (build/web/cmake: the same source lists as the native build, with
 # Emscripten's toolchain file); this script builds it and assembles the app folder.
 # Usage: scripts/build-web.sh
-#   QB_WEB_OPT=-Oz           optimisation level (default -O2; kept in the web tree's cache)
+#   QB_WEB_OPT=-O2           optimisation level (default -Os; kept in the web tree's cache)
 #   QB_WEB_EXTRA="a.cpp -Idir"  extra sources and flags (a throwaway scene while developing; kept too)
 set -euo pipefail
 cd "$(dirname "$0")/.."

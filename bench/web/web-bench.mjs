@@ -43,8 +43,8 @@ function instrument() {
     const keep = (result) => {
         const exports = (result.instance || result).exports;
         for (const v of Object.values(exports)) if (v instanceof WebAssembly.Memory) window.__wasmMemory = v;
-        // sbrk(0) is the top of the heap: what the app has taken of its fixed memory at most.
-        if (exports.sbrk) window.__heapTop = () => exports.sbrk(0);
+        // The exports, for the top of the heap (heapTop below).
+        window.__wasmExports = exports;
         return result;
     };
     const streaming = WebAssembly.instantiateStreaming;
@@ -58,6 +58,20 @@ function pairedBoard() {
     const numbers = [];
     for (let c = 0; c < 5; ++c) numbers.push([2, 2, 4, 4, 8, 8, 16, 16].map((n, r) => n * 2 ** ((c + (r >> 1)) % 3)));
     return numbers;
+}
+
+// sbrk(0) is the top of the heap: what the app has taken of its memory at most. An optimised build
+// minifies the wasm's export names; the engine's script maps "_sbrk" to the short one.
+function heapTop(page) {
+    return page.evaluate(async () => {
+        const exports = window.__wasmExports;
+        if (!exports) return 0;
+        if (exports.sbrk) return exports.sbrk(0);
+        const script = document.querySelector('script[src*="quibrant."]');
+        const text = script ? await (await fetch(script.src)).text() : "";
+        const name = (text.match(/Module\["_sbrk"\]=Module\["asm"\]\["(\w+)"\]/) || [])[1];
+        return name && exports[name] ? exports[name](0) : 0;
+    });
 }
 
 const percentile = (values, p) => {
@@ -109,7 +123,7 @@ const browser = await launch();
     await context.addInitScript(instrument);
     const page = await openWithBoard(context, pairedBoard());
     const memoryAtStart = await page.evaluate(() => window.__wasmMemory && window.__wasmMemory.buffer.byteLength);
-    const heapAtStart = await page.evaluate(() => (window.__heapTop ? window.__heapTop() : 0));
+    const heapAtStart = await heapTop(page);
     // The first merge warms the JavaScript engine up and is not counted. Frames are timed from the
     // finger's lift until the board has settled: the flights, the merge, the fall and the refill.
     let merges = 0;
@@ -144,7 +158,7 @@ const browser = await launch();
         return { ms: window.__frameMs, drawn: window.__drawnMs.length };
     });
     const memoryAfter = await page.evaluate(() => window.__wasmMemory && window.__wasmMemory.buffer.byteLength);
-    const heapAfter = await page.evaluate(() => (window.__heapTop ? window.__heapTop() : 0));
+    const heapAfter = await heapTop(page);
     const final = await state(page);
     console.log(`frame script time during ${merges} merges: p95 ${percentile(ms, 95).toFixed(3)} ms, ` +
         `median ${percentile(ms, 50).toFixed(3)} ms, max ${Math.max(...ms).toFixed(3)} ms over ${ms.length} frames; ` +
@@ -153,7 +167,7 @@ const browser = await launch();
     console.log(`idle board: ${idle.drawn} of ${idle.ms.length} frames drawn in 2 s, frame script time ` +
         `p95 ${percentile(idle.ms, 95).toFixed(3)} ms`);
     console.log(`wasm memory: ${(memoryAtStart / 1048576).toFixed(2)} MiB at start, ` +
-        `${(memoryAfter / 1048576).toFixed(2)} MiB after the merges (score ${final.score}, growth disabled); ` +
+        `${(memoryAfter / 1048576).toFixed(2)} MiB after the merges (score ${final.score}; ${memoryAfter > memoryAtStart ? "it grew" : "no growth"}); ` +
         `top of the heap (static data, stack, allocations) ${(heapAtStart / 1048576).toFixed(2)} MiB at start, ` +
         `${(heapAfter / 1048576).toFixed(2)} MiB after`);
     await context.close();

@@ -74,37 +74,46 @@ DeviceRect CanvasRenderer::deviceBounds(const DrawItem& d) const {
     return {x0 - pad, y0 - pad, x1 - x0 + 2 * pad, y1 - y0 + 2 * pad};
 }
 
-bool CanvasRenderer::changedArea(DeviceRect& area) const {
+CanvasRenderer::Change CanvasRenderer::compare(DeviceRect& area) const {
     const DrawList& now = building_;
     const DrawList& before = drawn_;
-    if (now.items.size() != before.items.size()) return false;
-    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    if (now.items.size() != before.items.size()) return Change::Whole;
+    const float w = std::round(width_ * dpr_), h = std::round(height_ * dpr_);
+    const float most = kMaxPartialShare * w * h;
+    float x0 = w, y0 = h, x1 = 0, y1 = 0;  // empty
     auto add = [&](const DeviceRect& r) {
-        x0 = std::min(x0, r.x), y0 = std::min(y0, r.y);
-        x1 = std::max(x1, r.x + r.width), y1 = std::max(y1, r.y + r.height);
+        const float rx0 = std::max(0.0f, std::floor(r.x)), ry0 = std::max(0.0f, std::floor(r.y));
+        const float rx1 = std::min(w, std::ceil(r.x + r.width)), ry1 = std::min(h, std::ceil(r.y + r.height));
+        if (rx1 <= rx0 || ry1 <= ry0) return;  // off the screen
+        x0 = std::min(x0, rx0);
+        y0 = std::min(y0, ry0);
+        x1 = std::max(x1, rx1);
+        y1 = std::max(y1, ry1);
     };
+    bool changed = false;
     for (size_t i = 0; i < now.items.size(); ++i) {
         if (now.items[i] == before.items[i]) continue;
+        changed = true;
         add(deviceBounds(now.items[i]));
         add(deviceBounds(before.items[i]));
+        if (x1 > x0 && y1 > y0 && (x1 - x0) * (y1 - y0) > most) return Change::Whole;
     }
-    const float w = std::round(width_ * dpr_), h = std::round(height_ * dpr_);
-    x0 = std::max(0.0f, std::floor(x0)), y0 = std::max(0.0f, std::floor(y0));
-    x1 = std::min(w, std::ceil(x1)), y1 = std::min(h, std::ceil(y1));
+    if (!changed) return Change::None;
     area = x1 > x0 && y1 > y0 ? DeviceRect{x0, y0, x1 - x0, y1 - y0} : DeviceRect{0, 0, 0, 0};
-    return area.width * area.height <= kMaxPartialShare * w * h;
+    return Change::Part;
 }
 
 bool CanvasRenderer::renderFrame() {
     buildDrawList(building_);
     float w = screen::width(), h = screen::height(), dpr = screen::devicePixelRatio();
     bool screenChanged = w != width_ || h != height_ || dpr != dpr_;
-    if (!dirty_ && !screenChanged && building_ == drawn_) return false;
     // Only what moved, when little moved (a decoration turning on an idle screen): the items that
     // reach into the changed area are drawn again, clipped to it; changes wholly off the screen draw
     // nothing at all.
     DeviceRect area{0, 0, 0, 0};
-    const bool partial = !dirty_ && !screenChanged && changedArea(area);
+    const Change change = dirty_ || screenChanged ? Change::Whole : compare(area);
+    if (change == Change::None) return false;
+    const bool partial = change == Change::Part;
     width_ = w;
     height_ = h;
     dpr_ = dpr;

@@ -29,9 +29,10 @@ private:
     void encode(const DrawList& list, const DeviceRect* area);
     /// An item's bounds in device pixels, a little generous.
     DeviceRect deviceBounds(const DrawItem& d) const;
-    /// The device-pixel area covering every change since the last frame drawn (empty when the changes
-    /// lie off the screen); false when the whole screen must be drawn.
-    bool changedArea(DeviceRect& area) const;
+    enum class Change { None, Part, Whole };
+    /// How this frame's list differs from the last one drawn; for Part, `area` is the device-pixel
+    /// rectangle covering every change (empty when the changes lie off the screen).
+    Change compare(DeviceRect& area) const;
 
     DrawList building_, drawn_;
     size_t encodedCount_ = 0;
