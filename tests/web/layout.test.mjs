@@ -1,10 +1,11 @@
 // The page's layout on a phone: every button is large enough for a finger and no two touch areas
-// overlap each other or the board; a phone held sideways is asked to turn upright, a desktop window is not.
+// overlap each other or the board; the game keeps out of the notch and the home bar; a phone held
+// sideways is asked to turn upright, a desktop window is not.
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
-import { testBoard } from "./lib/boards.mjs";
-import { DESKTOP, PHONE, launch, newContext, openGame, waitForState } from "./lib/browser.mjs";
+import { centre, index, testBoard } from "./lib/boards.mjs";
+import { DESKTOP, PHONE, launch, newContext, openGame, touchDrag, waitForState } from "./lib/browser.mjs";
 import { objectRect, openWithBoard, press } from "./lib/game.mjs";
 
 const MIN_TOUCH = 44;  // CSS pixels
@@ -64,6 +65,27 @@ describe("layout", () => {
         const popUp = await rectsOf(page, ["CONTINUEButton", "HOMEButton"]);
         assertTouchable(popUp);
         assertApart(popUp);
+        await context.close();
+    });
+
+    test("the game stays inside the phone's safe area, and touches still find their blocks", async () => {
+        const context = await newContext(browser, PHONE);
+        const page = await openWithBoard(context, testBoard());
+        const cdp = await context.newCDPSession(page);
+        await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets: { top: 44, bottom: 34, left: 0, right: 0 } });
+        const game = await page.waitForFunction(() => {
+            const r = document.getElementById("game").getBoundingClientRect();
+            return r.top === 44 ? r.toJSON() : null;
+        }).then((h) => h.jsonValue());
+        assert.equal(game.bottom, PHONE.height - 34);
+        const s = await waitForState(page, (x) => x.board[index(0, 7)].rect.y >= 44, "the board laid out again");
+        for (const name of ["PauseButton", "RestartButton"]) {
+            const r = await objectRect(page, name);
+            assert.ok(r.y >= 44, `${name} clears the notch: ${r.y}`);
+        }
+        await touchDrag(page, [0, 1, 2].map((c) => centre(s.board[index(c, 0)].rect)));
+        await waitForState(page, (x) => x.score === 8, "the chain of 2, 2 and 4 merged");
+        await cdp.detach();
         await context.close();
     });
 
