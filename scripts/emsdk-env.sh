@@ -36,8 +36,12 @@ qb_web_configure() {
         return 0 # the build re-runs the configure itself when a CMakeLists.txt or a source list changes
     fi
     mkdir -p "$qb_web_tree"
+    # The launchers carry this environment into the tree, so `cmake --build build/web/cmake` works on
+    # its own too.
+    local env="env;NODE_PATH=$NODE_PATH;EM_CACHE=$EM_CACHE"
     cmake -S . -B "$qb_web_tree" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-        -DCMAKE_CXX_COMPILER_LAUNCHER="$PWD/scripts/compile-log.sh;$PWD/$qb_web_tree/compile-logs" \
+        -DCMAKE_CXX_COMPILER_LAUNCHER="$env;$PWD/scripts/compile-log.sh;$PWD/$qb_web_tree/compile-logs" \
+        -DCMAKE_CXX_LINKER_LAUNCHER="$env" \
         "${args[@]}" >"$qb_web_tree.configure.log" 2>&1 ||
         { cat "$qb_web_tree.configure.log" >&2; echo "web: configuring $qb_web_tree failed" >&2; return 1; }
 }
