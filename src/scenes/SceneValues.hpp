@@ -97,7 +97,7 @@ constexpr float kIconButtonSize = kMinTouchSize;
 constexpr float kHudMargin = 40;
 constexpr float kHudTop = 100;  // centre of the score bar below the top edge
 constexpr float kScoreCaptionFontSize = 30;  // "SCORE / BEST" above the score label
-constexpr unsigned kUndoButtonColor = 0x3D7BE0;  // a filled disc: it must not look like restart's arrow
+constexpr unsigned kUndoButtonColor = kButtonColor;  // a filled disc: it must not look like restart's arrow
 constexpr qb::Vec2 kButtonSize{460, 130};
 constexpr qb::Vec2 kPanelSize{820, 760};
 constexpr float kNoMoveLeftShowTime = 2.3f;  // gone just before the game-over screen opens
