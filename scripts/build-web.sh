@@ -2,65 +2,21 @@
 # Builds the web app with Debian's Emscripten into build/web/dist: the page, its style, the engine's
 # script and wasm and the page's own script (both named by their content hash, so the server lets
 # browsers keep them), the manifest and icons, the service worker, and a .gz beside every text file.
+# The engine is the CMake web tree (build/web/cmake: the same source lists as the native build, with
+# Emscripten's toolchain file); this script builds it and assembles the app folder.
 # Usage: scripts/build-web.sh
-#   QB_WEB_OPT=-Oz           optimisation level (default -O2)
-#   QB_WEB_DIRS="platform"   the portable folders to compile (default: all of them)
-#   QB_WEB_EXTRA="a.cpp -Idir"  extra sources and flags (a throwaway scene while developing)
+#   QB_WEB_OPT=-O2           optimisation level (default -Os; kept in the web tree's cache)
+#   QB_WEB_EXTRA="a.cpp -Idir"  extra sources and flags (a throwaway scene while developing; kept too)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/emsdk-env.sh
 
-out=build/web
-obj=$out/obj
-dist=$out/dist
+dist=build/web/dist
 page=src/ports/web/page
-mkdir -p "$obj" "$dist"
-qb_json_include "$obj/include"
-
-read -r -a dirs <<<"${QB_WEB_DIRS:-platform board rewards shell tutorial services scenes}"
-read -r -a extra <<<"${QB_WEB_EXTRA:-}"
-sources=()
-for dir in "${dirs[@]}"; do
-    [ -d "src/$dir" ] || continue
-    while IFS= read -r -d '' f; do sources+=("$f"); done < <(find "src/$dir" -name '*.cpp' -print0 | sort -z)
-done
-while IFS= read -r -d '' f; do sources+=("$f"); done < <(find src/ports/web -name '*.cpp' -print0 | sort -z)
-extra_flags=()
-for x in "${extra[@]}"; do
-    case "$x" in *.cpp) sources+=("$x") ;; *) extra_flags+=("$x") ;; esac
-done
-
-opt=${QB_WEB_OPT:--O2}
-cxxflags=(-std=c++20 "$opt" "-DQB_APP_VERSION='\"$(head -n1 VERSION)\"'" -Wall -Wextra -Wno-deprecated-experimental-coroutine -Isrc "-I$obj/include"
-    "${extra_flags[@]}")
-exports=_qb_start,_qb_frame,_qb_resize,_qb_visibility,_qb_invalidate,_qb_pointer,_qb_key,_qb_state,_qb_http_done
-exports+=,_qb_object_rect,_qb_scratch,_malloc,_free,_sbrk
-ldflags=("$opt" -sMODULARIZE=1 -sEXPORT_NAME=createQuibrant -sENVIRONMENT=web -sFILESYSTEM=0
-    -sALLOW_MEMORY_GROWTH=0 -sINITIAL_MEMORY=16MB -sTOTAL_STACK=1MB -sDYNAMIC_EXECUTION=0
-    -sEXPORTED_FUNCTIONS="$exports" -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8
-)
-
-# Compiling and linking go through make, so a rebuild compiles only what changed.
-objects=()
-for src in "${sources[@]}"; do objects+=("$obj/${src%.cpp}.o"); done
-{
-    echo "CXXFLAGS := ${cxxflags[*]}"
-    echo "LDFLAGS := ${ldflags[*]}"
-    echo "OBJECTS := ${objects[*]}"
-    echo "$obj/quibrant.js: \$(OBJECTS) scripts/build-web.sh"
-    printf '\tem++ $(LDFLAGS) $(OBJECTS) -o $@\n'
-    echo "$obj/%.o: %.cpp scripts/build-web.sh"
-    printf '\t@mkdir -p $(dir $@)\n\tem++ $(CXXFLAGS) -MMD -MP -c $< -o $@\n'
-    echo "-include \$(OBJECTS:.o=.d)"
-} >"$obj/Makefile.new"
-# A changed flag or file list rebuilds everything.
-if ! cmp -s "$obj/Makefile.new" "$obj/Makefile"; then
-    rm -f "${objects[@]}" "$obj/quibrant.js"
-    mv "$obj/Makefile.new" "$obj/Makefile"
-else
-    rm "$obj/Makefile.new"
-fi
-make -s -f "$obj/Makefile" -j"$(nproc)" "$obj/quibrant.js"
+qb_web_configure
+echo "build-web: building the engine in $qb_web_tree"
+cmake --build "$qb_web_tree" --target quibrant --parallel "$(nproc)"
+obj=$qb_web_tree/src
 
 # --- the app folder ---
 hash_of() { sha256sum "$@" | sha256sum | cut -c1-12; }

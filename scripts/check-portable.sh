@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Compiles every .cpp of the portable core with Debian's Emscripten (clang 14 + libc++ 14), so that a
-# libstdc++-only feature (<format>, <coroutine>, newer ranges) fails here rather than in the web build.
+# Compiles the portable core with Debian's Emscripten (clang 14 + libc++ 14), so that a libstdc++-only
+# feature (<format>, <coroutine>, newer ranges) fails here rather than in the web app. It builds the
+# core of the web tree (build/web/cmake, the one scripts/build-web.sh links), so the web build that
+# follows compiles nothing twice, and reports every source of the core: errors, warnings, or clean.
 # Usage: scripts/check-portable.sh [--werror]
 #   --werror     also fail on files that compile with warnings
-#   QB_PORTABLE_FLAGS="..."   extra compiler flags
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
 
@@ -15,81 +16,51 @@ for arg in "$@"; do
     esac
 done
 
-portable_dirs=(platform board rewards shell tutorial services scenes)
-out=build/portable-check
-
 if ! command -v em++ >/dev/null 2>&1; then
     echo "check-portable: em++ not found; scripts/deps.sh installs Debian's emscripten" >&2
     exit 1
 fi
 
-sources=()
-for dir in "${portable_dirs[@]}"; do
-    [ -d "src/$dir" ] || continue
-    while IFS= read -r -d '' f; do sources+=("$f"); done < <(find "src/$dir" -name '*.cpp' -print0 | sort -z)
-done
+source scripts/emsdk-env.sh
+qb_web_configure || exit 1
+build_log=$qb_web_tree/check-portable.log
+# -k: one broken file does not hide the state of the others.
+cmake --build "$qb_web_tree" --target quibrant_core --parallel "$(nproc)" -- -k >"$build_log" 2>&1
+logs=$qb_web_tree/compile-logs
+mapfile -t sources < <(sed '/^$/d' "$qb_web_tree/core-sources.txt")
 if [ ${#sources[@]} -eq 0 ]; then
-    echo "check-portable: no portable sources yet under src/{$(IFS=,; echo "${portable_dirs[*]}")}, nothing to check"
+    echo "check-portable: the core has no sources, nothing to check"
     exit 0
 fi
 
-source scripts/emsdk-env.sh
-mkdir -p "$out/obj" "$out/log"
-qb_json_include "$out/include"
-
-# -Wno-deprecated-experimental-coroutine: libc++ 14 has coroutines only as <experimental/coroutine>,
-# which src/platform/Coro.hpp selects on purpose; clang would warn about it in every file.
-flags=(-std=c++20 "-DQB_APP_VERSION=\"$(head -n1 VERSION)\"" -Wall -Wextra -Wno-deprecated-experimental-coroutine -Isrc "-I$out/include")
-# shellcheck disable=SC2206
-[ -n "${QB_PORTABLE_FLAGS:-}" ] && flags+=($QB_PORTABLE_FLAGS)
-printf '%s\n' "${flags[@]}" >"$out/flags"
-
-log_of() { local key=${1#src/}; echo "$out/log/${key//\//__}.log"; }
-
-# Prints "ok|warn|fail <source>"; run in parallel by xargs, so it reads the flags from their file.
-# shellcheck disable=SC2317  # called through xargs
-compile_one() {
-    local src=$1 log obj flags
-    log=$(log_of "$src")
-    obj=${log%.log}.o
-    obj=$out/obj/${obj##*/}
-    mapfile -t flags <"$out/flags"
-    if em++ "${flags[@]}" -c "$src" -o "$obj" >"$log" 2>&1; then
-        if grep -q 'warning:' "$log"; then echo "warn $src"; else echo "ok $src"; fi
-    else
-        echo "fail $src"
-    fi
-}
-export -f compile_one log_of
-export out
-
-# shellcheck disable=SC2016  # $1 belongs to the inner shell
-results=$(printf '%s\0' "${sources[@]}" | xargs -0 -n1 -P "$(nproc)" bash -c 'compile_one "$1"' _)
+log_of() { local key=${1##*/src/}; echo "$logs/${key//\//__}.log"; }
+rel() { echo "src/${1##*/src/}"; }
 
 failures=0
 warnings=0
-while read -r status src; do
+reported=()
+for src in "${sources[@]}"; do
     log=$(log_of "$src")
-    case "$status" in
-        fail)
-            failures=$((failures + 1))
-            echo "FAIL $src: $(grep -m1 'error:' "$log" || tail -n1 "$log")"
-            ;;
-        warn)
-            warnings=$((warnings + 1))
-            echo "WARN $src: $(grep -m1 'warning:' "$log")"
-            ;;
-    esac
-done <<<"$results"
+    if [ ! -f "$log.rc" ]; then
+        failures=$((failures + 1))
+        reported+=("$src")
+        echo "FAIL $(rel "$src"): not compiled (see $build_log)"
+    elif [ "$(cat "$log.rc")" != 0 ]; then
+        failures=$((failures + 1))
+        reported+=("$src")
+        echo "FAIL $(rel "$src"): $(grep -m1 'error:' "$log" || tail -n1 "$log")"
+    elif grep -q 'warning:' "$log"; then
+        warnings=$((warnings + 1))
+        [ $werror -eq 1 ] && reported+=("$src")
+        echo "WARN $(rel "$src"): $(grep -m1 'warning:' "$log")"
+    fi
+done
 
 # Full compiler output of the failing files, after the one-line list.
-if [ $failures -gt 0 ] || { [ $werror -eq 1 ] && [ $warnings -gt 0 ]; }; then
-    while read -r status src; do
-        [ "$status" = fail ] || { [ $werror -eq 1 ] && [ "$status" = warn ]; } || continue
-        echo "---- $src"
-        cat "$(log_of "$src")"
-    done <<<"$results"
-fi
+for src in "${reported[@]}"; do
+    echo "---- $(rel "$src")"
+    cat "$(log_of "$src")" 2>/dev/null
+done
 
 total=${#sources[@]}
 echo "check-portable: $((total - failures)) of $total portable sources compile with em++ $(em++ --version | sed -n '1s/.* \([0-9][0-9.]*\) .*/\1/p')" \

@@ -1,24 +1,32 @@
 #!/usr/bin/env bash
 # Installs what the build, the tests and the web app need, and nothing that is already there.
-# Usage: scripts/deps.sh [native|web|all]   (default: all)
+# Usage: scripts/deps.sh [native|web|play|all]   (default: all)
+#   play: only what ./play needs (the server, the web build), not the test libraries or the browser
 set -euo pipefail
 cd "$(dirname "$0")/.."
 want=${1:-all}
 
 native_pkgs=(cmake g++ make pkg-config libgtest-dev libbenchmark-dev nlohmann-json3-dev libboost-dev)
 web_pkgs=(emscripten node-acorn chromium)
+play_pkgs=(cmake g++ make pkg-config nlohmann-json3-dev libmicrohttpd-dev emscripten node-acorn)
 
 missing=()
 check() { for p in "$@"; do dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p"); done; }
 case "$want" in
   native) check "${native_pkgs[@]}" ;;
   web) check "${web_pkgs[@]}" ;;
+  play) check "${play_pkgs[@]}" ;;
   all) check "${native_pkgs[@]}" "${web_pkgs[@]}" ;;
-  *) echo "usage: $0 [native|web|all]" >&2; exit 2 ;;
+  *) echo "usage: $0 [native|web|play|all]" >&2; exit 2 ;;
 esac
 
 # Node and npm come with the machine's nodejs package (Debian's npm conflicts with it): only add it when absent.
-if [ "$want" != native ] && ! command -v npm >/dev/null 2>&1; then missing+=(nodejs npm); fi
+# Playing needs node (the icons are drawn by a node script), not npm.
+if [ "$want" = play ]; then
+  command -v node >/dev/null 2>&1 || missing+=(nodejs)
+elif [ "$want" != native ] && ! command -v npm >/dev/null 2>&1; then
+  missing+=(nodejs npm)
+fi
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "deps: installing ${missing[*]}"
@@ -28,7 +36,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-if [ "$want" != native ] && [ -f tests/web/package.json ]; then
+if { [ "$want" = web ] || [ "$want" = all ]; } && [ -f tests/web/package.json ]; then
   if [ ! -d tests/web/node_modules/playwright-core ]; then
     echo "deps: installing browser test packages"
     (cd tests/web && npm ci --no-audit --no-fund --loglevel=error || npm install --no-audit --no-fund --loglevel=error)

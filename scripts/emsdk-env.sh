@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sourced by the scripts that run Debian's Emscripten: sets up its environment the same way for all.
 #   source scripts/emsdk-env.sh            (from the repository root)
-#   qb_json_include DIR                     makes DIR/nlohmann, for -IDIR
+#   qb_web_configure                        configures the web tree, $qb_web_tree (CMake)
 
 # emcc's JS tools need Debian's node modules (acorn).
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
@@ -23,9 +23,25 @@ if [ -z "${EM_CACHE:-}" ]; then
     unset qb_system_cache qb_entry qb_name
 fi
 
-# nlohmann/json is header-only, but /usr/include itself must never be on Emscripten's path (glibc's
-# headers would shadow its own): a folder holding just a link to it is.
-qb_json_include() {
-    mkdir -p "$1"
-    ln -sfn /usr/include/nlohmann "$1/nlohmann"
+# The web tree: the top-level CMakeLists.txt built with Emscripten's toolchain file (the portable core
+# and the web port). Every compile goes through scripts/compile-log.sh, which keeps its messages for
+# scripts/check-portable.sh. QB_WEB_OPT and QB_WEB_EXTRA pass on to the cache when set.
+qb_web_tree=build/web/cmake
+qb_web_configure() {
+    local toolchain args=()
+    toolchain=$(em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake
+    [ -n "${QB_WEB_OPT+set}" ] && args+=("-DQB_WEB_OPT=$QB_WEB_OPT")
+    [ -n "${QB_WEB_EXTRA+set}" ] && args+=("-DQB_WEB_EXTRA=$QB_WEB_EXTRA")
+    if [ -f "$qb_web_tree/CMakeCache.txt" ] && [ ${#args[@]} -eq 0 ]; then
+        return 0 # the build re-runs the configure itself when a CMakeLists.txt or a source list changes
+    fi
+    mkdir -p "$qb_web_tree"
+    # The launchers carry this environment into the tree, so `cmake --build build/web/cmake` works on
+    # its own too.
+    local env="env;NODE_PATH=$NODE_PATH;EM_CACHE=$EM_CACHE"
+    cmake -S . -B "$qb_web_tree" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_CXX_COMPILER_LAUNCHER="$env;$PWD/scripts/compile-log.sh;$PWD/$qb_web_tree/compile-logs" \
+        -DCMAKE_CXX_LINKER_LAUNCHER="$env" \
+        "${args[@]}" >"$qb_web_tree.configure.log" 2>&1 ||
+        { cat "$qb_web_tree.configure.log" >&2; echo "web: configuring $qb_web_tree failed" >&2; return 1; }
 }

@@ -6,6 +6,7 @@
 //   unrecorded warm-up merge): performance.now around each animation-frame callback (headless
 //   Chromium runs frames on a fixed 60 Hz clock, so gaps between frames say nothing)
 // - an idle board: how many frames draw, and their script time
+// - the idle start screen: canvas calls a second (its decorations move), and with reduced motion
 // - the wasm memory's size, at start and after the merges
 import { centre, findChain } from "../../tests/web/lib/boards.mjs";
 import { PHONE, baseUrl, launch, newContext, openGame, state, touchDrag, waitForState } from "../../tests/web/lib/browser.mjs";
@@ -42,8 +43,8 @@ function instrument() {
     const keep = (result) => {
         const exports = (result.instance || result).exports;
         for (const v of Object.values(exports)) if (v instanceof WebAssembly.Memory) window.__wasmMemory = v;
-        // sbrk(0) is the top of the heap: what the app has taken of its fixed memory at most.
-        if (exports.sbrk) window.__heapTop = () => exports.sbrk(0);
+        // The exports, for the top of the heap (heapTop below).
+        window.__wasmExports = exports;
         return result;
     };
     const streaming = WebAssembly.instantiateStreaming;
@@ -57,6 +58,20 @@ function pairedBoard() {
     const numbers = [];
     for (let c = 0; c < 5; ++c) numbers.push([2, 2, 4, 4, 8, 8, 16, 16].map((n, r) => n * 2 ** ((c + (r >> 1)) % 3)));
     return numbers;
+}
+
+// sbrk(0) is the top of the heap: what the app has taken of its memory at most. An optimised build
+// minifies the wasm's export names; the engine's script maps "_sbrk" to the short one.
+function heapTop(page) {
+    return page.evaluate(async () => {
+        const exports = window.__wasmExports;
+        if (!exports) return 0;
+        if (exports.sbrk) return exports.sbrk(0);
+        const script = document.querySelector('script[src*="quibrant."]');
+        const text = script ? await (await fetch(script.src)).text() : "";
+        const name = (text.match(/Module\["_sbrk"\]=Module\["asm"\]\["(\w+)"\]/) || [])[1];
+        return name && exports[name] ? exports[name](0) : 0;
+    });
 }
 
 const percentile = (values, p) => {
@@ -108,7 +123,7 @@ const browser = await launch();
     await context.addInitScript(instrument);
     const page = await openWithBoard(context, pairedBoard());
     const memoryAtStart = await page.evaluate(() => window.__wasmMemory && window.__wasmMemory.buffer.byteLength);
-    const heapAtStart = await page.evaluate(() => (window.__heapTop ? window.__heapTop() : 0));
+    const heapAtStart = await heapTop(page);
     // The first merge warms the JavaScript engine up and is not counted. Frames are timed from the
     // finger's lift until the board has settled: the flights, the merge, the fall and the refill.
     let merges = 0;
@@ -143,7 +158,7 @@ const browser = await launch();
         return { ms: window.__frameMs, drawn: window.__drawnMs.length };
     });
     const memoryAfter = await page.evaluate(() => window.__wasmMemory && window.__wasmMemory.buffer.byteLength);
-    const heapAfter = await page.evaluate(() => (window.__heapTop ? window.__heapTop() : 0));
+    const heapAfter = await heapTop(page);
     const final = await state(page);
     console.log(`frame script time during ${merges} merges: p95 ${percentile(ms, 95).toFixed(3)} ms, ` +
         `median ${percentile(ms, 50).toFixed(3)} ms, max ${Math.max(...ms).toFixed(3)} ms over ${ms.length} frames; ` +
@@ -152,9 +167,42 @@ const browser = await launch();
     console.log(`idle board: ${idle.drawn} of ${idle.ms.length} frames drawn in 2 s, frame script time ` +
         `p95 ${percentile(idle.ms, 95).toFixed(3)} ms`);
     console.log(`wasm memory: ${(memoryAtStart / 1048576).toFixed(2)} MiB at start, ` +
-        `${(memoryAfter / 1048576).toFixed(2)} MiB after the merges (score ${final.score}, growth disabled); ` +
+        `${(memoryAfter / 1048576).toFixed(2)} MiB after the merges (score ${final.score}; ${memoryAfter > memoryAtStart ? "it grew" : "no growth"}); ` +
         `top of the heap (static data, stack, allocations) ${(heapAtStart / 1048576).toFixed(2)} MiB at start, ` +
         `${(heapAfter / 1048576).toFixed(2)} MiB after`);
     await context.close();
 }
+// --- the idle start screen: every call of a 2D-context method, over 3 s after it has settled ---
+function countCanvasCalls() {
+    window.__canvasCalls = 0;
+    window.__paintCalls = 0;  // the calls that paint: fills, strokes, images, text
+    const paints = new Set(["fill", "fillRect", "stroke", "strokeRect", "drawImage", "fillText", "strokeText"]);
+    const proto = CanvasRenderingContext2D.prototype;
+    for (const name of Object.getOwnPropertyNames(proto)) {
+        const d = Object.getOwnPropertyDescriptor(proto, name);
+        if (typeof d.value !== "function" || name === "constructor") continue;
+        const paint = paints.has(name);
+        proto[name] = function (...args) {
+            window.__canvasCalls++;
+            if (paint) window.__paintCalls++;
+            return d.value.apply(this, args);
+        };
+    }
+}
+for (const reducedMotion of ["no-preference", "reduce"]) {
+    const context = await browser.newContext({ viewport: { width: PHONE.width, height: PHONE.height },
+        deviceScaleFactor: PHONE.deviceScaleFactor, hasTouch: true, isMobile: true, reducedMotion });
+    await context.addInitScript(countCanvasCalls);
+    const page = await openGame(context);
+    await page.waitForTimeout(2000);
+    const count = () => page.evaluate(() => [window.__canvasCalls, window.__paintCalls]);
+    const before = await count();
+    await page.waitForTimeout(3000);
+    const after = await count();
+    console.log(`idle start screen (${reducedMotion === "reduce" ? "reduced motion" : "full motion"}): ` +
+        `${Math.round((after[0] - before[0]) / 3)} canvas calls a second, ` +
+        `${Math.round((after[1] - before[1]) / 3)} of them painting`);
+    await context.close();
+}
+
 await browser.close();

@@ -4,10 +4,15 @@
 
 #include "board/blockcontroler.hpp"
 #include "platform/Engine.hpp"
+#include "platform/Screen.hpp"
 #include "platform/Tween.hpp"
 #include "platform/Ui.hpp"
 
 namespace quibrant {
+
+float DublicateBlockHandler::flightTime() {
+    return qb::screen::reducedMotion() ? kReducedFlightTime : kFlightTime;
+}
 
 void DublicateBlockHandler::BlockMoveToPos(blockcontroler& currentBlock, blockcontroler& lastBolck,
                                            qb::GameObject& gameGround, std::function<void()> callBack) {
@@ -24,7 +29,7 @@ void DublicateBlockHandler::BlockMoveToPos(blockcontroler& currentBlock, blockco
     copy->tag = kTag;
     copy->setParent(&lastBolck.gameObject(), true);
     qb::Ref<qb::GameObject> ref(copy);
-    qb::tween::move(*copy, lastBolck.gameObject().worldPosition(), kFlightTime)
+    qb::tween::move(*copy, lastBolck.gameObject().worldPosition(), flightTime())
             .setEase(qb::Ease::InSine)
             .onComplete([this, ref, callBack] { MoveComplete(ref, callBack); });
 }
@@ -33,7 +38,7 @@ void DublicateBlockHandler::BlockMoveToZero(qb::GameObject& obj, qb::Vec3 pos,
                                             std::function<void()> callBack) {
     qb::tween::killAll(obj);  // the first flight's completion must never run
     qb::Ref<qb::GameObject> ref(&obj);
-    qb::tween::moveLocal(obj, pos, kFlightTime).onComplete([this, ref, callBack] {
+    qb::tween::moveLocal(obj, pos, flightTime()).onComplete([this, ref, callBack] {
         MoveComplete(ref, callBack);
     });
 }

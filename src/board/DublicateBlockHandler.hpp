@@ -21,6 +21,9 @@ public:
     static constexpr const char* kTag = "DuplicateBlock";
     static constexpr int kSortingOrder = -1;  ///< behind the blocks
     static constexpr float kFlightTime = 0.15f;
+    /// Each leg of a flight when the player asked for less motion.
+    static constexpr float kReducedFlightTime = 0.05f;
+    static float flightTime();
 
 private:
     /// Only the copy made last in a release runs `callBack`; every copy is destroyed.

@@ -37,10 +37,40 @@ void clearLinePart(DrawItem& d) {
     d.roundCaps = false;
 }
 
+Color tinted(Color c, Color tint) { return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}; }
+
+// The disabled tint in force at each object of the walk: the walk visits parents before their children,
+// so a stack of the current object's ancestors carries it down.
+class TintStack {
+public:
+    void clear() { stack_.clear(); }
+    /// `mayHoldButton`: the walk found something that catches the pointer (every button does).
+    Color enter(const GameObject& obj, bool mayHoldButton) {
+        while (!stack_.empty() && stack_.back().obj != obj.parent()) stack_.pop_back();
+        Color tint = stack_.empty() ? Color{} : stack_.back().tint;
+        if (mayHoldButton)
+            for (auto& c : obj.components())
+                if (c->builtin() == Component::Builtin::Button && c->enabled() && c->alive())
+                    if (auto* b = static_cast<const Button*>(c.get()); !b->interactable)
+                        tint = tinted(tint, b->disabledTint);
+        stack_.push_back({&obj, tint});
+        return tint;
+    }
+
+private:
+    struct Entry {
+        const GameObject* obj;
+        Color tint;
+    };
+    std::vector<Entry> stack_;
+};
+
 }  // namespace
 
 void buildDrawList(DrawList& out) {
     size_t n = 0;
+    static TintStack tints;  // kept, so its storage is reused from frame to frame
+    tints.clear();
     // The next item, with the members every kind sets.
     const scene_walk::Context* at = nullptr;  // the object being visited, for its clip
     auto next = [&](DrawItem::Kind kind, int sortOrder, const Affine2& transform, Vec2 size, Color color,
@@ -59,15 +89,16 @@ void buildDrawList(DrawList& out) {
         return d;
     };
     scene_walk::walk([&](GameObject& obj, const scene_walk::Context& ctx, const scene_walk::Elements& el) {
+        const Color tint = tints.enter(obj, el.catchesPointer);
         if (ctx.alpha <= 0) return;
         at = &ctx;
         Vec2 size = obj.rect() ? obj.rect()->size : Vec2{1, 1};
         if (Image* img = el.image) {
             float a = img->color.a * ctx.alpha;
             if (a > 0 && (img->fillMethod == Image::Fill::None || img->fillAmount > 0)) {
-                DrawItem& d =
-                        next(img->shape == Image::Shape::Circle ? DrawItem::Kind::Circle : DrawItem::Kind::Rect,
-                             ctx.sortOrder, ctx.matrix, size, img->color.withAlpha(a), obj);
+                DrawItem& d = next(
+                        img->shape == Image::Shape::Circle ? DrawItem::Kind::Circle : DrawItem::Kind::Rect,
+                        ctx.sortOrder, ctx.matrix, size, tinted(img->color.withAlpha(a), tint), obj);
                 d.cornerRadius = img->cornerRadius;
                 d.fill = img->fillMethod;
                 d.fillAmount = std::clamp(img->fillAmount, 0.0f, 1.0f);
@@ -79,7 +110,8 @@ void buildDrawList(DrawList& out) {
         if (Text* t = el.text) {
             float a = t->color.a * ctx.alpha;
             if (a > 0 && !t->text.empty()) {
-                DrawItem& d = next(DrawItem::Kind::Text, ctx.sortOrder, ctx.matrix, size, t->color.withAlpha(a), obj);
+                DrawItem& d = next(DrawItem::Kind::Text, ctx.sortOrder, ctx.matrix, size,
+                                   tinted(t->color.withAlpha(a), tint), obj);
                 d.text = t->text;
                 d.fontSize = t->fontSize;
                 d.align = t->align;
@@ -92,7 +124,8 @@ void buildDrawList(DrawList& out) {
         if (LineRenderer* l = el.line) {
             float a = l->material.color.a * ctx.alpha;
             if (a > 0 && l->positions.size() >= 2) {
-                DrawItem& d = next(DrawItem::Kind::Line, l->sortingOrder, {}, {}, l->material.color.withAlpha(a), obj);
+                DrawItem& d = next(DrawItem::Kind::Line, l->sortingOrder, {}, {},
+                                   tinted(l->material.color.withAlpha(a), tint), obj);
                 d.width = l->width;
                 d.roundCaps = l->numCapVertices > 0;
                 d.points.clear();

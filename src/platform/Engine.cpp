@@ -1,3 +1,18 @@
+// The engine: scenes, objects and components, and the frame. One frame (Engine::tick, called by the
+// port once per display frame with the real time that passed) runs in this order:
+//   1. clocks: frame count, unscaled and scaled frame time, game and real time;
+//   2. work handed to the main thread from elsewhere (main_thread::drain), screen canvases fitted;
+//   3. input: the touch and mouse state of this frame, then pointer presses and releases on buttons
+//      and toggles (UiEvents);
+//   4. start() of components that became active since the last frame;
+//   5. fixed steps: fixedUpdate() once per 0.02 s of game time that has accumulated (zero or more);
+//   6. update() of every active component;
+//   7. timed routines (routines::step), then tweens (game-time and real-time ones);
+//   8. lateUpdate() of every active component;
+//   9. end of frame: delayed and pending destruction (destroy calls may destroy more), components
+//      removed on their own, a scene load that was asked for, and freeing what was destroyed.
+// After the frame a port builds the draw list (buildDrawList) from what it left; the web port draws it
+// only when it looks different from the last one drawn.
 #include "platform/Engine.hpp"
 
 #include <algorithm>

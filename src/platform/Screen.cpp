@@ -8,6 +8,7 @@ struct ScreenState {
     float width = kReferenceWidth;
     float height = kReferenceHeight;
     float dpr = 1;
+    bool reducedMotion = false;
 };
 ScreenState& st() {
     static ScreenState s;
@@ -26,6 +27,8 @@ float height() { return st().height; }
 float devicePixelRatio() { return st().dpr; }
 float scale() { return std::min(st().width / kReferenceWidth, st().height / kReferenceHeight); }
 Vec2 canvasSize() { return {st().width / scale(), st().height / scale()}; }
+void setReducedMotion(bool reduced) { st().reducedMotion = reduced; }
+bool reducedMotion() { return st().reducedMotion; }
 }  // namespace screen
 
 namespace camera {

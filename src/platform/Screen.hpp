@@ -21,6 +21,9 @@ float devicePixelRatio();
 float scale();
 /// The whole screen in canvas units (at least 1080 x 1920, larger on one axis).
 Vec2 canvasSize();
+/// The player asked the system for less motion: decorations stand still and flights are short.
+void setReducedMotion(bool reduced);
+bool reducedMotion();
 }  // namespace screen
 
 namespace camera {

@@ -84,6 +84,9 @@ class Button : public Behaviour<Button> {
 public:
     Button() { builtin_ = Builtin::Button; }
     bool interactable = true;
+    /// Multiplies the colour of everything the button draws (its own elements and those below it)
+    /// while it is not interactable, so an unusable button looks it on every port.
+    Color disabledTint{0.78f, 0.78f, 0.78f, 0.45f};
     Signal<> onClick;
     /// What a tap does: runs the click actions when the button is usable.
     void click();

@@ -4,6 +4,7 @@
 
 #include "platform/Engine.hpp"
 #include "platform/Random.hpp"
+#include "platform/Screen.hpp"
 #include "platform/Tween.hpp"
 #include "rewards/CoinChange.hpp"
 #include "shell/GlobalScript.hpp"
@@ -57,15 +58,21 @@ void CoinsHandler::checkCoinsOnBlock(blockcontroler& block) {
     ++counter;
 }
 
+namespace {
+float paced(float seconds) {
+    return qb::screen::reducedMotion() ? seconds * CoinsHandler::kReducedMotionPace : seconds;
+}
+}  // namespace
+
 // Two legs: grow at the world origin, then fly to the counter while shrinking. Only the first two
 // arrivals of a move run `callBack`; the wallet already holds the move's total by then.
 void CoinsHandler::CoinAnim(qb::GameObject& coinObj, std::function<void()> callBack) {
     const int k = counter;
-    const float delay = static_cast<float>(k) * kStagger;
+    const float delay = paced(static_cast<float>(k) * kStagger), grow = paced(kGrowTime);
     qb::Ref<qb::GameObject> coin(&coinObj);
     qb::Ref<CoinsHandler> self(this);
-    qb::tween::move(coinObj, {0, 0, 0}, kGrowTime).setDelay(delay);
-    qb::tween::scale(coinObj, kGrownScale, kGrowTime).setDelay(delay).onComplete([coin, self, k, callBack] {
+    qb::tween::move(coinObj, {0, 0, 0}, grow).setDelay(delay);
+    qb::tween::scale(coinObj, kGrownScale, grow).setDelay(delay).onComplete([coin, self, k, callBack] {
         CoinsHandler* h = self.get();
         qb::GameObject* c = coin.get();
         if (!h || !c) return;
@@ -80,10 +87,10 @@ void CoinsHandler::CoinAnim(qb::GameObject& coinObj, std::function<void()> callB
             }
         }
         const qb::Vec3 target = h->coinTargetPoint ? h->coinTargetPoint->worldPosition() : qb::Vec3{};
-        qb::tween::move(*c, target, kFlyTime);
+        qb::tween::move(*c, target, paced(kFlyTime));
         const qb::AudioClip arrival = h->clipCoinCollect;
-        qb::tween::scale(*c, kShrunkScale, kShrinkTime)
-                .setDelay(kShrinkDelay)
+        qb::tween::scale(*c, kShrunkScale, paced(kShrinkTime))
+                .setDelay(paced(kShrinkDelay))
                 .onComplete([coin, self, au, arrival, k, callBack] {
                     if (qb::AudioSource* a = au.get()) {
                         a->clip = arrival;

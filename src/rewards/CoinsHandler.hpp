@@ -49,6 +49,8 @@ public:
     static constexpr float kPulseScale = 1.5f;
     static constexpr float kPulseTime = 0.1f;
     static constexpr float kAudioLinger = 1;
+    /// Every time of the flight is this share as long when the player asked for less motion.
+    static constexpr float kReducedMotionPace = 0.35f;
 
 private:
     void checkCoinsOnBlock(blockcontroler& block);

@@ -17,17 +17,26 @@ void hud(GuiHandler& gui, HomeHandler& home, GameMaster& gm, qb::GameObject* res
     const float edge = sv::kHudMargin + sv::kIconButtonSize / 2;
     const qb::Color quiet = qb::Color::rgb(sv::kHudIconColor);
 
-    // Narrow enough to stay clear of the undo button; long scores shrink to fit.
-    gui.Scoretxt =
-            ui::label(canvas, "Score", "0 / 0", sv::kScoreFontSize, {440, 110}, {0.5f, 1}, {0, -sv::kHudTop});
+    // Narrow enough to stay clear of the undo button; long scores shrink to fit. The caption above
+    // tells a newcomer which number is which.
+    gui.Scoretxt = ui::label(canvas, "Score", "0 / 0", sv::kScoreFontSize, {400, 90}, {0.5f, 1},
+                             {0, -sv::kHudTop - 18});
     gui.Scoretxt->bold = true;
+    qb::Text* caption = ui::label(canvas, "ScoreCaption", "SCORE / BEST", sv::kScoreCaptionFontSize,
+                                  {400, 44}, {0.5f, 1}, {0, -sv::kHudTop + 46});
+    caption->color = qb::Color::rgb(sv::kMutedTextColor);
     gui.pauseButton = ui::button(canvas, "PauseButton", "", "icon-pause", icon, {0, 1}, {edge, -sv::kHudTop},
                                  quiet, ui::bind(&gm, &GameMaster::ClickToPause));
-    // Undo stays unusable until a move has been recorded.
-    gui.undoButton =
-            ui::button(canvas, "UndoButton", "", "icon-undo", icon, {1, 1},
-                       {-edge - sv::kIconButtonSize - sv::kHudMargin / 2, -sv::kHudTop}, quiet, nullptr);
+    // Undo is a filled disc with a light arrow, restart a bare circular arrow: side by side they must not
+    // be taken for each other. Undo stays unusable (and dimmed) until a move has been recorded.
+    const float discSize = sv::kIconButtonSize * 0.86f;
+    gui.undoButton = ui::button(canvas, "UndoButton", "", "", {discSize, discSize}, {1, 1},
+                                {-edge - sv::kIconButtonSize - sv::kHudMargin / 2, -sv::kHudTop},
+                                qb::Color::rgb(sv::kUndoButtonColor), nullptr);
     gui.undoButton->interactable = false;
+    qb::GameObject* arrow =
+            ui::rect(&gui.undoButton->gameObject(), "Icon", {discSize * 0.8f, discSize * 0.8f});
+    ui::image(arrow, qb::Color::rgb(sv::kTextColor), 0, "icon-undo");
     // Restart asks first: the button only opens the confirmation.
     qb::Ref<qb::GameObject> confirm(restartConfirm);
     ui::button(canvas, "RestartButton", "", "icon-restart", icon, {1, 1}, {-edge, -sv::kHudTop}, quiet,

@@ -23,7 +23,7 @@ constexpr float kBoardHeight = (kBlockSize + kBlockSpaceY) * kRows - kBlockSpace
 constexpr float kBoardClipMargin = 0.1f;  // a little room for the select flash at the board's edge
 // Canvas units kept clear around the board: the interface's two rows at the top, room for a banner at
 // the bottom, a margin at the sides.
-constexpr float kHudBottom = 290;
+constexpr float kHudBottom = 320;
 constexpr float kBottomSpace = 160;
 constexpr float kBoardSideMargin = 30;
 constexpr float kBlockCorner = 0.14f;
@@ -93,9 +93,15 @@ constexpr float kScoreFontSize = 64;
 constexpr float kTitleFontSize = 96;
 constexpr float kBodyFontSize = 48;
 constexpr float kButtonFontSize = 52;
-constexpr float kIconButtonSize = 120;
+// No button is smaller to the finger than this: on a phone 360 CSS pixels wide a reference pixel is a
+// third of a CSS pixel, so 138 is 46 CSS pixels, above the 44 that fingers need. A smaller-looking
+// button keeps its look and gets an invisible touch area of this size around it.
+constexpr float kMinTouchSize = 138;
+constexpr float kIconButtonSize = kMinTouchSize;
 constexpr float kHudMargin = 40;
-constexpr float kHudTop = 110;  // centre of the score bar below the top edge
+constexpr float kHudTop = 100;  // centre of the score bar below the top edge
+constexpr float kScoreCaptionFontSize = 30;  // "SCORE / BEST" above the score label
+constexpr unsigned kUndoButtonColor = kButtonColor;  // a filled disc: it must not look like restart's arrow
 constexpr qb::Vec2 kButtonSize{460, 130};
 constexpr qb::Vec2 kPanelSize{820, 760};
 constexpr float kNoMoveLeftShowTime = 2.3f;  // gone just before the game-over screen opens
@@ -122,7 +128,7 @@ constexpr unsigned kHighlightColor = 0xFFD866;  // congratulation titles, encour
 constexpr unsigned kMutedTextColor = 0xB8C2DC;
 constexpr int kCongratulationOrder = 15;  // above the in-game interface, below the pop-ups
 constexpr int kToastOrder = 30;           // above everything
-constexpr float kHudSecondRow = 215;      // centre of the coin counter row below the top edge
+constexpr float kHudSecondRow = 242;      // centre of the coin counter row: its buttons clear the first row
 constexpr float kChainValueFontSize = 72;
 constexpr float kHudCoinSize = 60;
 constexpr qb::Vec2 kToastSize{920, 150};

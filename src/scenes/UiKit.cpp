@@ -1,5 +1,7 @@
 #include "scenes/UiKit.hpp"
 
+#include <algorithm>
+
 #include "scenes/SceneValues.hpp"
 #include "scenes/StretchToParent.hpp"
 
@@ -50,11 +52,15 @@ qb::Text* label(qb::GameObject* parent, const std::string& name, const std::stri
 qb::Button* button(qb::GameObject* parent, const std::string& name, const std::string& caption,
                    const std::string& sprite, qb::Vec2 size, qb::Vec2 anchor, qb::Vec2 pos, qb::Color color,
                    std::function<void()> action) {
-    qb::GameObject* obj = rect(parent, name, size, anchor, pos);
-    qb::Image* img = image(obj, color, size.y / 2, sprite);
+    // The button's own rectangle is its touch area, at least kMinTouchSize either way; a smaller
+    // button draws its face on a child of its own size.
+    const qb::Vec2 touch{std::max(size.x, sv::kMinTouchSize), std::max(size.y, sv::kMinTouchSize)};
+    qb::GameObject* obj = rect(parent, name, touch, anchor, pos);
+    qb::GameObject* face = touch == size ? obj : rect(obj, "Face", size);
+    qb::Image* img = image(face, color, size.y / 2, sprite);
     img->raycastTarget = true;
     if (!caption.empty()) {
-        qb::Text* t = label(obj, "Caption", caption, sv::kButtonFontSize, {size.x - 40, size.y});
+        qb::Text* t = label(face, "Caption", caption, sv::kButtonFontSize, {size.x - 40, size.y});
         t->bold = true;
     }
     auto* b = obj->addComponent<qb::Button>();

@@ -1,6 +1,7 @@
 #include "shell/UIRibbonLight.hpp"
 
 #include "platform/Random.hpp"
+#include "platform/Screen.hpp"
 #include "platform/Time.hpp"
 
 namespace quibrant {
@@ -19,8 +20,9 @@ void UIRibbonLight::awake() {
 
 void UIRibbonLight::onEnable() { nextMoveTime = now() + randomPause(); }
 
+// A decoration only: no sweep of its own for a player who asked for less motion.
 void UIRibbonLight::update() {
-    if (!isCreated && now() >= nextMoveTime) MoveRibbon();
+    if (!isCreated && now() >= nextMoveTime && !qb::screen::reducedMotion()) MoveRibbon();
 }
 
 void UIRibbonLight::MoveRibbon() {

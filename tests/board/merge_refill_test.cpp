@@ -6,6 +6,7 @@
 #include "board/BoardFixture.hpp"
 #include "board/GameData.hpp"
 #include "platform/DrawList.hpp"
+#include "platform/Screen.hpp"
 
 namespace quibrant::testing {
 namespace {
@@ -170,6 +171,28 @@ TEST_F(MergeRefill, NothingOfTheBoardIsDrawnOutsideItsAreaAndFlightsStayBehindTh
     }
     EXPECT_GT(flights, 0);
     EXPECT_LT(lastFlight, firstBlock) << "flight copies are drawn behind the blocks";
+}
+
+// The frames from a release until input reopens, for a chain whose target does not fall.
+TEST_F(MergeRefill, ReducedMotionShortensTheFlightsButNotTheMerge) {
+    auto framesUntilInput = [this](bool reduced) {
+        qb::screen::setReducedMotion(reduced);
+        setBoard({{{0, 0}, 2}, {{1, 0}, 2}, {{2, 0}, 4}});
+        swipe({{0, 0}, {1, 0}, {2, 0}});
+        int frames = 0;
+        while (!gm().shouldMove && frames < 60) {
+            tick();
+            ++frames;
+        }
+        settle();
+        qb::screen::setReducedMotion(false);
+        EXPECT_EQ(at({2, 0}).getNum(), 8);
+        return frames;
+    };
+    const int normal = framesUntilInput(false);
+    const int reduced = framesUntilInput(true);
+    EXPECT_NEAR(normal * kFrame, 0.15, 2 * kFrame);
+    EXPECT_NEAR(reduced * kFrame, 0.05, 2 * kFrame);
 }
 
 TEST_F(MergeRefill, RefillDrawsGrowWithTheHighestNumber) {

@@ -12,6 +12,7 @@
 #include "platform/DrawList.hpp"
 #include "platform/Input.hpp"
 #include "platform/Random.hpp"
+#include "platform/LineRenderer.hpp"
 #include "platform/Screen.hpp"
 #include "platform/SingleInstance.hpp"
 #include "platform/Time.hpp"
@@ -551,6 +552,48 @@ TEST_F(EngineTest, AClipRectCutsItsWholeSubtreeWhateverItsSorting) {
         EXPECT_EQ(it->clipMax, e.max) << e.name;
     }
     EXPECT_EQ(list.items.front().object->name, "behind") << "its own sorting still puts it first";
+}
+
+// An unusable button dims everything it draws, its children included, and only while it is unusable;
+// its sibling and a usable button keep their colours.
+TEST_F(EngineTest, ANonInteractableButtonDrawsItsSubtreeWithItsDisabledTint) {
+    GameObject* root = createObject("root");
+    root->addComponent<Canvas>();
+    GameObject* buttonObj = createObject("button", root);
+    buttonObj->addComponent<Image>()->color = Color{1, 0.5f, 0, 1};
+    auto* button = buttonObj->addComponent<Button>();
+    button->disabledTint = Color{0.5f, 0.5f, 0.5f, 0.5f};
+    GameObject* icon = createObject("icon", buttonObj);
+    icon->addComponent<Text>()->text = "x";
+    GameObject* line = createObject("line", icon);
+    auto* lr = line->addComponent<LineRenderer>();
+    lr->positions = {{0, 0, 0}, {1, 0, 0}};
+    createObject("sibling", root)->addComponent<Image>();
+    auto* usable = createObject("usable", root)->addComponent<Button>();
+    createObject("usableFace", &usable->gameObject())->addComponent<Image>();
+
+    auto colours = [] {
+        DrawList list;
+        buildDrawList(list);
+        std::vector<std::pair<std::string, Color>> out;
+        for (auto& d : list.items) out.emplace_back(d.object->name, d.color);
+        return out;
+    };
+    const Color white{1, 1, 1, 1};
+    const auto usableColours = std::vector<std::pair<std::string, Color>>{{"button", {1, 0.5f, 0, 1}},
+                                                                          {"icon", white},
+                                                                          {"line", white},
+                                                                          {"sibling", white},
+                                                                          {"usableFace", white}};
+    EXPECT_EQ(colours(), usableColours);
+    button->interactable = false;
+    EXPECT_EQ(colours(), (std::vector<std::pair<std::string, Color>>{{"button", {0.5f, 0.25f, 0, 0.5f}},
+                                                                     {"icon", {0.5f, 0.5f, 0.5f, 0.5f}},
+                                                                     {"line", {0.5f, 0.5f, 0.5f, 0.5f}},
+                                                                     {"sibling", white},
+                                                                     {"usableFace", white}}));
+    button->interactable = true;
+    EXPECT_EQ(colours(), usableColours);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "platform/Screen.hpp"
 #include "rewards/CoinsHandler.hpp"
 #include "rewards/RewardsFixture.hpp"
 #include "shell/GlobalScript.hpp"
@@ -71,6 +72,25 @@ TEST_F(Coins, ThreeCoinsRefreshTheLabelsTwiceWithTheTotalFromTheFirstArrival) {
     wait(0.1);
     EXPECT_EQ(flying(), 0) << "every flying copy is gone";
     EXPECT_EQ(target->localScale, qb::Vec3::one()) << "the counter's pulse has ended";
+}
+
+// With less motion asked for, the same three coins land in about a third of the time, in the same order.
+TEST_F(Coins, ReducedMotionShortensTheCoinFlights) {
+    qb::screen::setReducedMotion(true);
+    makeBlock(2, true);
+    makeBlock(2, true);
+    makeBlock(2, true);
+    makeBlock(4, false);
+    coins->coinProbablity = 0;
+    coins->SetCoinOnBlock(blocks, chain, 4);
+    ASSERT_EQ(flying(), 3);
+    wait(0.25);
+    EXPECT_EQ(gameLabel->text, "7") << "still flying";
+    wait(0.1);  // 0.35 s: the first has landed (0.9 s at full motion)
+    EXPECT_EQ(gameLabel->text, "10");
+    wait(0.1);  // 0.45 s: the third has landed (1.1 s at full motion)
+    EXPECT_EQ(flying(), 0);
+    qb::screen::setReducedMotion(false);
 }
 
 TEST_F(Coins, RecycledBlocksDrawNewCoinsAndAQuietChainFliesNothing) {

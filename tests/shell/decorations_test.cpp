@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/Engine.hpp"
+#include "platform/Screen.hpp"
 #include "platform/Time.hpp"
 #include "platform/Ui.hpp"
 #include "shell/Rotate.hpp"
@@ -19,6 +20,7 @@ protected:
     void SetUp() override { qb::Engine::reset(); }
     void TearDown() override {
         qb::Time::setTimeScale(1);
+        qb::screen::setReducedMotion(false);
         qb::Engine::reset();
     }
     static void frames(int n) {
@@ -69,6 +71,39 @@ TEST_F(Decorations, ASpinnerTurnsItsStepEveryFixedStepOfGameTime) {
     qb::Time::setTimeScale(0);
     frames(60);
     EXPECT_NEAR(spinner->localEuler.z, -100, 2.01) << "no spin while game time stands still";
+}
+
+// With less motion asked for, neither decoration moves on its own; a sweep asked for by name still runs,
+// and both move again once the wish is withdrawn.
+TEST_F(Decorations, ReducedMotionStillsTheSpinnerAndTheLightStrip) {
+    qb::GameObject* spinner = qb::createObject("Spinner");
+    spinner->addComponent<Rotate>()->speed = 1;
+    qb::GameObject* track = qb::createObject("Track");
+    track->addComponent<qb::RectTransform>()->size = {800, 200};
+    qb::GameObject* strip = qb::createObject("Ribbon", track);
+    strip->addComponent<qb::RectTransform>()->size = {60, 300};
+    strip->setActive(false);
+    auto* ribbon = strip->addComponent<UIRibbonLight>();
+    ribbon->parentRectTransform = track->rect();
+    ribbon->moveTime = 1;
+    ribbon->duration = {0.5f, 0.5f};
+    strip->setActive(true);
+
+    qb::screen::setReducedMotion(true);
+    bool swept = false;
+    for (int i = 0; i < 60 * 3; ++i) {
+        frames(1);
+        swept = swept || ribbon->isCreated;
+    }
+    EXPECT_EQ(spinner->localEuler.z, 0);
+    EXPECT_FALSE(swept);
+    EXPECT_EQ(strip->localPosition.x, -460);
+
+    qb::screen::setReducedMotion(false);
+    frames(1);
+    EXPECT_TRUE(ribbon->isCreated) << "its pause is long over";
+    frames(59);
+    EXPECT_NEAR(spinner->localEuler.z, 50, 1.01);
 }
 
 }  // namespace

@@ -1,12 +1,17 @@
 #pragma once
 // Hands the engine's draw list to the page's 2D canvas: one typed buffer of items in device pixels, one
 // buffer of line points and one string table per frame, and only for frames that look different.
+#include <array>
 #include <string>
 #include <vector>
 
 #include "platform/DrawList.hpp"
 
 namespace qb::web {
+
+struct DeviceRect {
+    float x = 0, y = 0, width = 0, height = 0;
+};
 
 class CanvasRenderer {
 public:
@@ -20,9 +25,18 @@ public:
     void invalidate() { dirty_ = true; }
 
 private:
-    void encode(const DrawList& list);
+    /// Encodes the items of `list`, only those reaching into `area` when it is given.
+    void encode(const DrawList& list, const DeviceRect* area);
+    /// An item's bounds in device pixels, a little generous.
+    DeviceRect deviceBounds(const DrawItem& d) const;
+    enum class Change { None, Part, Whole };
+    /// How this frame's list differs from the last one drawn; for Part, `area` is the device-pixel
+    /// rectangle covering every change (empty when the changes lie off the screen).
+    Change compare(DeviceRect& area) const;
 
     DrawList building_, drawn_;
+    size_t encodedCount_ = 0;
+    std::array<float, 4> clip_{};  ///< x, y, width, height in device pixels; a negative height: none
     std::vector<float> items_, points_;
     std::string strings_;
     float width_ = 0, height_ = 0, dpr_ = 0;

@@ -110,6 +110,9 @@ EMSCRIPTEN_KEEPALIVE void qb_visibility(int hidden) {
     if (!hidden) app->renderer.invalidate();
 }
 
+/// The system's "reduce motion" setting, at start and whenever it changes (1: less motion).
+EMSCRIPTEN_KEEPALIVE void qb_reduced_motion(int reduced) { qb::screen::setReducedMotion(reduced != 0); }
+
 /// Draws the next frame even if the list is unchanged (the page's fonts arrived).
 EMSCRIPTEN_KEEPALIVE void qb_invalidate() { app->renderer.invalidate(); }
 

@@ -29,8 +29,8 @@ function boot() {
     };
 
     const web = {
-        render: (items, count, points, strings, length, w, h, dpr) =>
-            renderer.render(module, items, count, points, strings, length, w, h, dpr),
+        render: (items, count, points, strings, length, w, h, dpr, clip) =>
+            renderer.render(module, items, count, points, strings, length, w, h, dpr, clip),
         audio: (kind, slot, clip, pitch, volume, loop) => audio.event(kind, slot, clip, pitch, volume, loop),
         fetch: (id, url, timeoutMs, maxBytes) => httpGet(module, id, url, timeoutMs, maxBytes),
     };
@@ -41,6 +41,10 @@ function boot() {
     }).then((m) => {
         module = m;
         m._qb_start(...measure());
+        // Less motion, when the system asks for it: the decorations stand still, flights are short.
+        const lessMotion = matchMedia("(prefers-reduced-motion: reduce)");
+        m._qb_reduced_motion(lessMotion.matches ? 1 : 0);
+        lessMotion.addEventListener("change", () => m._qb_reduced_motion(lessMotion.matches ? 1 : 0));
         attachInput(canvas, m, () => audio.unlock());
         const resized = () => m._qb_resize(...measure());
         new ResizeObserver(resized).observe(canvas);

@@ -3,6 +3,7 @@
 // named vector pictures (icons.js), text (left/centre/right, bold, multi-line, shrink to fit the
 // width; resting labels drawn from bitmaps, label-cache.js), polylines with round or square caps, and
 // a clip rectangle per item (a subtree kept inside its area).
+// A frame may be partial: only the items that reach into a clip rectangle, drawn inside it.
 const STRIDE = 26;
 const FLAG_CLIPPED = 32;
 const KIND_RECT = 0, KIND_CIRCLE = 1, KIND_TEXT = 2, KIND_LINE = 3;
@@ -25,7 +26,7 @@ class CanvasRenderer {
         this.frames = 0;
     }
 
-    render(module, itemsPtr, count, pointsPtr, stringsPtr, stringsLength, width, height, dpr) {
+    render(module, itemsPtr, count, pointsPtr, stringsPtr, stringsLength, width, height, dpr, clipPtr) {
         const bw = Math.max(1, Math.round(width * dpr)), bh = Math.max(1, Math.round(height * dpr));
         if (this.canvas.width !== bw || this.canvas.height !== bh) {
             this.canvas.width = bw;
@@ -38,11 +39,19 @@ class CanvasRenderer {
         this.labels.beginFrame();
         ctx.setTransform(1, 0, 0, 1, 0, 0);
         ctx.globalAlpha = 1;
+        const c = clipPtr >> 2, partial = f[c + 3] >= 0;
+        if (partial) {
+            ctx.save();
+            ctx.beginPath();
+            ctx.rect(f[c], f[c + 1], f[c + 2], f[c + 3]);
+            ctx.clip();
+        }
         // A scene whose first item is an opaque backdrop over the whole canvas needs no clearing: in
         // software rendering every full-canvas fill is a large part of a frame.
         if (count === 0 || !this.coversCanvas(f, itemsPtr >> 2, bw, bh)) {
             ctx.fillStyle = this.background;
-            ctx.fillRect(0, 0, bw, bh);
+            if (partial) ctx.fillRect(f[c], f[c + 1], f[c + 2], f[c + 3]);
+            else ctx.fillRect(0, 0, bw, bh);
         }
         let clip = null;  // the clip in force: runs of items share one
         for (let i = 0, o = itemsPtr >> 2; i < count; ++i, o += STRIDE) {
@@ -81,6 +90,10 @@ class CanvasRenderer {
         if (clip) {
             ctx.restore();
             this.font = ctx.font;
+        }
+        if (partial) {
+            ctx.restore();
+            this.font = ctx.font;  // the restore took the font back too
         }
         this.frames++;
     }
