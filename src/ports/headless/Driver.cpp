@@ -1,6 +1,7 @@
 #include "ports/headless/Driver.hpp"
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/ControlActions.hpp"
@@ -32,12 +33,22 @@ std::string needString(const Json& cmd, const char* key) {
     return v.get<std::string>();
 }
 
+// The integer `v` holds, when it is one and lies in [min, max]. The parser keeps integers above
+// INT64_MAX as unsigned: read as signed they would wrap (2^64 - 1 into -1), so they are out of range.
+std::optional<int64_t> intIn(const Json& v, int64_t min, int64_t max) {
+    if (!v.is_number_integer()) return std::nullopt;
+    if (v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)) return std::nullopt;
+    const int64_t n = v.get<int64_t>();
+    if (n < min || n > max) return std::nullopt;
+    return n;
+}
+
 int64_t needInt(const Json& cmd, const char* key, int64_t min, int64_t max) {
     const Json& v = need(cmd, key);
     if (!v.is_number_integer()) throw BadCommand(std::string("\"") + key + "\" must be an integer");
-    int64_t n = v.get<int64_t>();
-    if (n < min || n > max) throw BadCommand(std::string("\"") + key + "\" is out of range");
-    return n;
+    std::optional<int64_t> n = intIn(v, min, max);
+    if (!n) throw BadCommand(std::string("\"") + key + "\" is out of range");
+    return *n;
 }
 
 double needNumber(const Json& cmd, const char* key, double min, double max) {
@@ -51,10 +62,37 @@ double needNumber(const Json& cmd, const char* key, double min, double max) {
 Vec2 cellPixel(const Json& cell) {
     if (!cell.is_array() || cell.size() != 2 || !cell[0].is_number_integer() || !cell[1].is_number_integer())
         throw BadCommand("a cell is [column,row]");
+    std::optional<int64_t> column = intIn(cell[0], 0, INT32_MAX), row = intIn(cell[1], 0, INT32_MAX);
     Vec3 world;
-    if (!quibrant::automation::cellPosition(cell[0].get<int>(), cell[1].get<int>(), world))
+    if (!column || !row ||
+        !quibrant::automation::cellPosition(static_cast<int>(*column), static_cast<int>(*row), world))
         throw BadCommand("no block at that cell");
     return camera::worldToScreen(world);
+}
+
+// Deeper than any command needs; refused before parsing, which would otherwise hold every level.
+constexpr int kMaxDepth = 64;
+
+/// True when `line` nests arrays and objects deeper than kMaxDepth (brackets in strings do not count).
+bool nestsTooDeep(const std::string& line) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxDepth) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -62,6 +100,8 @@ Vec2 cellPixel(const Json& cell) {
 std::string Driver::handle(const std::string& line) {
     OrderedJson answer;
     try {
+        if (line.size() > kMaxLineBytes) throw BadCommand("a line is at most 16 MiB");
+        if (nestsTooDeep(line)) throw BadCommand("nested deeper than 64 levels");
         Json cmd = Json::parse(line);
         if (!cmd.is_object()) throw BadCommand("a command is a JSON object");
         answer = run(cmd);
@@ -79,7 +119,11 @@ Vec2 Driver::pointerTarget(const Json& cmd) {
         const Json& w = cmd.at("world");
         if (!w.is_array() || w.size() != 2 || !w[0].is_number() || !w[1].is_number())
             throw BadCommand("\"world\" is [x,y]");
-        return camera::worldToScreen({w[0].get<float>(), w[1].get<float>(), 0});
+        // Far beyond the screen, and within a float.
+        constexpr double kFar = 1e6;
+        const double x = w[0].get<double>(), y = w[1].get<double>();
+        if (!(std::fabs(x) <= kFar && std::fabs(y) <= kFar)) throw BadCommand("\"world\" is out of range");
+        return camera::worldToScreen({static_cast<float>(x), static_cast<float>(y), 0});
     }
     throw BadCommand("give \"cell\" or \"world\"");
 }
@@ -99,15 +143,18 @@ OrderedJson Driver::run(const Json& cmd) {
             const Json& p = cmd.at("prefs");
             if (!p.is_object()) throw BadCommand("\"prefs\" must be an object");
             for (auto& [key, value] : p.items()) {
-                if (value.is_string())
+                if (value.is_string()) {
                     o.prefs.emplace_back(key, value.get<std::string>());
-                else if (value.is_number_integer() && value.get<int64_t>() >= INT32_MIN &&
-                         value.get<int64_t>() <= INT32_MAX)
-                    o.prefs.emplace_back(key, static_cast<int32_t>(value.get<int64_t>()));
-                else
+                } else if (std::optional<int64_t> i = intIn(value, INT32_MIN, INT32_MAX)) {
+                    o.prefs.emplace_back(key, static_cast<int32_t>(*i));
+                } else {
                     throw BadCommand("pref \"" + key + "\" must be a 32-bit integer or a string");
+                }
             }
         }
+        // Checked before the boot tears the running game down: a refused boot changes nothing.
+        if (booted_ && !o.scene.empty() && Engine::get().sceneIndex(o.scene) < 0)
+            throw BadCommand("unknown scene: " + o.scene);
         std::string error;
         if (!app_.boot(o, &error)) throw BadCommand(error);
         booted_ = true;
@@ -118,12 +165,14 @@ OrderedJson Driver::run(const Json& cmd) {
     if (!booted_) throw BadCommand("boot first");
 
     if (name == "frames") {
-        app_.frames(static_cast<int>(needInt(cmd, "n", 0, 1000000)));
+        app_.frames(static_cast<int>(needInt(cmd, "n", 0, kMaxFrames)));
         return ok();
     }
     if (name == "seconds") {
-        double t = needNumber(cmd, "t", 0, 100000);
-        app_.frames(static_cast<int>(std::llround(t / app_.dt())));
+        const double frames = std::round(needNumber(cmd, "t", 0, 100000) / app_.dt());
+        if (!(frames <= kMaxFrames))
+            throw BadCommand("\"t\" asks for more than " + std::to_string(kMaxFrames) + " frames");
+        app_.frames(static_cast<int>(frames));
         return ok();
     }
     if (name == "pointer") {
@@ -132,7 +181,8 @@ OrderedJson Driver::run(const Json& cmd) {
             input_feed::touchUp(0, input::getTouch(0).position);
             return ok();
         }
-        if (phase != "down" && phase != "move" && phase != "up") throw BadCommand("phase is down, move or up");
+        if (phase != "down" && phase != "move" && phase != "up")
+            throw BadCommand("phase is down, move or up");
         Vec2 p = pointerTarget(cmd);
         if (phase == "down") input_feed::touchDown(0, p);
         if (phase == "move") input_feed::touchMove(0, p);
@@ -141,7 +191,8 @@ OrderedJson Driver::run(const Json& cmd) {
     }
     if (name == "chain") {
         const Json& cells = need(cmd, "cells");
-        if (!cells.is_array() || cells.empty()) throw BadCommand("\"cells\" is a non-empty list of [column,row]");
+        if (!cells.is_array() || cells.empty())
+            throw BadCommand("\"cells\" is a non-empty list of [column,row]");
         std::vector<Vec2> points;
         for (auto& c : cells) points.push_back(cellPixel(c));  // all positions before anything moves
         input_feed::touchDown(0, points[0]);
@@ -165,7 +216,8 @@ OrderedJson Driver::run(const Json& cmd) {
     if (name == "call") {
         std::string target = needString(cmd, "target");
         std::string action = needString(cmd, "action");
-        if (!control_actions::known(target, action)) throw BadCommand("unknown action: " + target + "." + action);
+        if (!control_actions::known(target, action))
+            throw BadCommand("unknown action: " + target + "." + action);
         if (!control_actions::call(target, action)) throw BadCommand("no live " + target);
         return ok();
     }
@@ -193,7 +245,8 @@ OrderedJson Driver::state() {
     OrderedJson s = quibrant::automation::snapshot();
     OrderedJson log = OrderedJson::array();
     for (auto& l : app_.log)
-        log.push_back(OrderedJson{{"level", l.level == LogLevel::Error ? "error" : "info"}, {"text", l.text}});
+        log.push_back(
+                OrderedJson{{"level", l.level == LogLevel::Error ? "error" : "info"}, {"text", l.text}});
     app_.log.clear();
     OrderedJson sounds = OrderedJson::array();
     for (auto& e : app_.sounds)
