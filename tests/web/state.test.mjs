@@ -8,7 +8,7 @@ import { launch, newContext, state } from "./lib/browser.mjs";
 import { openWithBoard } from "./lib/game.mjs";
 
 const KEYS = ["scene", "gameState", "shouldMove", "score", "best", "scoreText", "columns", "rows", "board", "chain",
-    "wallet", "undoLeft", "active", "toast", "badges", "congratulation", "encouragement", "timeScale", "log",
+    "wallet", "undoLeft", "active", "toast", "badges", "congratulation", "encouragement", "settled", "timeScale", "log",
     "sounds", "haptics"];
 
 describe("state()", () => {
