@@ -49,7 +49,9 @@ std::optional<BadgeData> salvage(std::string_view text) {
             if (depth++ == 0) start = i;
         } else if (c == '}' && depth > 0) {
             if (--depth == 0) {
-                const qb::Json entry = qb::Json::parse(text.substr(start, i - start + 1), nullptr, false);
+                // As a std::string: the same parser instance as every other read of stored text.
+                const qb::Json entry =
+                        qb::Json::parse(std::string(text.substr(start, i - start + 1)), nullptr, false);
                 if (std::optional<BadgeBlockData> b = readEntry(entry)) out.badgeBlockDatas.push_back(*b);
             }
         } else if (c == ']' && depth == 0) {
