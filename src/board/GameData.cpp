@@ -92,7 +92,8 @@ std::optional<GameData> GameData::fromJson(const std::string& text, int cellCoun
     auto blocks = root.find("blockValue");
     if (score == root.end() || blocks == root.end() || !blocks->is_array()) return std::nullopt;
     std::optional<int64_t> s = readCount(*score);
-    if (!s) return std::nullopt;
+    // The game never saves a score above the cap; a larger one can only come from damage.
+    if (!s || *s > kMaxScore) return std::nullopt;
 
     GameData out;
     out.cScore = *s;

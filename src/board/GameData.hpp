@@ -30,6 +30,8 @@ struct GameData {
 
     static constexpr const char* kKey = "GameData";
     static constexpr int64_t kMaxNumber = int64_t(1) << 50;
+    /// Scores stop growing here instead of overflowing; a stored score above it is a damaged save.
+    static constexpr int64_t kMaxScore = int64_t(1) << 62;
 
     std::string toJson() const;
     /// The record in `text`, or nothing when it is not a valid saved game of `cellCount` cells (any

@@ -89,12 +89,19 @@ qb::Routine GameMaster::waitForScale(qb::Ref<blockcontroler> b, float delay) {
 }
 
 void GameMaster::score(int64_t v) {
+    v = std::clamp<int64_t>(v, 0, GameData::kMaxScore);
     _score = v;
     qb::PrefStore& store = qb::prefs();
     if (qb::getLong(store, kBestScoreKey, 0) < v) qb::setLong(store, kBestScoreKey, v);
     if (qb::Text* t = guiHandler ? guiHandler->Scoretxt.get() : nullptr)
         t->text = AbbrevationUtility::AbbreviateNumber(v) + " / " +
                   AbbrevationUtility::AbbreviateNumber(qb::getLong(store, kBestScoreKey, v));
+}
+
+void GameMaster::addScore(int64_t gain) {
+    // Checked before adding: a sum past the cap could already have overflowed.
+    if (gain <= 0) return;
+    score(gain >= GameData::kMaxScore - _score ? GameData::kMaxScore : _score + gain);
 }
 
 int64_t GameMaster::GetHighestNum() const {

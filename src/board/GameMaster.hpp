@@ -83,8 +83,10 @@ public:
     // --- board set-up and score ---
     void GameStart(bool loadGame);
     int64_t score() const { return _score; }
-    /// Also raises the stored best score and refreshes the score label.
+    /// Also raises the stored best score and refreshes the score label. Scores stop at
+    /// `GameData::kMaxScore` instead of overflowing.
     void score(int64_t v);
+    void addScore(int64_t gain);
     int64_t GetHighestNum() const;
     void ChangeTheme();
     void setNum(int x, int64_t t);

@@ -47,7 +47,7 @@ void GameMaster::release() {
                 if (qb::Button* b = gui ? gui->undoButton.get() : nullptr) b->interactable = true;
             });
         }
-        score(score() + merged);
+        addScore(merged);
         shouldMove = false;  // until the last flight copy lands
         setNum(targetIndex, merged);
         if (BadgeHandler* badges = badgeHandler.get()) {

@@ -21,9 +21,14 @@ struct BadgeData {
     std::vector<BadgeBlockData> badgeBlockDatas;
 
     std::string toJson() const;
-    /// The list held by `text`, or nothing when it is not a list. Entries without an integer number
-    /// are left out; an entry whose date is not text keeps an empty date.
-    static std::optional<BadgeData> fromJson(const std::string& text);
+    /// Every badge that can be read from `text`, or nothing when it holds no list at all. A damaged
+    /// entry costs only itself: entries that are not objects, whose number is not a block number (a
+    /// power of two from 2 to 2^50), or that do not parse, are left out, and the entries around them
+    /// are kept. An entry whose date is not text keeps an empty date. `damaged` (when given) tells
+    /// whether anything in `text` was left out, so that the caller can keep the original.
+    static std::optional<BadgeData> fromJson(const std::string& text, bool* damaged = nullptr);
+
+    static constexpr int64_t kMaxNumber = int64_t(1) << 50;
 };
 
 }  // namespace quibrant

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/Engine.hpp"
+#include "platform/Log.hpp"
 #include "platform/Platform.hpp"
 #include "rewards/BadgeData.hpp"
 #include "rewards/BadgeDate.hpp"
@@ -11,8 +12,9 @@
 
 namespace quibrant {
 
-// A stored text that is not a list counts as no badge yet; it stays in the store until a new badge
-// replaces it.
+// A damaged stored list keeps every entry that can be read. Before the first rewrite the whole old
+// text goes to "BadgeData_unreadable" (after whatever an earlier damage left there), so the rewrite
+// never loses a badge that could still be recovered by hand.
 void BadgeHandler::CheckBadgeBlock(const blockcontroler& blockN, std::function<void(bool)> callBack) {
     auto report = [&callBack](bool earned) {
         if (callBack) callBack(earned);
@@ -23,15 +25,26 @@ void BadgeHandler::CheckBadgeBlock(const blockcontroler& blockN, std::function<v
         return;
     }
     const std::string stored = badgeBlockDatas;
-    std::optional<BadgeData> list = stored.empty() ? std::nullopt : BadgeData::fromJson(stored);
+    bool damaged = false;
+    std::optional<BadgeData> list = stored.empty() ? std::nullopt : BadgeData::fromJson(stored, &damaged);
     if (list && !list->badgeBlockDatas.empty() && list->badgeBlockDatas.back().number >= n) {
         report(false);
         return;
     }
     report(true);
+    if (damaged) keepUnreadable(stored);
     BadgeData data = list ? std::move(*list) : BadgeData{};
     data.badgeBlockDatas.emplace_back(n, BadgeDate::today().text());
     badgeBlockDatas = data.toJson();
+}
+
+void BadgeHandler::keepUnreadable(const std::string& stored) {
+    std::string kept = unreadableBadgeData;
+    if (kept == stored) return;
+    kept += kept.empty() ? stored : "\n" + stored;
+    unreadableBadgeData = kept;
+    qb::debug::logError("BadgeData: a damaged badge list was rewritten; its old text is kept under " +
+                        std::string(unreadableBadgeData.key()));
 }
 
 void BadgeHandler::SetData() {

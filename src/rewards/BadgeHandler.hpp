@@ -3,6 +3,7 @@
 // The dated list lives in the preference store; the badge screen lists it, oldest first.
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "board/blockcontroler.hpp"
 #include "platform/Component.hpp"
@@ -27,6 +28,9 @@ public:
 
 private:
     static inline StringPref badgeBlockDatas{"BadgeData"};
+    /// The old text of a damaged list, kept whole when the list is rewritten.
+    static inline StringPref unreadableBadgeData{"BadgeData_unreadable"};
+    void keepUnreadable(const std::string& stored);
     /// Rebuilds the rows from the stored list.
     void SetData();
 };

@@ -1,10 +1,12 @@
 #include "scenes/Automation.hpp"
 
+#include "board/DublicateBlockHandler.hpp"
 #include "board/GameMaster.hpp"
 #include "platform/ControlActions.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Prefs.hpp"
 #include "platform/Time.hpp"
+#include "platform/Tween.hpp"
 #include "rewards/BadgeData.hpp"
 #include "shell/GlobalScript.hpp"
 #include "shell/GuiHandler.hpp"
@@ -52,6 +54,20 @@ qb::OrderedJson activeScreens(const GuiHandler* gui, const GameMaster* gm) {
     if (const BadgeHandler* b = gm ? gm->badgeHandler.get() : nullptr)
         if (isActive(pop(b->BadgeScreen))) out.push_back("BadgeScreen");
     return out;
+}
+
+/// A chain drawn at the cells' positions now lands on the blocks drawn there: the board runs, takes
+/// input, and nothing on it moves (no fall, glide, growth or entrance, no merge flight copy).
+bool settled(const GameMaster* gm) {
+    if (!gm || gm->gameState != GameState::Running || !gm->shouldMove) return false;
+    for (const qb::Ref<blockcontroler>& b : gm->block) {
+        if (!b) continue;
+        const qb::GameObject& o = b->gameObject();
+        if (qb::tween::countRunning(o) > 0 || !(o.localScale == qb::Vec3::one())) return false;
+        for (const auto& child : o.children())
+            if (child->tag == DublicateBlockHandler::kTag) return false;
+    }
+    return true;
 }
 
 /// The stored badge list, oldest first; empty when the store holds none or no list.
@@ -137,6 +153,7 @@ qb::OrderedJson snapshot() {
     const CongratulationsHandler* congo = gm ? gm->congratulationsHandler.get() : nullptr;
     s["congratulation"] = congratulation(congo);
     s["encouragement"] = congo && congo->encouragementText ? congo->encouragementText->text : "";
+    s["settled"] = settled(gm);
     s["tutorial"] = tutorialState();
     s["timeScale"] = qb::Time::timeScale();
     return s;

@@ -1,9 +1,21 @@
 #include "shell/GlobalScript.hpp"
 
+#include <algorithm>
+
 #include "board/GameData.hpp"
 #include "platform/Engine.hpp"
 
 namespace quibrant {
+
+int32_t WalletPref::get() const {
+    const int32_t stored = qb::prefs().getInt(key_, 0);
+    return stored < 0 ? 0 : stored;
+}
+
+WalletPref& WalletPref::operator=(int64_t v) {
+    qb::prefs().setInt(key_, static_cast<int32_t>(std::clamp<int64_t>(v, 0, kMax)));
+    return *this;
+}
 
 void GlobalScript::resetFlags() {
     needToShowStartScreen = true;

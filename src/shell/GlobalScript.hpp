@@ -1,12 +1,34 @@
 #pragma once
 // The app's shared helpers: typed preferences, the process-wide flags, sounds with a rising pitch,
 // delayed activation and the restart of the game scene.
+#include <cstdint>
+
 #include "platform/Audio.hpp"
 #include "platform/GameObject.hpp"
 #include "platform/Routine.hpp"
 #include "shell/PrefProperty.hpp"
 
 namespace quibrant {
+
+/// The coin wallet's preference: never below 0 (a stored negative count reads as 0) and never past
+/// the largest 32-bit count (adding to a full wallet leaves it full instead of wrapping).
+class WalletPref {
+public:
+    constexpr explicit WalletPref(const char* key) : key_(key) {}
+    WalletPref& operator=(const WalletPref&) = delete;
+
+    int32_t get() const;
+    operator int32_t() const { return get(); }
+    WalletPref& operator=(int64_t v);
+    WalletPref& operator+=(int64_t d) { return *this = int64_t{get()} + d; }
+    WalletPref& operator-=(int64_t d) { return *this = int64_t{get()} - d; }
+    const char* key() const { return key_; }
+
+    static constexpr int32_t kMax = INT32_MAX;
+
+private:
+    const char* key_;
+};
 
 class GlobalScript {
 public:
@@ -16,7 +38,7 @@ public:
     static inline BoolPref getVibration{"Vibration", true};
     static inline BoolPref getTutorial{"Tutorial", false};
     static inline IntPref currentTheme{"Theme", 0};
-    static inline IntPref totalCoins{"totalCoins", 0};
+    static inline WalletPref totalCoins{"totalCoins"};
     static inline StringPref removeAdsDate{"RemoveAds"};
 
     // Process-wide flags: they outlive scene loads, never the process.

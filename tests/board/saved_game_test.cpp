@@ -94,8 +94,8 @@ TEST_F(SavedGame, AMoveWritesItsRecordOnceWithNoEmptyRecordBeforeIt) {
 }
 
 TEST_F(SavedGame, AnythingButAValidRecordOfThisBoardCountsAsNoSavedGame) {
-    auto record = [](int cells, const std::string& entry) {
-        std::string s = R"({"cScore":12,"blockValue":[)";
+    auto record = [](int cells, const std::string& entry, const std::string& score = "12") {
+        std::string s = R"({"cScore":)" + score + R"(,"blockValue":[)";
         for (int i = 0; i < cells; ++i)
             s += (i ? "," : "") + (i == 5 ? entry : std::string(R"({"number":4,"coin":false})"));
         return s + "]}";
@@ -126,6 +126,8 @@ TEST_F(SavedGame, AnythingButAValidRecordOfThisBoardCountsAsNoSavedGame) {
             {"an entry that is not an object", record(40, "4")},
             {"no score", R"({"blockValue":[]})"},
             {"negative score", R"({"cScore":-1,"blockValue":[]})"},
+            {"score above 2^62", record(40, good, "4611686018427387905")},
+            {"score beyond 64 bits", record(40, good, "18446744073709551615")},
             {"blocks not a list", R"({"cScore":1,"blockValue":{}})"},
     };
     for (const Case& c : cases) {
@@ -144,6 +146,35 @@ TEST_F(SavedGame, AnythingButAValidRecordOfThisBoardCountsAsNoSavedGame) {
     play();
     EXPECT_EQ(gm().score(), 12);
     for (int64_t n : gm().numbers()) EXPECT_EQ(n, 4);
+}
+
+TEST_F(SavedGame, TheScoreStopsAtTwoToTheSixtyTwoAndSuchAGameStillResumes) {
+    constexpr int64_t kCap = int64_t(1) << 62;
+    struct Case {
+        int64_t before;
+        int64_t after;  // a merge of two 2^49 blocks adds 2^50
+    };
+    const Case cases[] = {
+            {kCap - kTop - 1, kCap - 1}, {kCap - kTop, kCap}, {kCap - 1, kCap}, {kCap, kCap},
+            {INT64_MAX - 5, kCap},  // held before the cap existed: never overflows
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        play();
+        setBoard({{{0, 0}, kTop / 2}, {{0, 1}, kTop / 2}});
+        gm().score(c.before);
+        swipe({{0, 0}, {0, 1}});
+        settle();
+        EXPECT_EQ(gm().score(), c.after);
+        EXPECT_EQ(qb::getLong(store, "BestScore"), c.after);
+        ASSERT_NE(store.getString("GameData").find(R"({"cScore":)" + std::to_string(c.after) + ","),
+                  std::string::npos);
+        boot();
+        play();
+        EXPECT_EQ(gm().score(), c.after) << "the saved game is resumed, not refused";
+        store.clear();
+        boot();
+    }
 }
 
 TEST_F(SavedGame, TheEndGameKeyOnTheStartScreenLeavesTheSavedGameAlone) {

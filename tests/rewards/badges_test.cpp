@@ -171,6 +171,65 @@ TEST_F(Badges, StoredTextThatIsNotAListNeverStopsTheGame) {
     EXPECT_EQ(storedNumbers(), std::vector<int64_t>{512});
 }
 
+TEST_F(Badges, ADamagedListKeepsEveryReadableBadgeAndItsOldTextBesideIt) {
+    auto row = [](const std::string& number) {
+        return R"({"number":)" + number + R"(,"date":"2026-12-20 00:00:00"})";
+    };
+    auto list = [](const std::string& rows) { return R"({"badgeBlockDatas":[)" + rows + "]}"; };
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<int64_t> kept;
+        bool damaged;
+    };
+    const Case cases[] = {
+            {"a whole list", list(row("1024") + "," + row("2048")), {1024, 2048}, false},
+            {"one entry that does not parse",
+             list(row("1024") + R"(,{"number":20x48},)" + row("4096")),
+             {1024, 4096},
+             true},
+            {"cut off inside an entry", list(row("1024") + "," + row("2048")).substr(0, 100), {1024}, true},
+            {"braces inside a date",
+             list(R"({"number":1024,"date":"}{"},{oops},)" + row("2048")),
+             {1024, 2048},
+             true},
+            {"2^62 stops nothing", list(row("1024") + "," + row("4611686018427387904")), {1024}, true},
+            {"not powers of two from 2 to 2^50",
+             list(row("3") + "," + row("1") + "," + row("0") + "," + row("-2048") + "," +
+                  row("2251799813685248") + "," + row("1024") + "," + row("18446744073709551616")),
+             {1024},
+             true},
+            {"an entry that is not an object", list(row("1024") + ",7"), {1024}, true},
+            {"no list at all", "{{oops", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.clear();
+        store.setString("BadgeData", c.text);
+        std::vector<int64_t> read;
+        if (auto l = BadgeData::fromJson(c.text))
+            for (auto& b : l->badgeBlockDatas) read.push_back(b.number);
+        EXPECT_EQ(read, c.kept);
+
+        ASSERT_TRUE(mergeMakes(8192)) << "no stored badge beats it";
+        std::vector<int64_t> after = c.kept;
+        after.push_back(8192);
+        EXPECT_EQ(storedNumbers(), after);
+        EXPECT_EQ(store.hasKey("BadgeData_unreadable"), c.damaged);
+        if (c.damaged) {
+            EXPECT_EQ(store.getString("BadgeData_unreadable", ""), c.text) << "kept whole";
+        }
+
+        ASSERT_TRUE(mergeMakes(16384));
+        EXPECT_EQ(store.getString("BadgeData_unreadable", ""), c.damaged ? c.text : "")
+                << "the clean rewrite leaves the kept text alone";
+    }
+    // A second damage later on is kept after the first, never in its place.
+    store.setString("BadgeData", "{{second");
+    ASSERT_TRUE(mergeMakes(32768));
+    EXPECT_EQ(store.getString("BadgeData_unreadable", ""), "{{oops\n{{second");
+}
+
 TEST(BadgeDate, WritesOneFixedFormAndReadsItBack) {
     const BadgeDate d{2026, 3, 7};
     EXPECT_EQ(d.text(), "2026-03-07 00:00:00");

@@ -1,6 +1,8 @@
 // Coins on blocks: collection at release, the two-leg flight, the label refreshes and new coins on
 // the recycled blocks.
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "platform/Screen.hpp"
@@ -118,6 +120,37 @@ TEST_F(Coins, RecycledBlocksDrawNewCoinsAndAQuietChainFliesNothing) {
         EXPECT_FALSE(blocks[3]->coinShown());
         wait(1.5);
     }
+}
+
+TEST_F(Coins, TheWalletNeverWrapsAndAStoredNegativeCountReadsAsZero) {
+    struct Case {
+        const char* name;
+        int32_t stored;
+        int coins;  // collected by a merge of three blocks
+        int32_t after;
+    };
+    const Case cases[] = {
+            {"a full wallet stays full", INT32_MAX, 3, INT32_MAX},
+            {"one short of full fills up", INT32_MAX - 1, 3, INT32_MAX},
+            {"a stored negative count reads as 0", -5, 2, 2},
+            {"the most negative count reads as 0", INT32_MIN, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.setInt("totalCoins", c.stored);
+        EXPECT_EQ(GlobalScript::totalCoins.get(), std::max(c.stored, 0));
+        blocks.clear();
+        for (int i = 0; i < 3; ++i) makeBlock(2, i < c.coins);
+        coins->coinProbablity = 0;
+        coins->SetCoinOnBlock(blocks, chain, 3);
+        EXPECT_EQ(GlobalScript::totalCoins.get(), c.after);
+        EXPECT_EQ(store.getInt("totalCoins"), c.after);
+        wait(1.5);
+        EXPECT_EQ(gameLabel->text, std::to_string(c.after));
+    }
+    store.setInt("totalCoins", 3);
+    GlobalScript::totalCoins -= 5;
+    EXPECT_EQ(store.getInt("totalCoins"), 0) << "spending more than the wallet holds leaves it empty";
 }
 
 TEST_F(Coins, SoundOffFliesSilently) {

@@ -1,6 +1,7 @@
 #include "ports/headless/Driver.hpp"
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/ControlActions.hpp"
@@ -32,12 +33,22 @@ std::string needString(const Json& cmd, const char* key) {
     return v.get<std::string>();
 }
 
+// The integer `v` holds, when it is one and lies in [min, max]. The parser keeps integers above
+// INT64_MAX as unsigned: read as signed they would wrap (2^64 - 1 into -1), so they are out of range.
+std::optional<int64_t> intIn(const Json& v, int64_t min, int64_t max) {
+    if (!v.is_number_integer()) return std::nullopt;
+    if (v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)) return std::nullopt;
+    const int64_t n = v.get<int64_t>();
+    if (n < min || n > max) return std::nullopt;
+    return n;
+}
+
 int64_t needInt(const Json& cmd, const char* key, int64_t min, int64_t max) {
     const Json& v = need(cmd, key);
     if (!v.is_number_integer()) throw BadCommand(std::string("\"") + key + "\" must be an integer");
-    int64_t n = v.get<int64_t>();
-    if (n < min || n > max) throw BadCommand(std::string("\"") + key + "\" is out of range");
-    return n;
+    std::optional<int64_t> n = intIn(v, min, max);
+    if (!n) throw BadCommand(std::string("\"") + key + "\" is out of range");
+    return *n;
 }
 
 double needNumber(const Json& cmd, const char* key, double min, double max) {
@@ -51,8 +62,10 @@ double needNumber(const Json& cmd, const char* key, double min, double max) {
 Vec2 cellPixel(const Json& cell) {
     if (!cell.is_array() || cell.size() != 2 || !cell[0].is_number_integer() || !cell[1].is_number_integer())
         throw BadCommand("a cell is [column,row]");
+    std::optional<int64_t> column = intIn(cell[0], 0, INT32_MAX), row = intIn(cell[1], 0, INT32_MAX);
     Vec3 world;
-    if (!quibrant::automation::cellPosition(cell[0].get<int>(), cell[1].get<int>(), world))
+    if (!column || !row ||
+        !quibrant::automation::cellPosition(static_cast<int>(*column), static_cast<int>(*row), world))
         throw BadCommand("no block at that cell");
     return camera::worldToScreen(world);
 }
@@ -66,11 +79,38 @@ Vec2 blockPixel(const Json& index) {
     return camera::worldToScreen(world);
 }
 
+// Deeper than any command needs; refused before parsing, which would otherwise hold every level.
+constexpr int kMaxDepth = 64;
+
+/// True when `line` nests arrays and objects deeper than kMaxDepth (brackets in strings do not count).
+bool nestsTooDeep(const std::string& line) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxDepth) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string Driver::handle(const std::string& line) {
     OrderedJson answer;
     try {
+        if (line.size() > kMaxLineBytes) throw BadCommand("a line is at most 16 MiB");
+        if (nestsTooDeep(line)) throw BadCommand("nested deeper than 64 levels");
         Json cmd = Json::parse(line);
         if (!cmd.is_object()) throw BadCommand("a command is a JSON object");
         answer = run(cmd);
@@ -88,7 +128,11 @@ Vec2 Driver::pointerTarget(const Json& cmd) {
         const Json& w = cmd.at("world");
         if (!w.is_array() || w.size() != 2 || !w[0].is_number() || !w[1].is_number())
             throw BadCommand("\"world\" is [x,y]");
-        return camera::worldToScreen({w[0].get<float>(), w[1].get<float>(), 0});
+        // Far beyond the screen, and within a float.
+        constexpr double kFar = 1e6;
+        const double x = w[0].get<double>(), y = w[1].get<double>();
+        if (!(std::fabs(x) <= kFar && std::fabs(y) <= kFar)) throw BadCommand("\"world\" is out of range");
+        return camera::worldToScreen({static_cast<float>(x), static_cast<float>(y), 0});
     }
     throw BadCommand("give \"cell\" or \"world\"");
 }
@@ -108,15 +152,18 @@ OrderedJson Driver::run(const Json& cmd) {
             const Json& p = cmd.at("prefs");
             if (!p.is_object()) throw BadCommand("\"prefs\" must be an object");
             for (auto& [key, value] : p.items()) {
-                if (value.is_string())
+                if (value.is_string()) {
                     o.prefs.emplace_back(key, value.get<std::string>());
-                else if (value.is_number_integer() && value.get<int64_t>() >= INT32_MIN &&
-                         value.get<int64_t>() <= INT32_MAX)
-                    o.prefs.emplace_back(key, static_cast<int32_t>(value.get<int64_t>()));
-                else
+                } else if (std::optional<int64_t> i = intIn(value, INT32_MIN, INT32_MAX)) {
+                    o.prefs.emplace_back(key, static_cast<int32_t>(*i));
+                } else {
                     throw BadCommand("pref \"" + key + "\" must be a 32-bit integer or a string");
+                }
             }
         }
+        // Checked before the boot tears the running game down: a refused boot changes nothing.
+        if (booted_ && !o.scene.empty() && Engine::get().sceneIndex(o.scene) < 0)
+            throw BadCommand("unknown scene: " + o.scene);
         std::string error;
         if (!app_.boot(o, &error)) throw BadCommand(error);
         booted_ = true;
@@ -127,12 +174,14 @@ OrderedJson Driver::run(const Json& cmd) {
     if (!booted_) throw BadCommand("boot first");
 
     if (name == "frames") {
-        app_.frames(static_cast<int>(needInt(cmd, "n", 0, 1000000)));
+        app_.frames(static_cast<int>(needInt(cmd, "n", 0, kMaxFrames)));
         return ok();
     }
     if (name == "seconds") {
-        double t = needNumber(cmd, "t", 0, 100000);
-        app_.frames(static_cast<int>(std::llround(t / app_.dt())));
+        const double frames = std::round(needNumber(cmd, "t", 0, 100000) / app_.dt());
+        if (!(frames <= kMaxFrames))
+            throw BadCommand("\"t\" asks for more than " + std::to_string(kMaxFrames) + " frames");
+        app_.frames(static_cast<int>(frames));
         return ok();
     }
     if (name == "pointer") {

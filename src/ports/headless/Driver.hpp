@@ -1,6 +1,8 @@
 #pragma once
 // The automation protocol of `quibrant-sim`: one JSON command per line in, one JSON line out.
 // The commands are documented in docs/automation.md.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "platform/Json.hpp"
@@ -14,6 +16,11 @@ public:
     std::string handle(const std::string& line);
     bool quitRequested() const { return quit_; }
     HeadlessApp& app() { return app_; }
+
+    /// Longer lines are refused (the reader stops storing a line there).
+    static constexpr size_t kMaxLineBytes = size_t(16) << 20;
+    /// The most frames one `frames` or `seconds` command runs.
+    static constexpr int64_t kMaxFrames = 1000000;
 
 private:
     OrderedJson run(const Json& cmd);
