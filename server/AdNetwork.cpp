@@ -54,7 +54,8 @@ Response AdNetwork::event(const Request& request) const {
     bool servesCreative = false;
     for (const std::string& id : unit->creatives) servesCreative = servesCreative || id == creativeId;
     if (!servesCreative) return jsonError(400, "the unit does not serve that creative");
-    if (!store_->recordAdEvent(unit->id, kind == "click")) return jsonError(503, "cannot record the event now");
+    if (!store_->recordAdEvent(unit->id, kind == "click"))
+        return jsonError(503, "cannot record the event now");
     Response response;
     response.status = 204;
     response.set("Cache-Control", "no-store");
