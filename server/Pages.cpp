@@ -78,7 +78,9 @@ Response page(int status, const std::string& title, const std::string& body, boo
     response.body =
             "<!doctype html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
-            escapeHtml(title) + "</title>\n<link rel=\"stylesheet\" href=\"/pages/page.css\">\n" +
+            escapeHtml(title) +
+            "</title>\n<link rel=\"icon\" type=\"image/png\" href=\"/icon-192.png\">\n"
+            "<link rel=\"stylesheet\" href=\"/pages/page.css\">\n" +
             (storeScript ? "<script src=\"/pages/store.js\" defer></script>\n" : "") +
             "</head>\n<body>\n<main>\n" + body + "</main>\n</body>\n</html>\n";
     response.set("Content-Type", "text/html; charset=utf-8");
@@ -108,7 +110,7 @@ Response Pages::store(const Request& request) const {
     return page(200, settings->appName,
                 "<div class=\"app\"><img src=\"/icon-192.png\" alt=\"\">\n<div><h1>" + name +
                         "</h1>\n<p class=\"meta\">Version <span id=\"version\">" + version +
-                        "</span> &middot; " + escapeHtml(settings->appId) +
+                        "</span></p>\n<p class=\"meta\">" + escapeHtml(settings->appId) +
                         "</p></div></div>\n"
                         "<p>Drag across matching numbers to merge them into bigger ones.</p>\n"
                         "<button id=\"update\" type=\"button\">UPDATE</button>\n"
@@ -146,8 +148,8 @@ Response Pages::privacy(const Request& request) const {
                     "<li>the reviews sent from the game: their stars and text, and when they arrived</li>\n"
                     "<li>push registrations: the identifier handed out, the service name and when; the token "
                     "the game sends is not kept</li>\n</ul>\n"
-                    "<p>No IP addresses and nothing else that identifies your device are stored in the "
-                    "database.</p>\n"
+                    "<p>No IP addresses are stored in the database, and nothing in it links a review "
+                    "or an ad count to a device.</p>\n"
                     "<p>The server also writes one line per request to its error output, such as "
                     "<code>GET /api/ad-config 200</code>: the method, the path without its query and the "
                     "status; no address and no time. The server does not save these lines itself; whoever "

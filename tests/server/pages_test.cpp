@@ -62,7 +62,7 @@ TEST_F(PagesTest, ThePrivacyPageSaysWhatIsKeptWhere) {
     for (const char* kept : {"saved game", "best score", "coins", "badges", "free undos", "review", "theme",
                              "sound, music and vibration", "tutorial", "consent", "push identifier",
                              "how many times its ads were shown", "clicked", "stars and text",
-                             "No IP addresses", "the path without its query"})
+                             "No IP addresses are stored", "the path without its query"})
         EXPECT_NE(page.body.find(kept), std::string::npos) << kept;
 }
 
