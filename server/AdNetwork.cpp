@@ -23,7 +23,9 @@ Response AdNetwork::fill(const Request& request) {
     std::size_t turn = 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        turn = nextCreative_[unit->id]++;
+        // A HEAD shows nothing, so it does not move the rotation on.
+        std::size_t& next = nextCreative_[unit->id];
+        turn = request.method == "GET" ? next++ : next;
     }
     const Creative& creative = *ads->creative(unit->creatives[turn % unit->creatives.size()]);
     nlohmann::ordered_json shown = {

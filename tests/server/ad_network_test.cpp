@@ -38,6 +38,11 @@ TEST_F(AdNetworkTest, FillsEachUnitInRotationWithTheWholeCreative) {
         shown.push_back(answer["creative"]["id"]);
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"sunset", "badges", "sunset"}));
+    Request head;
+    head.method = "HEAD";
+    head.path = "/api/ads/fill";
+    head.arguments = {{"unit", "house-banner-1"}};
+    EXPECT_EQ(json(router->dispatch(head))["creative"]["id"], "badges");  // and the GET below too
     // Another unit keeps its own turn.
     EXPECT_EQ(json(fill("house-interstitial-1"))["creative"]["id"], "badges");
 
