@@ -12,8 +12,10 @@ struct ServerOptions {
     std::string host = "127.0.0.1";
     std::uint16_t port = 8080;
     std::string root = "build/web/dist";
-    std::string config = "server/config";  // the online side's configuration files
-    std::string data = "build/server-data";  // the SQLite file lives here; created when missing
+    // The repository's own folders, fixed at build time, so the server finds them from any working
+    // directory (the scripts and tests start it from several).
+    std::string config = QB_SERVER_CONFIG_DIR;  // the online side's configuration files
+    std::string data = QB_SERVER_DATA_DIR;      // the SQLite file lives here; created when missing
     bool help = false;
 };
 
@@ -27,9 +29,10 @@ inline constexpr std::string_view kServerUsage =
         "              the same network in)\n"
         "  --port P    port to listen on (default 8080; 0 picks a free one)\n"
         "  --root DIR  folder to serve (default build/web/dist)\n"
-        "  --config DIR  ad, creative and consent configuration (default server/config)\n"
-        "  --data DIR    folder of the SQLite database, created when missing (default\n"
-        "                build/server-data)\n";
+        "  --config DIR  ad, creative and consent configuration (default the repository's\n"
+        "                server/config)\n"
+        "  --data DIR    folder of the SQLite database, created when missing (default the\n"
+        "                repository's build/server-data)\n";
 
 // The URL printed once listening; IPv6 addresses get brackets.
 std::string serverUrl(const std::string& host, std::uint16_t port);

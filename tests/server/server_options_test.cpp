@@ -12,8 +12,8 @@ TEST(ParseServerOptions, DefaultsToLoopbackOn8080) {
     EXPECT_EQ(options->host, "127.0.0.1");
     EXPECT_EQ(options->port, 8080);
     EXPECT_EQ(options->root, "build/web/dist");
-    EXPECT_EQ(options->config, "server/config");
-    EXPECT_EQ(options->data, "build/server-data");
+    EXPECT_EQ(options->config, QB_SERVER_CONFIG_DIR);
+    EXPECT_EQ(options->data, QB_SERVER_DATA_DIR);
     EXPECT_FALSE(options->help);
 }
 
