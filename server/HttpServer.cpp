@@ -6,9 +6,9 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cstdlib>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "SecurityHeaders.hpp"

@@ -20,7 +20,8 @@ struct ServerOptions {
 };
 
 // Parses the arguments after the program name: --host H, --port P (0 to 65535), --root DIR,
-// --config DIR, --data DIR, each also as --name=value, and --help. Returns nothing and says why in error for anything else.
+// --config DIR, --data DIR, each also as --name=value, and --help. Returns nothing and says why in error for
+// anything else.
 std::optional<ServerOptions> parseServerOptions(const std::vector<std::string>& args, std::string& error);
 
 inline constexpr std::string_view kServerUsage =
