@@ -72,6 +72,11 @@ bool OnlineStore::fail(std::string_view what) {
     return false;
 }
 
+std::nullopt_t OnlineStore::failed(std::string_view what) {
+    fail(what);
+    return std::nullopt;
+}
+
 bool OnlineStore::ready() {
     if (db_ != nullptr) return true;
     if (!makeFolders(folder_)) return fail("cannot create the folder");
@@ -123,7 +128,7 @@ std::optional<std::map<std::string, AdCounts>> OnlineStore::adCounts() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!ready()) return std::nullopt;
     Statement statement(db_, "SELECT unit, impressions, clicks FROM ad_counts");
-    if (!statement.ok()) return fail("prepare"), std::nullopt;
+    if (!statement.ok()) return failed("prepare");
     std::map<std::string, AdCounts> counts;
     int code = SQLITE_ROW;
     while ((code = sqlite3_step(statement.get())) == SQLITE_ROW) {
@@ -131,7 +136,7 @@ std::optional<std::map<std::string, AdCounts>> OnlineStore::adCounts() {
         counts[unit != nullptr ? reinterpret_cast<const char*>(unit) : ""] = {
                 sqlite3_column_int64(statement.get(), 1), sqlite3_column_int64(statement.get(), 2)};
     }
-    if (code != SQLITE_DONE) return fail("read"), std::nullopt;
+    if (code != SQLITE_DONE) return failed("read");
     return counts;
 }
 
@@ -144,7 +149,7 @@ std::optional<std::vector<StoredReview>> OnlineStore::reviews() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!ready()) return std::nullopt;
     Statement statement(db_, "SELECT stars, text FROM reviews ORDER BY id");
-    if (!statement.ok()) return fail("prepare"), std::nullopt;
+    if (!statement.ok()) return failed("prepare");
     std::vector<StoredReview> out;
     int code = SQLITE_ROW;
     while ((code = sqlite3_step(statement.get())) == SQLITE_ROW) {
@@ -153,7 +158,7 @@ std::optional<std::vector<StoredReview>> OnlineStore::reviews() {
         out.push_back({sqlite3_column_int(statement.get(), 0),
                        text != nullptr ? std::string(reinterpret_cast<const char*>(text), bytes) : ""});
     }
-    if (code != SQLITE_DONE) return fail("read"), std::nullopt;
+    if (code != SQLITE_DONE) return failed("read");
     return out;
 }
 
@@ -167,14 +172,14 @@ std::optional<std::vector<std::string>> OnlineStore::pushRegistrations() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!ready()) return std::nullopt;
     Statement statement(db_, "SELECT id FROM push_registrations ORDER BY registered, rowid");
-    if (!statement.ok()) return fail("prepare"), std::nullopt;
+    if (!statement.ok()) return failed("prepare");
     std::vector<std::string> out;
     int code = SQLITE_ROW;
     while ((code = sqlite3_step(statement.get())) == SQLITE_ROW) {
         const unsigned char* id = sqlite3_column_text(statement.get(), 0);
         out.emplace_back(id != nullptr ? reinterpret_cast<const char*>(id) : "");
     }
-    if (code != SQLITE_DONE) return fail("read"), std::nullopt;
+    if (code != SQLITE_DONE) return failed("read");
     return out;
 }
 

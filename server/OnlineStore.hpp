@@ -49,6 +49,7 @@ public:
 private:
     bool ready();
     bool fail(std::string_view what);
+    std::nullopt_t failed(std::string_view what);  // fail() for the readers
     bool run(const char* sql, const std::vector<std::string>& texts,
              const std::vector<std::int64_t>& numbers);
     void close();
