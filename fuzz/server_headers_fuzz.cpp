@@ -1,6 +1,6 @@
-// Header handling: the request-head parser, Accept-Encoding, If-None-Match and entity tags, and
-// the response head built from handler headers. The input is split on the first NUL into a
-// request head and a header value; the value is also used as a handler's header.
+// Header handling: the request-head parser and the body that follows a head, Accept-Encoding, If-None-Match
+// and entity tags, and the response head built from handler headers. The input is split on the first NUL into
+// a request head and a header value; the value is also used as a handler's header.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +9,7 @@
 
 #include "AcceptEncoding.hpp"
 #include "EntityTag.hpp"
+#include "RequestBody.hpp"
 #include "RequestHead.hpp"
 #include "ResponseHead.hpp"
 #include "SecurityHeaders.hpp"
@@ -35,6 +36,23 @@ std::string upper(std::string_view text) {
     return out;
 }
 
+// The bytes after the head, fed in pieces of 7 as a connection would, never give more than the cap
+// and never take more than was offered.
+void checkBody(std::string_view head, std::string_view rest) {
+    constexpr std::size_t kCap = 256;
+    RequestBody body(head, kCap);
+    std::string pending;
+    for (std::size_t at = 0; at < rest.size() && body.state() == RequestBody::State::more; at += 7) {
+        pending.append(rest.substr(at, 7));
+        std::size_t taken = body.feed(pending);
+        check(taken <= pending.size(), "takes no more than offered");
+        pending.erase(0, taken);
+    }
+    check(body.body().size() <= kCap, "a body within the cap");
+    if (head.find("chunked") == std::string_view::npos && body.state() == RequestBody::State::done)
+        check(body.body() == rest.substr(0, body.body().size()), "a sized body as sent");
+}
+
 void checkRequestHead(std::string_view bytes) {
     std::size_t end = headEnd(bytes);
     if (end == std::string_view::npos) {
@@ -43,7 +61,8 @@ void checkRequestHead(std::string_view bytes) {
         return;
     }
     RequestHead head = parseRequestHead(bytes.substr(0, end));
-    check(head.refusal == 0 || head.refusal == 400 || head.refusal == 505, "refusal status");
+    check(head.refusal == 0 || head.refusal == 400 || head.refusal == 413 || head.refusal == 505,
+          "refusal status");
     if (head.refusal != 0) return;
     check(!head.request.method.empty(), "a method");
     check(!hasLineBreak(head.request.path) && head.request.path.find('?') == std::string::npos,
@@ -54,6 +73,7 @@ void checkRequestHead(std::string_view bytes) {
         for (char c : name) check(!(c >= 'A' && c <= 'Z'), "header names in lower case");
     }
     check(!(head.withBody && head.keepAlive), "a body is never left unread on a kept connection");
+    if (head.withBody) checkBody(bytes.substr(0, end), bytes.substr(end));
 }
 
 void checkEncodingAndTags(std::string_view value) {

@@ -97,29 +97,81 @@ void HttpConnection::tryHead() {
 
 void HttpConnection::handleHead(std::size_t end) {
     core_.table().headArrived(id_);
-    RequestHead head = parseRequestHead(std::string_view(received_).substr(0, end));
-    received_.erase(0, end);
+    std::string_view bytes = std::string_view(received_).substr(0, end);
+    RequestHead head = parseRequestHead(bytes);
     if (head.refusal != 0) {
+        received_.erase(0, end);
         core_.log("(bad request head) " + std::to_string(head.refusal));
         refuse(head.refusal);
         return;
     }
     const Request& request = head.request;
     bool fetch = request.method == "GET" || request.method == "HEAD";
+    // Refused before a byte of it is read; the connection closes, so the body is never taken for
+    // a next request.
+    if (head.withBody && (fetch || head.contentLength > core_.limits().bodyBytes)) {
+        received_.erase(0, end);
+        core_.log(printable(request.method) + " " + printable(request.path) + " 413");
+        answer(Response::text(413, reasonText(413)), request.method == "HEAD", false, head.http10);
+        return;
+    }
+    if (!head.withBody) {
+        received_.erase(0, end);
+        respond(request, head.keepAlive, head.http10);
+        return;
+    }
+    body_.emplace(bytes, core_.limits().bodyBytes);
+    received_.erase(0, end);
+    head_ = std::move(head);
+    // One deadline for the whole body, like the head's: a body trickling in cannot hold the
+    // connection longer.
+    armDeadline(core_.limits().bodySeconds);
+    tryBody();
+}
+
+void HttpConnection::tryBody() {
+    std::size_t taken = body_->feed(received_);
+    received_.erase(0, taken);
+    RequestBody::State state = body_->state();
+    if (state == RequestBody::State::more) {
+        std::size_t old = received_.size();
+        received_.resize(old + kReadPiece);
+        socket_.async_read_some(asio::buffer(received_.data() + old, kReadPiece),
+                                [self = shared_from_this(), old](const error_code& error, std::size_t bytes) {
+                                    self->received_.resize(old + bytes);
+                                    if (error || self->closed_) {
+                                        self->close();
+                                        return;
+                                    }
+                                    self->tryBody();
+                                });
+        return;
+    }
+    Request& request = head_.request;
+    if (state == RequestBody::State::done) {
+        request.body = std::move(body_->body());
+        bool keepAlive = body_->keepAlive();
+        body_.reset();
+        respond(request, keepAlive, head_.http10);
+        return;
+    }
+    body_.reset();
+    int status = state == RequestBody::State::tooLarge ? 413 : 400;
+    core_.log(printable(request.method) + " " + printable(request.path) + " " + std::to_string(status));
+    answer(Response::text(status, reasonText(status)), false, false, head_.http10);
+}
+
+void HttpConnection::respond(const Request& request, bool keepAlive, bool http10) {
     Response response;
-    if (head.withBody && fetch) {
-        response = Response::text(413, reasonText(413));
-    } else {
-        try {
-            response = core_.router().dispatch(request);
-        } catch (const std::exception& failure) {
-            core_.log(std::string("handler failed: ") + printable(failure.what()));
-            response = Response::text(500, reasonText(500));
-        }
+    try {
+        response = core_.router().dispatch(request);
+    } catch (const std::exception& failure) {
+        core_.log(std::string("handler failed: ") + printable(failure.what()));
+        response = Response::text(500, reasonText(500));
     }
     core_.log(printable(request.method) + " " + printable(request.path) + " " +
               std::to_string(response.status));
-    answer(std::move(response), request.method == "HEAD", head.keepAlive, head.http10);
+    answer(std::move(response), request.method == "HEAD", keepAlive, http10);
 }
 
 void HttpConnection::refuse(int status) {

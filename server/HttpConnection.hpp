@@ -3,18 +3,22 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ConnectionTable.hpp"
+#include "RequestBody.hpp"
+#include "RequestHead.hpp"
 #include "Response.hpp"
 
 namespace qb::server {
 
 class HttpServerCore;
 
-// One client connection: reads a head against the deadline, answers it, and either waits for
-// the next head (keep-alive) or closes. Lives on the server's thread.
+// One client connection: reads a head against the head deadline, then any body against the body
+// deadline, answers, and either waits for the next head (keep-alive) or closes. Lives on the
+// server's thread.
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 public:
     HttpConnection(boost::asio::ip::tcp::socket socket, ConnectionTable::Id id, HttpServerCore& core);
@@ -27,6 +31,8 @@ private:
     void readHead();
     void tryHead();
     void handleHead(std::size_t end);
+    void tryBody();
+    void respond(const Request& request, bool keepAlive, bool http10);
     void refuse(int status);
     void answer(Response response, bool headOnly, bool keepAlive, bool http10);
     void write();
@@ -41,7 +47,9 @@ private:
     boost::asio::steady_timer deadline_;
     ConnectionTable::Id id_;
     HttpServerCore& core_;
-    std::string received_;     // read but not yet parsed, possibly the start of a later request
+    std::string received_;  // read but not yet parsed, possibly the start of a later request
+    RequestHead head_;      // the request whose body is being read
+    std::optional<RequestBody> body_;
     std::vector<char> chunk_;  // what is being written
     Response response_;        // the file still to send
     std::uint64_t fileSent_ = 0;

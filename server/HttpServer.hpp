@@ -22,6 +22,10 @@ struct ServerLimits {
     std::size_t headBytes = 32 * 1024;
     unsigned connections = 1024;
     unsigned connectionsPerAddress = 64;
+    // A request body must arrive whole within bodySeconds of its head, however slowly it trickles
+    // in; one announced or growing past bodyBytes gets 413 (each endpoint may cap lower, with 400).
+    unsigned bodySeconds = 10;
+    std::size_t bodyBytes = 16 * 1024;
     unsigned shedGraceMs = 1000;  // for a connection that sent nothing yet, before it can be shed
 };
 
@@ -32,7 +36,7 @@ class HttpServerCore;
 // The HTTP side, on Boost.Beast's parser and Boost.Asio with one thread of its own: turns each
 // request head into a Request for the router, and the router's Response into the wire answer with
 // the security headers added. Every answer, the ones for broken requests included, is written
-// here. No request body is ever read.
+// here. Bodies of GET and HEAD are refused; other bodies are read up to ServerLimits::bodyBytes.
 class HttpServer {
 public:
     explicit HttpServer(Router router, ServerLimits limits = {}, LogSink log = {});

@@ -4,6 +4,7 @@
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <cctype>
+#include <limits>
 
 namespace qb::server {
 namespace {
@@ -43,6 +44,26 @@ bool otherVersion(std::string_view head) {
     return wellFormed && version != "HTTP/1.0" && version != "HTTP/1.1";
 }
 
+// One Content-Length made of digits only, which the parser refused: it overflowed.
+bool overflowingLength(std::string_view head) {
+    int lengths = 0;
+    bool digits = false;
+    for (std::size_t start = head.find("\r\n"); start != std::string_view::npos;) {
+        start += 2;
+        std::size_t end = head.find("\r\n", start);
+        std::string_view line = head.substr(start, end == std::string_view::npos ? end : end - start);
+        start = end;
+        std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos || lower(line.substr(0, colon)) != "content-length") continue;
+        std::string_view value = line.substr(colon + 1);
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+        ++lengths;
+        digits = !value.empty() && value.find_first_not_of("0123456789") == std::string_view::npos;
+    }
+    return lengths == 1 && digits;
+}
+
 RequestHead refused(int status) {
     RequestHead head;
     head.refusal = status;
@@ -55,8 +76,12 @@ RequestHead parseRequestHead(std::string_view bytes) {
     http::request_parser<http::empty_body> parser;
     parser.header_limit(static_cast<std::uint32_t>(bytes.size()));
     parser.eager(false);
+    // The connection holds the cap, so a large length is not malformed here. (An empty limit
+    // would refuse every length.)
+    parser.body_limit(std::numeric_limits<std::uint64_t>::max());
     boost::system::error_code error;
     parser.put(boost::asio::buffer(bytes.data(), bytes.size()), error);
+    if (error == http::error::bad_content_length && overflowingLength(bytes)) return refused(413);
     if (error || !parser.is_header_done()) return refused(otherVersion(bytes) ? 505 : 400);
 
     const auto& message = parser.get();
@@ -76,6 +101,7 @@ RequestHead parseRequestHead(std::string_view bytes) {
     }
     boost::optional<std::uint64_t> length = parser.content_length();
     head.withBody = parser.chunked() || (length && *length != 0);
+    head.contentLength = length ? *length : 0;
     head.keepAlive = parser.keep_alive() && !head.withBody;
     head.http10 = message.version() == 10;
     return head;

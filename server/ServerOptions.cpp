@@ -36,7 +36,8 @@ std::optional<ServerOptions> parseServerOptions(const std::vector<std::string>& 
             continue;
         }
         bool count = name == "--max-connections" || name == "--max-per-address";
-        if (name != "--host" && name != "--port" && name != "--root" && !count) {
+        if (name != "--host" && name != "--port" && name != "--root" && name != "--config" &&
+            name != "--data" && !count) {
             error = "unknown argument: " + args[i];
             return std::nullopt;
         }
@@ -63,6 +64,10 @@ std::optional<ServerOptions> parseServerOptions(const std::vector<std::string>& 
             }
             (name == "--max-connections" ? options.limits.connections
                                          : options.limits.connectionsPerAddress) = *limit;
+        } else if (name == "--config") {
+            options.config = *value;
+        } else if (name == "--data") {
+            options.data = *value;
         } else if (std::optional<std::uint16_t> port = parsePort(*value)) {
             options.port = *port;
         } else {

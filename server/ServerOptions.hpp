@@ -15,21 +15,29 @@ struct ServerOptions {
     std::uint16_t port = 8080;
     std::string root = "build/web/dist";
     ServerLimits limits;  // --max-connections and --max-per-address set two of them
+    // The repository's own folders, fixed at build time, so the server finds them from any working
+    // directory (the scripts and tests start it from several).
+    std::string config = QB_SERVER_CONFIG_DIR;  // the online side's configuration files
+    std::string data = QB_SERVER_DATA_DIR;      // the SQLite file lives here; created when missing
     bool help = false;
 };
 
 // Parses the arguments after the program name: --host H, --port P (0 to 65535), --root DIR,
-// --max-connections N and --max-per-address N (1 to 65535), each also as --name=value, and --help. Returns
-// nothing and says why in error for anything else.
+// --config DIR, --data DIR, --max-connections N and --max-per-address N (1 to 65535), each also as
+// --name=value, and --help. Returns nothing and says why in error for anything else.
 std::optional<ServerOptions> parseServerOptions(const std::vector<std::string>& args, std::string& error);
 
 inline constexpr std::string_view kServerUsage =
-        "usage: quibrant-server [--host H] [--port P] [--root DIR] [--max-connections N]\n"
-        "                       [--max-per-address N]\n"
+        "usage: quibrant-server [--host H] [--port P] [--root DIR] [--config DIR] [--data DIR]\n"
+        "                       [--max-connections N] [--max-per-address N]\n"
         "  --host H    IPv4 or IPv6 address to listen on (default 127.0.0.1; 0.0.0.0 lets a phone on\n"
         "              the same network in)\n"
         "  --port P    port to listen on (default 8080; 0 picks a free one)\n"
         "  --root DIR  folder to serve (default build/web/dist)\n"
+        "  --config DIR  ad, creative and consent configuration (default the repository's\n"
+        "                server/config)\n"
+        "  --data DIR    folder of the SQLite database, created when missing (default the\n"
+        "                repository's build/server-data)\n"
         "  --max-connections N  connections open at once (default 1024)\n"
         "  --max-per-address N  connections open at once from one client address (default 64)\n";
 

@@ -23,6 +23,12 @@ TEST(ParseRequestHead, RefusesBrokenHeadsWithTheirStatus) {
             {"bad length", "POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 1x\r\n\r\n", 400},
             {"two lengths", "POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\n",
              400},
+            {"length too long for any number",
+             "POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 99999999999999999999999\r\n\r\n", 413},
+            {"two lengths, one too long",
+             "POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 1\r\nContent-Length: "
+             "99999999999999999999999\r\n\r\n",
+             400},
             {"length and chunked",
              "POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 1\r\nTransfer-Encoding: chunked\r\n\r\n", 400},
             {"control byte in value", std::string("GET / HTTP/1.1\r\nHost: a\x01\r\n\r\n"), 400},

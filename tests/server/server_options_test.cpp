@@ -13,6 +13,8 @@ TEST(ParseServerOptions, DefaultsToLoopbackOn8080) {
     EXPECT_EQ(options->port, 8080);
     EXPECT_EQ(options->root, "build/web/dist");
     EXPECT_EQ(options->limits.connections, ServerLimits{}.connections);
+    EXPECT_EQ(options->config, QB_SERVER_CONFIG_DIR);
+    EXPECT_EQ(options->data, QB_SERVER_DATA_DIR);
     EXPECT_FALSE(options->help);
 }
 
@@ -25,10 +27,13 @@ TEST(ParseServerOptions, TakesEachFlagSpacedOrWithEquals) {
     EXPECT_EQ(options->port, 0);
     EXPECT_EQ(options->root, "/srv/web");
 
-    options = parseServerOptions({"--port", "65535", "--host=::1"}, error);
+    options = parseServerOptions({"--port", "65535", "--host=::1", "--config", "/etc/q", "--data=/var/q"},
+                                 error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->port, 65535);
     EXPECT_EQ(options->host, "::1");
+    EXPECT_EQ(options->config, "/etc/q");
+    EXPECT_EQ(options->data, "/var/q");
 
     options = parseServerOptions({"--max-connections", "300", "--max-per-address=8"}, error);
     ASSERT_TRUE(options) << error;
@@ -58,6 +63,8 @@ TEST(ParseServerOptions, RefusesBadArguments) {
             {"--max-connections", "65536"},
             {"--max-per-address", "-2"},
             {"--max-per-address"},
+            {"--config"},
+            {"--data="},
     };
     for (const auto& args : cases) {
         std::string error;

@@ -21,10 +21,11 @@ using test::RawConnection;
 using test::request;
 
 const std::string kPartialHead = "GET /index.html HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+const std::string kChunkedHead = "POST /echo HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n";
 
 // A live server on a free loopback port with limits small enough to reach in a test: the files
 // are an index, a file too big to leave the server while its client does not read, a route
-// whose handler sets no Content-Type and one whose handler throws.
+// whose handler sets no Content-Type, one whose handler throws and one that echoes the body.
 class SlowClientTest : public testing::Test {
 protected:
     static void SetUpTestSuite() { std::signal(SIGPIPE, SIG_IGN); }
@@ -42,6 +43,8 @@ protected:
             response.body = "no type set";
             return response;
         });
+        router.add("/echo",
+                   [](const Request& request) { return Response::text(200, "[" + request.body + "]"); });
         router.add("/throws", [](const Request&) -> Response { throw std::runtime_error("handler broke"); });
         server = std::make_unique<HttpServer>(std::move(router), limits, [](std::string_view) {});
         std::string error;
@@ -71,6 +74,8 @@ void expectOurHeaders(const HttpReply& reply, const std::string& what) {
 
 TEST_F(SlowClientTest, EveryAnswerToABrokenRequestCarriesOurHeadersAndAType) {
     start({});
+    std::string overCap;
+    for (int i = 0; i < 20; ++i) overCap += "400\r\n" + std::string(0x400, 'x') + "\r\n";
     struct Case {
         const char* name;
         std::string raw;
@@ -86,6 +91,10 @@ TEST_F(SlowClientTest, EveryAnswerToABrokenRequestCarriesOurHeadersAndAType) {
              431},
             {"version 2.0", "GET / HTTP/2.0\r\nHost: a\r\n\r\n", 505},
             {"body on GET", "GET / HTTP/1.1\r\nHost: a\r\nContent-Length: 2\r\n\r\nhi", 413},
+            {"length past the body cap", "POST /echo HTTP/1.1\r\nHost: a\r\nContent-Length: 16385\r\n\r\n",
+             413},
+            {"chunked body growing past the cap", kChunkedHead + overCap, 413},
+            {"broken chunk", kChunkedHead + "zz\r\nhi\r\n0\r\n\r\n", 400},
             {"handler without a type", request("GET", "/untyped"), 200},
             {"handler that throws", request("GET", "/throws"), 500},
     };
@@ -110,6 +119,39 @@ TEST_F(SlowClientTest, ServesRequestsOneAfterAnotherOnAKeptConnection) {
     ASSERT_NE(second, std::string::npos) << received;
     EXPECT_EQ(received.substr(0, second).find("Connection: close"), std::string::npos);
     EXPECT_NE(received.find("no type set", second), std::string::npos);
+}
+
+TEST_F(SlowClientTest, ABodyInPiecesIsReadWholeAndTheConnectionServesTheNextRequest) {
+    start({});
+    RawConnection connection(port());
+    ASSERT_TRUE(connection.send(kChunkedHead + "3\r\nabc"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(
+            connection.send("\r\n4;x=y\r\ndefg\r\n0\r\n\r\n"
+                            "POST /echo HTTP/1.1\r\nHost: a\r\nContent-Length: 2\r\n\r\nhi"
+                            "GET /untyped HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n"));
+    EXPECT_TRUE(connection.closesWithin(5000));
+    const std::string& received = connection.received();
+    std::size_t first = received.find("[abcdefg]");
+    std::size_t second = received.find("[hi]");
+    ASSERT_NE(first, std::string::npos) << received;
+    ASSERT_NE(second, std::string::npos) << received;
+    EXPECT_GT(second, first);
+    EXPECT_NE(received.find("no type set", second), std::string::npos) << received;
+}
+
+TEST_F(SlowClientTest, ABodyTricklingInIsClosedAtItsDeadline) {
+    ServerLimits limits;
+    limits.bodySeconds = 1;
+    start(limits);
+    RawConnection slow(port());
+    ASSERT_TRUE(slow.send("POST /echo HTTP/1.1\r\nHost: a\r\nContent-Length: 1000\r\n\r\n"));
+    // A byte every 200 ms; 25 of them take 5 s.
+    bool closed = false;
+    for (int byte = 0; byte < 25 && !closed; ++byte) closed = !slow.send("x") || slow.closesWithin(200);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(slow.received().empty());
+    EXPECT_EQ(exchange(port(), request("GET", "/index.html")).status, 200);
 }
 
 TEST_F(SlowClientTest, AHeadTricklingInIsClosedAtItsDeadline) {
