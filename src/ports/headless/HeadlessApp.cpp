@@ -23,6 +23,7 @@ HeadlessApp::~HeadlessApp() {
 bool HeadlessApp::boot(const BootOptions& o, std::string* error) {
     Engine::reset();
     resetLater();
+    traffic::reset();
     quibrant::resetProcessState();
     debug::setEnabled(true);
     store.clear();
