@@ -44,7 +44,11 @@ qb::Routine ReviewHandler::RateUsCoAndroid() {
     } else {
         *request = {true, -1, ""};  // no review API on this platform: the request fails
     }
-    co_await qb::WaitUntil([request] { return request->done; });
+    // The wait reads the record through a plain pointer: the frame holds it for as long as the wait can
+    // be checked (g++ 12 destroys a shared_ptr captured in an awaited temporary twice).
+    const Completion* requested = request.get();
+    qb::WaitUntil requestDone([requested] { return requested->done; });
+    co_await requestDone;
     bool isInterShown = false;
     if (request->error != qb::ReviewApi::kNoError) {
         isInterShown = true;
@@ -54,7 +58,9 @@ qb::Routine ReviewHandler::RateUsCoAndroid() {
     _playReviewInfo = request->ticket;
     auto launch = std::make_shared<Completion>();
     _reviewManager->launchReviewFlow(_playReviewInfo, [launch](int error) { *launch = {true, error, ""}; });
-    co_await qb::WaitUntil([launch] { return launch->done; });
+    const Completion* launched = launch.get();
+    qb::WaitUntil launchDone([launched] { return launched->done; });
+    co_await launchDone;
     if (launch->error == qb::ReviewApi::kNoError) co_return;
     if (!isInterShown) showInterstitial();
     qb::debug::logError("No error " + _reviewManager->errorName(launch->error));
