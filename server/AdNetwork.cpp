@@ -23,7 +23,9 @@ Response AdNetwork::fill(const Request& request) {
     std::size_t turn = 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        turn = nextCreative_[unit->id]++;
+        // A HEAD shows nothing, so it does not move the rotation on.
+        std::size_t& next = nextCreative_[unit->id];
+        turn = request.method == "GET" ? next++ : next;
     }
     const Creative& creative = *ads->creative(unit->creatives[turn % unit->creatives.size()]);
     nlohmann::ordered_json shown = {
@@ -54,7 +56,8 @@ Response AdNetwork::event(const Request& request) const {
     bool servesCreative = false;
     for (const std::string& id : unit->creatives) servesCreative = servesCreative || id == creativeId;
     if (!servesCreative) return jsonError(400, "the unit does not serve that creative");
-    if (!store_->recordAdEvent(unit->id, kind == "click")) return jsonError(503, "cannot record the event now");
+    if (!store_->recordAdEvent(unit->id, kind == "click"))
+        return jsonError(503, "cannot record the event now");
     Response response;
     response.status = 204;
     response.set("Cache-Control", "no-store");

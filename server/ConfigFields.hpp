@@ -13,7 +13,8 @@ namespace qb::server {
 // problem wins and is kept in error(), prefixed with where it is ("units[2].format: ...").
 class ConfigFields {
 public:
-    ConfigFields(const nlohmann::json& object, std::string where, std::initializer_list<std::string_view> known);
+    ConfigFields(const nlohmann::json& object, std::string where,
+                 std::initializer_list<std::string_view> known);
 
     // Each leaves `out` as it is when the member is absent.
     void text(std::string_view key, std::string& out);

@@ -38,7 +38,7 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         if (signature() != seen_) {
             std::string error;
-            if (!reload(error)) log_(error + "; keeping the previous values");
+            if (!reload(error) && log_) log_(error + "; keeping the previous values");
         }
         return value_;
     }

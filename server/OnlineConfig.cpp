@@ -62,7 +62,8 @@ std::optional<AdUnit> parseUnit(const nlohmann::json& item, const std::string& w
     fields.requiredText("format", unit.format);
     bool knownFormat = false;
     for (std::string_view format : kFormats) knownFormat = knownFormat || format == unit.format;
-    if (fields.ok() && !knownFormat) fields.fail("format", "must be banner, interstitial, rewarded or appOpen");
+    if (fields.ok() && !knownFormat)
+        fields.fail("format", "must be banner, interstitial, rewarded or appOpen");
     if (const nlohmann::json* creatives = fields.array("creatives")) {
         for (const nlohmann::json& id : *creatives) {
             if (!id.is_string() || ads.creative(id.get<std::string>()) == nullptr) {
@@ -113,10 +114,10 @@ std::optional<AdRecord> parseAdRecord(const nlohmann::json& document, std::strin
     ConfigFields root(document, "", {"Data_AD"});
     const nlohmann::json empty = nlohmann::json::object();
     auto data = document.is_object() ? document.find("Data_AD") : document.end();
-    ConfigFields fields(root.ok() && data != document.end() ? *data : empty, "Data_AD",
-                        {"AM_App_ID", "AM_Banner_Id", "AM_Interstitial_Id", "AM_OpenApp_id", "AM_Rewarded_Id",
-                         "App_Version", "App_iosLink", "App_androidLink", "Adstatus", "AppRemove",
-                         "isTestMode"});
+    ConfigFields fields(
+            root.ok() && data != document.end() ? *data : empty, "Data_AD",
+            {"AM_App_ID", "AM_Banner_Id", "AM_Interstitial_Id", "AM_OpenApp_id", "AM_Rewarded_Id",
+             "App_Version", "App_iosLink", "App_androidLink", "Adstatus", "AppRemove", "isTestMode"});
     if (!root.ok()) {
         error = root.error();
         return std::nullopt;
@@ -180,7 +181,8 @@ OnlineConfig::OnlineConfig(const std::string& folder, const ConfigLog& log)
       adRecord_(folder + "/ad-config.json", parseAdRecord, log),
       houseAds_(folder + "/ads.json", parseHouseAds, log) {}
 
-std::shared_ptr<OnlineConfig> OnlineConfig::open(const std::string& folder, ConfigLog log, std::string& error) {
+std::shared_ptr<OnlineConfig> OnlineConfig::open(const std::string& folder, ConfigLog log,
+                                                 std::string& error) {
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         error = "not a configuration folder: " + folder;

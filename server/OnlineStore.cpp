@@ -90,7 +90,7 @@ bool OnlineStore::ready() {
     if (sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail("schema");
-    if (failing_) log_("database " + path_ + " works again");
+    if (failing_) log_("database " + path_ + " is available again");
     failing_ = false;
     return true;
 }
@@ -103,7 +103,8 @@ bool OnlineStore::run(const char* sql, const std::vector<std::string>& texts,
     if (!statement.ok()) return fail("prepare");
     int index = 1;
     for (const std::string& text : texts)
-        sqlite3_bind_text(statement.get(), index++, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(statement.get(), index++, text.data(), static_cast<int>(text.size()),
+                          SQLITE_TRANSIENT);
     for (std::int64_t number : numbers) sqlite3_bind_int64(statement.get(), index++, number);
     if (sqlite3_step(statement.get()) != SQLITE_DONE) return fail("write");
     return true;
@@ -111,10 +112,11 @@ bool OnlineStore::run(const char* sql, const std::vector<std::string>& texts,
 
 bool OnlineStore::recordAdEvent(const std::string& unit, bool click) {
     std::lock_guard<std::mutex> lock(mutex_);
-    return run("INSERT INTO ad_counts(unit, impressions, clicks) VALUES (?1, ?2, ?3)"
-               " ON CONFLICT(unit) DO UPDATE SET impressions = impressions + excluded.impressions,"
-               " clicks = clicks + excluded.clicks",
-               {unit}, {click ? 0 : 1, click ? 1 : 0});
+    return run(
+            "INSERT INTO ad_counts(unit, impressions, clicks) VALUES (?1, ?2, ?3)"
+            " ON CONFLICT(unit) DO UPDATE SET impressions = impressions + excluded.impressions,"
+            " clicks = clicks + excluded.clicks",
+            {unit}, {click ? 0 : 1, click ? 1 : 0});
 }
 
 std::optional<std::map<std::string, AdCounts>> OnlineStore::adCounts() {

@@ -49,7 +49,8 @@ public:
 private:
     bool ready();
     bool fail(std::string_view what);
-    bool run(const char* sql, const std::vector<std::string>& texts, const std::vector<std::int64_t>& numbers);
+    bool run(const char* sql, const std::vector<std::string>& texts,
+             const std::vector<std::int64_t>& numbers);
     void close();
 
     std::string folder_;

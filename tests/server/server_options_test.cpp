@@ -12,6 +12,8 @@ TEST(ParseServerOptions, DefaultsToLoopbackOn8080) {
     EXPECT_EQ(options->host, "127.0.0.1");
     EXPECT_EQ(options->port, 8080);
     EXPECT_EQ(options->root, "build/web/dist");
+    EXPECT_EQ(options->config, "server/config");
+    EXPECT_EQ(options->data, "build/server-data");
     EXPECT_FALSE(options->help);
 }
 
@@ -24,10 +26,13 @@ TEST(ParseServerOptions, TakesEachFlagSpacedOrWithEquals) {
     EXPECT_EQ(options->port, 0);
     EXPECT_EQ(options->root, "/srv/web");
 
-    options = parseServerOptions({"--port", "65535", "--host=::1"}, error);
+    options = parseServerOptions({"--port", "65535", "--host=::1", "--config", "/etc/q", "--data=/var/q"},
+                                 error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->port, 65535);
     EXPECT_EQ(options->host, "::1");
+    EXPECT_EQ(options->config, "/etc/q");
+    EXPECT_EQ(options->data, "/var/q");
 
     options = parseServerOptions({"--help"}, error);
     ASSERT_TRUE(options);
@@ -36,9 +41,9 @@ TEST(ParseServerOptions, TakesEachFlagSpacedOrWithEquals) {
 
 TEST(ParseServerOptions, RefusesBadArguments) {
     const std::vector<std::vector<std::string>> cases = {
-            {"--port", "65536"}, {"--port", "-1"}, {"--port", "80a"},    {"--port", ""},
-            {"--port"},          {"--host"},       {"--root="},          {"--verbose"},
-            {"serve"},           {"--help=yes"},   {"--port", "123456"},
+            {"--port", "65536"},  {"--port", "-1"}, {"--port", "80a"}, {"--port", ""}, {"--port"},
+            {"--host"},           {"--root="},      {"--verbose"},     {"serve"},      {"--help=yes"},
+            {"--port", "123456"}, {"--config"},     {"--data="},
     };
     for (const auto& args : cases) {
         std::string error;

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+#include "HttpServer.hpp"
+#include "OnlineConfig.hpp"
+#include "OnlineRoutes.hpp"
+#include "OnlineStore.hpp"
+#include "RawHttpClient.hpp"
+#include "SecurityHeaders.hpp"
+#include "StaticFiles.hpp"
+#include "TempFolder.hpp"
+
+namespace qb::server {
+namespace {
+
+using test::exchange;
+using test::HttpReply;
+using test::request;
+
+const char* const kAds = R"({
+  "creatives": [{"id": "c", "title": "Badges", "cta": "Play", "url": "/", "image": "/ads/img/badge.svg"}],
+  "units": [{"id": "house-banner-1", "format": "banner", "creatives": ["c"]}]
+})";
+const char* const kEvent = R"({"unit": "house-banner-1", "creative": "c", "kind": "click"})";
+
+// The whole server on a free port, as main.cpp assembles it, with the data folder chosen per test.
+class OnlineServerTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { std::signal(SIGPIPE, SIG_IGN); }
+
+    void SetUp() override {
+        temp.write("root/index.html", "<!doctype html><title>Quibrant</title>");
+        temp.write("config/ads.json", kAds);
+        temp.write("config/img/badge.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
+    }
+
+    void start(const std::string& dataFolder) {
+        auto log = [this](std::string_view line) {
+            std::lock_guard<std::mutex> lock(logMutex);
+            logLines.emplace_back(line);
+        };
+        std::string error;
+        std::shared_ptr<OnlineConfig> config = OnlineConfig::open(temp.path() + "/config", log, error);
+        ASSERT_TRUE(config) << error;
+        auto store = std::make_shared<OnlineStore>(dataFolder, log);
+        std::optional<ServedFolder> folder = ServedFolder::open(temp.path() + "/root");
+        ASSERT_TRUE(folder);
+        Router router(filesWithAdImages(StaticFiles(std::move(*folder)), config->folder()));
+        addOnlineRoutes(router, config, store);
+        server.emplace(std::move(router), ServerLimits{}, log);
+        ASSERT_TRUE(server->start("127.0.0.1", 0, error)) << error;
+    }
+
+    HttpReply get(const std::string& target) { return exchange(server->port(), request("GET", target)); }
+
+    HttpReply post(const std::string& target, const std::string& body,
+                   const std::string& framing = "Content-Length") {
+        std::string head =
+                "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n";
+        if (framing == "chunked") {
+            char size[32];
+            std::snprintf(size, sizeof size, "%zx", body.size());
+            return exchange(server->port(), head + "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n" +
+                                                    size + "\r\n" + body + "\r\n0\r\n\r\n");
+        }
+        return exchange(server->port(), head + "Content-Length: " + std::to_string(body.size()) +
+                                                "\r\nConnection: close\r\n\r\n" + body);
+    }
+
+    int logged(const std::string& text) {
+        std::lock_guard<std::mutex> lock(logMutex);
+        int count = 0;
+        for (const std::string& line : logLines) count += line.find(text) != std::string::npos;
+        return count;
+    }
+
+    test::TempFolder temp;
+    std::optional<HttpServer> server;
+    std::mutex logMutex;
+    std::vector<std::string> logLines;
+};
+
+TEST_F(OnlineServerTest, ReadsPostBodiesEitherWayAndRefusesOversizedOnes) {
+    start(temp.path() + "/data");
+    for (const char* framing : {"Content-Length", "chunked"}) {
+        HttpReply reply = post("/api/ads/event", kEvent, framing);
+        EXPECT_EQ(reply.status, 204) << framing;
+        for (const auto& [name, value] : kSecurityHeaders) EXPECT_EQ(reply.header(name), value) << name;
+    }
+    EXPECT_EQ(nlohmann::json::parse(get("/api/ads/stats").body)["units"][0]["clicks"], 2);
+
+    // Over the endpoint's cap: 400; over the server's cap: 413 before the body is read.
+    EXPECT_EQ(post("/api/reviews", std::string(5000, ' ') + R"({"stars": 4})").status, 400);
+    EXPECT_EQ(post("/api/reviews", std::string(64 * 1024, ' ') + R"({"stars": 4})").status, 413);
+    EXPECT_EQ(post("/api/reviews", R"({"stars": 4})").status, 201);
+    EXPECT_EQ(exchange(server->port(),
+                       "POST /api/reviews HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                       "Content-Length: 99999999999999999999999\r\nConnection: close\r\n\r\n{}")
+                      .status,
+              413);
+}
+
+TEST_F(OnlineServerTest, ServesCreativeImagesFromTheConfigurationFolderOnly) {
+    start(temp.path() + "/data");
+    HttpReply image = get("/ads/img/badge.svg");
+    EXPECT_EQ(image.status, 200);
+    EXPECT_EQ(image.header("Content-Type"), "image/svg+xml; charset=utf-8");
+    for (const char* target :
+         {"/ads/img/../ads.json", "/ads/img/%2e%2e/ads.json", "/ads/img/", "/ads/img/x.svg", "/ads/ads.json"})
+        EXPECT_EQ(get(target).status, 404) << target;
+    EXPECT_EQ(get("/").status, 200);
+}
+
+TEST_F(OnlineServerTest, WithoutAWritableDatabaseTheGameAndItsConfigurationAreStillServed) {
+    temp.write("not-a-folder", "a file where the data folder's parent should be");
+    temp.write("corrupt/quibrant.sqlite", std::string(8192, 'x'));
+    for (std::string data : {temp.path() + "/not-a-folder/data", temp.path() + "/corrupt"}) {
+        SCOPED_TRACE(data);
+        start(data);
+        EXPECT_EQ(get("/").status, 200);
+        EXPECT_EQ(get("/api/ad-config").status, 200);
+        EXPECT_EQ(get("/api/consent").status, 200);
+        EXPECT_EQ(get("/api/ads/fill?unit=house-banner-1").status, 200);
+        EXPECT_EQ(get("/store/apps/details?id=com.quibrant.game").status, 200);
+        EXPECT_EQ(post("/api/ads/event", kEvent).status, 503);
+        EXPECT_EQ(post("/api/reviews", R"({"stars": 5})").status, 503);
+        EXPECT_EQ(post("/api/push/register", R"({"service": "house-push"})").status, 503);
+        EXPECT_EQ(get("/api/ads/stats").status, 503);
+        EXPECT_EQ(get("/").status, 200);
+        EXPECT_EQ(logged("unavailable"), 1) << "logged once, not per request";
+        server.reset();
+        logLines.clear();
+    }
+}
+
+TEST_F(OnlineServerTest, TheDatabaseRunsInWalModeAndRecoversOnceItCanBeWritten) {
+    std::string data = temp.path() + "/later/data";
+    temp.write("later", "a file for now");
+    start(data);
+    EXPECT_EQ(post("/api/ads/event", kEvent).status, 503);
+    std::remove((temp.path() + "/later").c_str());
+    EXPECT_EQ(post("/api/ads/event", kEvent).status, 204);
+    EXPECT_EQ(logged("is available again"), 1);
+    EXPECT_TRUE(std::ifstream(data + "/quibrant.sqlite-wal").good());
+}
+
+}  // namespace
+}  // namespace qb::server
