@@ -24,13 +24,16 @@ namespace {
 // The page's report kinds (web-ads.js, EVENT).
 enum Kind { Loaded, FailedToLoad, Opened, Impression, Clicked, Closed, FailedToOpen, Rewarded };
 
-class WebAd : public FullScreenAd {
+class WebAd : public FullScreenAd, public std::enable_shared_from_this<WebAd> {
 public:
     explicit WebAd(int id) : id_(id) {}
     bool canShow() const override { return loaded && !shown && !destroyed_; }
     void show(std::function<void()> onReward) override {
         shown = true;
         reward = std::move(onReward);
+        // Held until it closes, even if the ad manager lets go of it meanwhile (a new load), so that its
+        // close still gives the game its clock back.
+        webAds().keepOnScreen(id_, shared_from_this());
         qb_js_ad_show(id_);
     }
     void destroy() override {
@@ -99,6 +102,8 @@ void WebAds::load(Format format, const std::string& unitId,
     qb_js_ad_load(id, static_cast<int>(format), unitId.c_str());
 }
 
+void WebAds::keepOnScreen(int id, std::shared_ptr<FullScreenAd> ad) { onScreen_[id] = std::move(ad); }
+
 void WebAds::event(int id, int kind, const std::string& text) {
     if (auto it = loads_.find(id); it != loads_.end()) {
         std::shared_ptr<PendingLoad> pending = it->second;
@@ -158,10 +163,12 @@ void WebAds::event(int id, int kind, const std::string& text) {
             break;
         case Closed:
             ad->reward = nullptr;
+            onScreen_.erase(id);
             if (e.onClosed) e.onClosed();
             break;
         case FailedToOpen:
             ad->reward = nullptr;
+            onScreen_.erase(id);
             if (e.onFailedToOpen) e.onFailedToOpen(text);
             break;
         default:

@@ -19,6 +19,8 @@ public:
 
     /// A report of the page about ad `id`; `text` is the response or the error where the kind has one.
     void event(int id, int kind, const std::string& text);
+    /// Keeps an ad that is on screen alive until the page reports it closed or failed to open.
+    void keepOnScreen(int id, std::shared_ptr<FullScreenAd> ad);
 
 private:
     struct PendingLoad;
@@ -26,6 +28,7 @@ private:
     std::map<int, std::shared_ptr<PendingLoad>> loads_;
     std::map<int, std::weak_ptr<FullScreenAd>> ads_;
     std::map<int, std::weak_ptr<BannerView>> banners_;
+    std::map<int, std::shared_ptr<FullScreenAd>> onScreen_;
 };
 
 WebAds& webAds();
