@@ -178,6 +178,16 @@ TEST_F(AdsOnline, TheBannerIsMadeOnceAndShowsOrHides) {
     EXPECT_EQ(errors(), std::vector<std::string>{"Banner view failed to load an ad with error : No fill."});
 }
 
+TEST_F(AdsOnline, OnlyAChildDirectedManagerGivesTheSdkARequestConfiguration) {
+    EXPECT_EQ(fakes().ads.initializations, 1);
+    EXPECT_FALSE(fakes().ads.childDirected) << "none set at all";
+    ads().isChildCategory = true;
+    ads().FetchAdConfig();  // every successful fetch starts the SDK and the four loads again
+    seconds(2);
+    EXPECT_EQ(fakes().ads.initializations, 2);
+    EXPECT_TRUE(fakes().ads.childDirected);
+}
+
 TEST_F(ServicesTest, OfflineEveryLoadRestartsTheFetchAndShowsFindNothing) {
     Route down;
     down.kind = Route::Kind::ConnectionFails;
