@@ -38,9 +38,9 @@ const AD_STYLE = `
 .qb-ad-banner span{display:block;font-size:12px;color:#4a5573;white-space:nowrap;overflow:hidden;text-overflow:ellipsis}
 .qb-ad-banner .qb-ad-cta{font-size:13px;padding:8px 12px;min-height:36px;border-radius:10px;flex:none}
 .qb-ad-banner .qb-ad-tag{position:static;flex:none}
-body.qb-has-banner #stage{bottom:${BANNER_HEIGHT}px}
-body.qb-has-banner #game{height:calc(100vh - ${BANNER_HEIGHT}px);width:min(100vw,calc((100vh - ${BANNER_HEIGHT}px)*.75))}
-@supports (height:100dvh){body.qb-has-banner #game{height:calc(100dvh - ${BANNER_HEIGHT}px);
+body.qb-ad-room #stage{bottom:${BANNER_HEIGHT}px}
+body.qb-ad-room #game{height:calc(100vh - ${BANNER_HEIGHT}px);width:min(100vw,calc((100vh - ${BANNER_HEIGHT}px)*.75))}
+@supports (height:100dvh){body.qb-ad-room #game{height:calc(100dvh - ${BANNER_HEIGHT}px);
  width:min(100vw,calc((100dvh - ${BANNER_HEIGHT}px)*.75))}}
 .qb-stars{display:flex;gap:6px;justify-content:center;margin:6px 0 18px}
 .qb-star{width:48px;height:48px;border:0;background:none;font-size:40px;line-height:48px;color:#ffd866;cursor:pointer;padding:0}
@@ -88,6 +88,10 @@ function reportAd(module, id, kind, text = "") {
 }
 
 function houseAds(getModule) {
+    // The game is laid out above the banner's strip from the start, so that a banner arriving later
+    // (or never) does not move the board under the player's finger.
+    installAdStyle();
+    document.body.classList.add("qb-ad-room");
     const ads = new Map();      // id -> { unit, format, creative, layer }
     const banners = new Map();  // id -> { unit, creative, strip, visible }
     const report = (id, kind, text) => reportAd(getModule(), id, kind, text);
@@ -227,7 +231,6 @@ function houseAds(getModule) {
         const on = b.visible && b.creative;
         if (on && !b.strip.isConnected) document.body.append(b.strip);
         if (!on && b.strip && b.strip.isConnected) b.strip.remove();
-        document.body.classList.toggle("qb-has-banner", [...banners.values()].some((x) => x.visible && x.creative));
     }
 
     return {
