@@ -130,6 +130,29 @@ describe("ads", () => {
         await context.close();
     });
 
+    test("the third break asks for a review in a dialog whose star posts it, and no interstitial follows", async () => {
+        const context = await newContext(browser);
+        const page = await openGame(context);
+        await page.evaluate((k) => localStorage.setItem(k, "i:2"), STORE_PREFIX + "RateUsInt");
+        await page.reload();
+        await waitReady(page);
+        await waitForState(page, adsLoaded, "the ads", 15000);
+        const posted = page.waitForResponse((r) => r.url().endsWith("/api/reviews") && r.request().method() === "POST");
+        await playAndGoHome(page);
+        await page.waitForSelector('.qb-ad-layer[data-format="review"]');
+        await page.click('button[aria-label="4 stars"]');
+        const response = await posted;
+        assert.equal(response.status(), 201);
+        assert.deepEqual(JSON.parse(response.request().postData()), { stars: 4, text: "" });
+        await page.waitForSelector(".qb-ad-layer", { state: "detached" });
+        await page.waitForTimeout(300);
+        const s = await state(page);
+        assert.equal(s.ads.showing, null, "the review took the interstitial's place");
+        assert.ok(!s.log.some((l) => l.text.startsWith("No error ")), "the launch reported no error");
+        assert.equal(await page.evaluate((k) => localStorage.getItem(k), STORE_PREFIX + "RateUsInt"), "i:3");
+        await context.close();
+    });
+
     test("a raised App_Version holds the game until the store page's UPDATE brings the served version", async () => {
         const server = await startServer();
         try {
