@@ -8,6 +8,9 @@
 #include "scenes/ControlActionList.hpp"
 #include "scenes/NewGameScene.hpp"
 #include "scenes/TutorialScene.hpp"
+#include "services/AdManager.hpp"
+#include "services/ReviewHandler.hpp"
+#include "services/ServerData.hpp"
 #include "shell/GlobalScript.hpp"
 #include "shell/GuiHandler.hpp"
 #include "shell/HomeHandler.hpp"
@@ -34,6 +37,9 @@ void resetProcessState() {
     NotificationHandler::Instance = nullptr;
     CoinChange::OnEvent.reset();
     ColorHandler::Instance = nullptr;
+    AdManager::instance = nullptr;
+    ReviewHandler::inst = nullptr;
+    ServerData::inst = nullptr;
 }
 
 }  // namespace quibrant

@@ -4,10 +4,12 @@
 #include "board/GameMaster.hpp"
 #include "platform/ControlActions.hpp"
 #include "platform/Engine.hpp"
+#include "platform/Platform.hpp"
 #include "platform/Prefs.hpp"
 #include "platform/Time.hpp"
 #include "platform/Tween.hpp"
 #include "rewards/BadgeData.hpp"
+#include "services/AdManager.hpp"
 #include "shell/GlobalScript.hpp"
 #include "shell/GuiHandler.hpp"
 #include "shell/NotificationHandler.hpp"
@@ -115,6 +117,33 @@ qb::OrderedJson tutorialState() {
                            {"chain", std::move(chain)}};
 }
 
+qb::OrderedJson strings(const std::vector<std::string>& list) {
+    qb::OrderedJson out = qb::OrderedJson::array();
+    for (const std::string& s : list) out.push_back(s);
+    return out;
+}
+
+qb::OrderedJson ads() {
+    const AdManager* m = AdManager::instance.get();
+    if (!m) return nullptr;
+    using F = qb::AdSdk::Format;
+    const std::string& showing = m->showingFormat();
+    return qb::OrderedJson{
+            {"internetConnected", m->internetConnected},
+            {"forceUpdate", isActive(m->forceUpdateScreen.get())},
+            {"showing", showing.empty() ? qb::OrderedJson(nullptr) : qb::OrderedJson(showing)},
+            {"banner", m->bannerState()},
+            {"loaded", qb::OrderedJson{{"interstitial", m->isLoaded(F::Interstitial)},
+                                       {"rewarded", m->isLoaded(F::Rewarded)},
+                                       {"appOpen", m->isLoaded(F::AppOpen)}}},
+            {"ids", qb::OrderedJson{{"banner", m->bannerID},
+                                    {"interstitial", m->interstitialID},
+                                    {"rewarded", m->rewardedVideoID},
+                                    {"appOpen", m->appOpenID}}},
+            {"links", qb::OrderedJson{{"android", m->appLink_android}, {"ios", m->appLink_ios}}},
+            {"testMode", m->isTestMode}};
+}
+
 }  // namespace
 
 qb::OrderedJson snapshot() {
@@ -154,6 +183,9 @@ qb::OrderedJson snapshot() {
     s["congratulation"] = congratulation(congo);
     s["encouragement"] = congo && congo->encouragementText ? congo->encouragementText->text : "";
     s["settled"] = settled(gm);
+    s["ads"] = ads();
+    s["requests"] = strings(qb::traffic::takeRequests());
+    s["opened"] = strings(qb::traffic::takeOpened());
     s["tutorial"] = tutorialState();
     s["timeScale"] = qb::Time::timeScale();
     return s;

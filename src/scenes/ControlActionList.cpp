@@ -3,6 +3,8 @@
 #include "board/GameMaster.hpp"
 #include "platform/ControlActions.hpp"
 #include "rewards/BadgeHandler.hpp"
+#include "services/AdManager.hpp"
+#include "services/ServerData.hpp"
 #include "shell/GuiHandler.hpp"
 #include "shell/HomeHandler.hpp"
 #include "shell/NotificationHandler.hpp"
@@ -37,6 +39,18 @@ void registerControlActions() {
     // Closes the pop-up that is open (the first active one when several are).
     ca::add<PopUpHandler>("PopUpHandler", "ClosePopUp", &PopUpHandler::ClosePopUp);
     ca::add<TutorialGameMaster>("TutorialGameMaster", "ClickToStart", &TutorialGameMaster::ClickToStart);
+    // The ad manager's operations without arguments, and the server request.
+    ca::add<AdManager>("AdManager", "ShowInterstitialAd", &AdManager::ShowInterstitialAd);
+    ca::add<AdManager>("AdManager", "ShowAppOpenAd", &AdManager::ShowAppOpenAd);
+    ca::add<AdManager>("AdManager", "ShowBanner", &AdManager::ShowBanner);
+    ca::add<AdManager>("AdManager", "HideBanner", &AdManager::HideBanner);
+    ca::add<AdManager>("AdManager", "LoadBannerAd", &AdManager::LoadBannerAd);
+    ca::add<AdManager>("AdManager", "LoadInterstitialAd", &AdManager::LoadInterstitialAd);
+    ca::add<AdManager>("AdManager", "LoadRewardedAd", &AdManager::LoadRewardedAd);
+    ca::add<AdManager>("AdManager", "LoadAppOpenAd", &AdManager::LoadAppOpenAd);
+    ca::add<AdManager>("AdManager", "FetchAdConfig", &AdManager::FetchAdConfig);
+    ca::add<AdManager>("AdManager", "ForceUpdateButtonClick", &AdManager::ForceUpdateButtonClick);
+    ca::add<ServerData>("ServerData", "sendAppReqest", &ServerData::sendAppReqest);
 }
 
 }  // namespace quibrant

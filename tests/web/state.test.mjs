@@ -8,7 +8,8 @@ import { launch, newContext, state } from "./lib/browser.mjs";
 import { openWithBoard } from "./lib/game.mjs";
 
 const KEYS = ["scene", "gameState", "shouldMove", "score", "best", "scoreText", "columns", "rows", "board", "chain",
-    "wallet", "undoLeft", "active", "toast", "badges", "congratulation", "encouragement", "settled", "tutorial",
+    "wallet", "undoLeft", "active", "toast", "badges", "congratulation", "encouragement", "settled", "ads", "requests",
+    "opened", "tutorial",
     "timeScale", "log", "sounds", "haptics"];
 
 describe("state()", () => {

@@ -16,7 +16,10 @@ const server = process.env.QB_SERVER || join(root, "build", "release", "server",
 
 function serve(dir) {
     return new Promise((resolve, reject) => {
-        const child = spawn(server, ["--host", "127.0.0.1", "--port", "0", "--root", dir], { stdio: ["ignore", "pipe", "ignore"] });
+        // The configuration and data folders by absolute path: the tests run from tests/web.
+        const args = ["--host", "127.0.0.1", "--port", "0", "--root", dir, "--config", join(root, "server", "config"),
+            "--data", dir + "-data"];
+        const child = spawn(server, args, { stdio: ["ignore", "pipe", "ignore"] });
         child.on("error", reject);
         child.stdout.on("data", (chunk) => {
             const m = /at (http:\/\/\S+)/.exec(String(chunk));
@@ -50,6 +53,7 @@ describe("updates", () => {
         if (browser) await browser.close();
         if (site) site.stop();
         rmSync(dir, { recursive: true, force: true });
+        rmSync(dir + "-data", { recursive: true, force: true });
     });
 
     test("a new build replaces the cached one on the next visit", async () => {

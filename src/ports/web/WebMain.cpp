@@ -14,13 +14,17 @@
 #include "ports/web/FetchHttp.hpp"
 #include "ports/web/LocalStorageStore.hpp"
 #include "ports/web/StateReports.hpp"
+#include "ports/web/WebAds.hpp"
 #include "ports/web/WebAudio.hpp"
 #include "ports/web/WebHaptics.hpp"
+#include "ports/web/WebReview.hpp"
 #include "scenes/App.hpp"
 
 // clang-format off
+// The debug log's error level carries diagnostics (a fetched document, an ad that did not load), not
+// faults of the page: it goes to the console as a warning, so that console errors stay the page's own.
 EM_JS(void, qb_js_log, (int error, const char* line), {
-    (error ? console.error : console.log)(UTF8ToString(line));
+    (error ? console.warn : console.log)(UTF8ToString(line));
 });
 EM_JS(void, qb_js_open_url, (const char* url), {
     window.open(UTF8ToString(url), "_blank", "noopener");
@@ -32,6 +36,13 @@ EM_JS(char*, qb_js_page_scene, (), {
     const text = _malloc(size);
     stringToUTF8(name, text, size);
     return text;
+});
+EM_JS(char*, qb_js_origin, (), {
+    const origin = location.origin;
+    const size = lengthBytesUTF8(origin) + 1;
+    const ptr = _malloc(size);
+    stringToUTF8(origin, ptr, size);
+    return ptr;
 });
 // clang-format on
 
@@ -83,6 +94,14 @@ EMSCRIPTEN_KEEPALIVE void qb_start(float width, float height, float dpr) {
     s.http = &qb::web::fetchHttp();
     s.haptics = &app->haptics;
     s.openUrl = [](const std::string& url) { qb_js_open_url(url.c_str()); };
+    s.ads = &qb::web::webAds();
+    s.review = &qb::web::webReview();
+    char* origin = qb_js_origin();
+    s.serverOrigin = origin;
+    free(origin);
+#ifdef NDEBUG
+    s.debugLog = false;
+#endif
 
     quibrant::resetProcessState();
     quibrant::registerApp();
