@@ -4,6 +4,7 @@
 #include "board/GameMaster.hpp"
 #include "platform/Input.hpp"
 #include "platform/Screen.hpp"
+#include "shell/DeveloperKeys.hpp"
 #include "shell/GlobalScript.hpp"
 #include "shell/VibrateManager.hpp"
 
@@ -20,7 +21,7 @@ void lightHaptic() {
 
 void GameMaster::update() {
     // Ends the game in any state once there is one; on the start screen it would wipe the saved game.
-    if (qb::input::getKeyDown(qb::Key::E) && gameState != GameState::none) GameEnd();
+    if (DeveloperKeys::pressed(qb::Key::E) && gameState != GameState::none) GameEnd();
     if (gameState != GameState::Running || !shouldMove) return;
     readInput();
     if (pressed) {

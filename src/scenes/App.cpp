@@ -5,8 +5,10 @@
 #include "board/GameMaster.hpp"
 #include "platform/Engine.hpp"
 #include "rewards/CoinChange.hpp"
+#include "rewards/CoinVFXHandler.hpp"
 #include "scenes/ControlActionList.hpp"
 #include "scenes/NewGameScene.hpp"
+#include "shell/DeveloperKeys.hpp"
 #include "shell/GlobalScript.hpp"
 #include "shell/GuiHandler.hpp"
 #include "shell/HomeHandler.hpp"
@@ -32,6 +34,10 @@ void resetProcessState() {
     NotificationHandler::Instance = nullptr;
     CoinChange::OnEvent.reset();
     ColorHandler::Instance = nullptr;
+    CoinVFXHandler::Instance = nullptr;
+    DeveloperKeys::enabled = false;
 }
+
+void setDeveloperKeys(bool on) { DeveloperKeys::enabled = on; }
 
 }  // namespace quibrant

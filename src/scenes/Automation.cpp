@@ -5,6 +5,8 @@
 #include "platform/Prefs.hpp"
 #include "platform/Time.hpp"
 #include "rewards/BadgeData.hpp"
+#include "rewards/CoinVFXHandler.hpp"
+#include "rewards/GameOver.hpp"
 #include "shell/GlobalScript.hpp"
 #include "shell/GuiHandler.hpp"
 #include "shell/NotificationHandler.hpp"
@@ -67,6 +69,17 @@ qb::OrderedJson congratulation(const CongratulationsHandler* c) {
                            {"message", c && c->messageText ? c->messageText->text : ""}};
 }
 
+/// The game-over screen's offer and the scores it shows; the offer is null unless the screen is open.
+qb::OrderedJson gameOver(const GuiHandler* gui) {
+    const PopUpHandler* screen = gui ? gui->GameOverScreen.get() : nullptr;
+    const GameOver* g = screen ? screen->gameObject().getComponent<GameOver>() : nullptr;
+    qb::OrderedJson offer = nullptr;
+    if (g && g->offer() == GameOver::Offer::Coin) offer = "coin";
+    if (g && g->offer() == GameOver::Offer::Video) offer = "video";
+    return qb::OrderedJson{
+            {"offer", offer}, {"score", g ? g->shownScore() : 0}, {"best", g ? g->shownBest() : 0}};
+}
+
 }  // namespace
 
 qb::OrderedJson snapshot() {
@@ -105,6 +118,9 @@ qb::OrderedJson snapshot() {
     const CongratulationsHandler* congo = gm ? gm->congratulationsHandler.get() : nullptr;
     s["congratulation"] = congratulation(congo);
     s["encouragement"] = congo && congo->encouragementText ? congo->encouragementText->text : "";
+    s["gameOver"] = gameOver(gui);
+    const CoinVFXHandler* burst = CoinVFXHandler::Instance.get();
+    s["coinBurst"] = burst ? burst->activeCoins() : 0;
     s["timeScale"] = qb::Time::timeScale();
     return s;
 }

@@ -57,6 +57,29 @@ Vec2 cellPixel(const Json& cell) {
     return camera::worldToScreen(world);
 }
 
+/// The optional "arg" of a call, checked against the kind the action takes.
+control_actions::Arg callArg(const Json& cmd, const std::string& action, control_actions::ArgKind kind) {
+    using control_actions::ArgKind;
+    if (!cmd.contains("arg")) {
+        if (kind != ArgKind::None) throw BadCommand(action + " needs an \"arg\"");
+        return {};
+    }
+    const Json& a = cmd.at("arg");
+    switch (kind) {
+        case ArgKind::None:
+            throw BadCommand(action + " takes no \"arg\"");
+        case ArgKind::Bool:
+            if (!a.is_boolean()) throw BadCommand("\"arg\" of " + action + " must be a boolean");
+            return a.get<bool>();
+        case ArgKind::Int:
+            return static_cast<int32_t>(needInt(cmd, "arg", INT32_MIN, INT32_MAX));
+        case ArgKind::String:
+            if (!a.is_string()) throw BadCommand("\"arg\" of " + action + " must be a string");
+            return a.get<std::string>();
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string Driver::handle(const std::string& line) {
@@ -132,7 +155,8 @@ OrderedJson Driver::run(const Json& cmd) {
             input_feed::touchUp(0, input::getTouch(0).position);
             return ok();
         }
-        if (phase != "down" && phase != "move" && phase != "up") throw BadCommand("phase is down, move or up");
+        if (phase != "down" && phase != "move" && phase != "up")
+            throw BadCommand("phase is down, move or up");
         Vec2 p = pointerTarget(cmd);
         if (phase == "down") input_feed::touchDown(0, p);
         if (phase == "move") input_feed::touchMove(0, p);
@@ -141,7 +165,8 @@ OrderedJson Driver::run(const Json& cmd) {
     }
     if (name == "chain") {
         const Json& cells = need(cmd, "cells");
-        if (!cells.is_array() || cells.empty()) throw BadCommand("\"cells\" is a non-empty list of [column,row]");
+        if (!cells.is_array() || cells.empty())
+            throw BadCommand("\"cells\" is a non-empty list of [column,row]");
         std::vector<Vec2> points;
         for (auto& c : cells) points.push_back(cellPixel(c));  // all positions before anything moves
         input_feed::touchDown(0, points[0]);
@@ -165,8 +190,11 @@ OrderedJson Driver::run(const Json& cmd) {
     if (name == "call") {
         std::string target = needString(cmd, "target");
         std::string action = needString(cmd, "action");
-        if (!control_actions::known(target, action)) throw BadCommand("unknown action: " + target + "." + action);
-        if (!control_actions::call(target, action)) throw BadCommand("no live " + target);
+        if (!control_actions::known(target, action))
+            throw BadCommand("unknown action: " + target + "." + action);
+        control_actions::Arg arg =
+                callArg(cmd, target + "." + action, control_actions::argKind(target, action));
+        if (!control_actions::call(target, action, arg)) throw BadCommand("no live " + target);
         return ok();
     }
     if (name == "pause" || name == "resume") {
@@ -193,7 +221,8 @@ OrderedJson Driver::state() {
     OrderedJson s = quibrant::automation::snapshot();
     OrderedJson log = OrderedJson::array();
     for (auto& l : app_.log)
-        log.push_back(OrderedJson{{"level", l.level == LogLevel::Error ? "error" : "info"}, {"text", l.text}});
+        log.push_back(
+                OrderedJson{{"level", l.level == LogLevel::Error ? "error" : "info"}, {"text", l.text}});
     app_.log.clear();
     OrderedJson sounds = OrderedJson::array();
     for (auto& e : app_.sounds)

@@ -23,6 +23,10 @@ EM_JS(void, qb_js_log, (int error, const char* line), {
 EM_JS(void, qb_js_open_url, (const char* url), {
     window.open(UTF8ToString(url), "_blank", "noopener");
 });
+// The makers' testing keys act only on a page opened with ?dev.
+EM_JS(int, qb_js_developer_keys, (), {
+    return new URLSearchParams(window.location.search).has("dev") ? 1 : 0;
+});
 // clang-format on
 
 namespace qb::web {
@@ -62,6 +66,7 @@ EMSCRIPTEN_KEEPALIVE void qb_start(float width, float height, float dpr) {
     s.openUrl = [](const std::string& url) { qb_js_open_url(url.c_str()); };
 
     quibrant::resetProcessState();
+    quibrant::setDeveloperKeys(qb_js_developer_keys() != 0);
     quibrant::registerApp();
     qb::Engine::get().loadScene("NewGame");
 }
