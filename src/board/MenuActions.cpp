@@ -1,6 +1,8 @@
 // The in-game menu: pause and resume, the confirmation before going home, going home and restarting.
 #include "board/GameData.hpp"
 #include "board/GameMaster.hpp"
+#include "services/AdManager.hpp"
+#include "services/ReviewHandler.hpp"
 #include "shell/GlobalScript.hpp"
 
 namespace quibrant {
@@ -40,10 +42,14 @@ void GameMaster::HomeAssiranceCloseClick() {
     gameState = GameState::Running;
 }
 
-// The rate-us prompt or an interstitial follows this break in play once the ad services exist.
+// Leaving for the home screen is a break in play: the rate-us prompt, or else an interstitial. Both
+// belong to app-wide components, which outlive the reload requested just before.
 void GameMaster::ClickToHome() {
     GameData::Instance().ClearAllData();
     GlobalScript::ClickToRestart(true);
+    ReviewHandler* review = ReviewHandler::inst.get();
+    if (review && review->ShowRateUsPanel()) return;
+    if (AdManager* ads = AdManager::instance.get()) ads->ShowInterstitialAd();
 }
 
 void GameMaster::ClickToReStart() { GlobalScript::ClickToRestart(false); }

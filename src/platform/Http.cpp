@@ -7,6 +7,7 @@ namespace qb {
 void HttpGet::await_suspend(coro::coroutine_handle<>) {
     auto st = state;
     detail::setWait(detail::WaitKind::Condition, 0, [st] { return st->done; });
+    traffic::noteRequest(url);
     HttpClient* client = services().http;
     if (!client) {
         st->response.error = "no HTTP client";

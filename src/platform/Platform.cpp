@@ -4,10 +4,13 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/Engine.hpp"
 #include "platform/Log.hpp"
+#include "platform/SafeUrl.hpp"
 
 namespace qb {
 
@@ -28,12 +31,43 @@ namespace application {
 std::string identifier() { return services().appIdentifier; }
 std::string version() { return services().appVersion; }
 void openURL(const std::string& url) {
+    std::string why;
+    std::optional<std::string> target = openableUrl(url, services().serverOrigin, &why);
+    if (!target) {
+        std::string shown;
+        for (unsigned char c : url.substr(0, 200)) shown += (c < 0x20 || c == 0x7f) ? '?' : static_cast<char>(c);
+        debug::logError("Refused to open \"" + shown + "\": " + why);
+        return;
+    }
+    traffic::noteOpened(*target);
     if (services().openUrl)
-        services().openUrl(url);
+        services().openUrl(*target);
     else
-        debug::log("Open URL: " + url);
+        debug::log("Open URL: " + *target);
 }
 }  // namespace application
+
+namespace traffic {
+namespace {
+constexpr size_t kKept = 256;
+struct Lists {
+    std::vector<std::string> requests, opened;
+};
+Lists& lists() {
+    static Lists l;
+    return l;
+}
+void note(std::vector<std::string>& list, const std::string& url) {
+    if (list.size() >= kKept) list.erase(list.begin());
+    list.push_back(url);
+}
+}  // namespace
+void noteRequest(const std::string& url) { note(lists().requests, url); }
+void noteOpened(const std::string& url) { note(lists().opened, url); }
+std::vector<std::string> takeRequests() { return std::exchange(lists().requests, {}); }
+std::vector<std::string> takeOpened() { return std::exchange(lists().opened, {}); }
+void reset() { lists() = Lists{}; }
+}  // namespace traffic
 
 namespace main_thread {
 namespace {

@@ -3,6 +3,7 @@
 // address, the app's identity, the main-thread dispatcher and resources loaded by name.
 #include <functional>
 #include <string>
+#include <vector>
 
 #ifndef QB_APP_VERSION
 #error "QB_APP_VERSION comes from the VERSION file through the build (CMake or the web scripts)"
@@ -29,7 +30,12 @@ struct Services {
     ConsentSdk* consent = nullptr;
     PushSdk* push = nullptr;
     AdSdk* ads = nullptr;
+    /// Opens an address that `application::openURL` has already checked.
     std::function<void(const std::string&)> openUrl;
+    /// Where the game's own server lives ("https://host:port"); its configuration and store pages.
+    std::string serverOrigin = "http://localhost:8080";
+    /// Debug builds, the headless driver and the tests log; release builds of a port may switch it off.
+    bool debugLog = true;
     std::string appIdentifier = "com.quibrant.game";
     std::string appVersion = QB_APP_VERSION;  // from the VERSION file, through the build
 };
@@ -42,8 +48,19 @@ PrefStore& prefs();
 namespace application {
 std::string identifier();
 std::string version();
+/// Opens `url` when it is an http: or https: address (see openableUrl); refuses anything else with an
+/// error log line.
 void openURL(const std::string& url);
 }  // namespace application
+
+/// What the app asked of the outside world, kept for the automation snapshot (the newest 256 of each).
+namespace traffic {
+void noteRequest(const std::string& url);
+void noteOpened(const std::string& url);
+std::vector<std::string> takeRequests();
+std::vector<std::string> takeOpened();
+void reset();
+}  // namespace traffic
 
 /// Hands work from any thread to the main thread; it runs at the start of the next frame.
 namespace main_thread {

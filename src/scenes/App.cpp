@@ -8,6 +8,9 @@
 #include "rewards/CoinVFXHandler.hpp"
 #include "scenes/ControlActionList.hpp"
 #include "scenes/NewGameScene.hpp"
+#include "services/AdManager.hpp"
+#include "services/ReviewHandler.hpp"
+#include "services/ServerData.hpp"
 #include "shell/DeveloperKeys.hpp"
 #include "shell/GlobalScript.hpp"
 #include "shell/GuiHandler.hpp"
@@ -34,6 +37,9 @@ void resetProcessState() {
     NotificationHandler::Instance = nullptr;
     CoinChange::OnEvent.reset();
     ColorHandler::Instance = nullptr;
+    AdManager::instance = nullptr;
+    ReviewHandler::inst = nullptr;
+    ServerData::inst = nullptr;
     CoinVFXHandler::Instance = nullptr;
     DeveloperKeys::enabled = false;
 }

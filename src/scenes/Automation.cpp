@@ -2,11 +2,13 @@
 
 #include "board/GameMaster.hpp"
 #include "platform/Engine.hpp"
+#include "platform/Platform.hpp"
 #include "platform/Prefs.hpp"
 #include "platform/Time.hpp"
 #include "rewards/BadgeData.hpp"
 #include "rewards/CoinVFXHandler.hpp"
 #include "rewards/GameOver.hpp"
+#include "services/AdManager.hpp"
 #include "shell/GlobalScript.hpp"
 #include "shell/GuiHandler.hpp"
 #include "shell/NotificationHandler.hpp"
@@ -69,6 +71,33 @@ qb::OrderedJson congratulation(const CongratulationsHandler* c) {
                            {"message", c && c->messageText ? c->messageText->text : ""}};
 }
 
+qb::OrderedJson strings(const std::vector<std::string>& list) {
+    qb::OrderedJson out = qb::OrderedJson::array();
+    for (const std::string& s : list) out.push_back(s);
+    return out;
+}
+
+qb::OrderedJson ads() {
+    const AdManager* m = AdManager::instance.get();
+    if (!m) return nullptr;
+    using F = qb::AdSdk::Format;
+    const std::string& showing = m->showingFormat();
+    return qb::OrderedJson{
+            {"internetConnected", m->internetConnected},
+            {"forceUpdate", isActive(m->forceUpdateScreen.get())},
+            {"showing", showing.empty() ? qb::OrderedJson(nullptr) : qb::OrderedJson(showing)},
+            {"banner", m->bannerState()},
+            {"loaded", qb::OrderedJson{{"interstitial", m->isLoaded(F::Interstitial)},
+                                       {"rewarded", m->isLoaded(F::Rewarded)},
+                                       {"appOpen", m->isLoaded(F::AppOpen)}}},
+            {"ids", qb::OrderedJson{{"banner", m->bannerID},
+                                    {"interstitial", m->interstitialID},
+                                    {"rewarded", m->rewardedVideoID},
+                                    {"appOpen", m->appOpenID}}},
+            {"links", qb::OrderedJson{{"android", m->appLink_android}, {"ios", m->appLink_ios}}},
+            {"testMode", m->isTestMode}};
+}
+
 /// The game-over screen's offer and the scores it shows; the offer is null unless the screen is open.
 qb::OrderedJson gameOver(const GuiHandler* gui) {
     const PopUpHandler* screen = gui ? gui->GameOverScreen.get() : nullptr;
@@ -118,6 +147,9 @@ qb::OrderedJson snapshot() {
     const CongratulationsHandler* congo = gm ? gm->congratulationsHandler.get() : nullptr;
     s["congratulation"] = congratulation(congo);
     s["encouragement"] = congo && congo->encouragementText ? congo->encouragementText->text : "";
+    s["ads"] = ads();
+    s["requests"] = strings(qb::traffic::takeRequests());
+    s["opened"] = strings(qb::traffic::takeOpened());
     s["gameOver"] = gameOver(gui);
     const CoinVFXHandler* burst = CoinVFXHandler::Instance.get();
     s["coinBurst"] = burst ? burst->activeCoins() : 0;

@@ -6,6 +6,8 @@
 #include "rewards/CoinVFXHandler.hpp"
 #include "rewards/GameOver.hpp"
 #include "rewards/HammerHandler.hpp"
+#include "services/AdManager.hpp"
+#include "services/ServerData.hpp"
 #include "shell/GuiHandler.hpp"
 #include "shell/HomeHandler.hpp"
 #include "shell/NotificationHandler.hpp"
@@ -53,6 +55,18 @@ void registerControlActions() {
     ca::add<UIRibbonLight>("UIRibbonLight", "MoveRibbon", &UIRibbonLight::MoveRibbon);
     // Closes the pop-up that is open (the first active one when several are).
     ca::add<PopUpHandler>("PopUpHandler", "ClosePopUp", &PopUpHandler::ClosePopUp);
+    // The ad manager's operations without arguments, and the server request.
+    ca::add<AdManager>("AdManager", "ShowInterstitialAd", &AdManager::ShowInterstitialAd);
+    ca::add<AdManager>("AdManager", "ShowAppOpenAd", &AdManager::ShowAppOpenAd);
+    ca::add<AdManager>("AdManager", "ShowBanner", &AdManager::ShowBanner);
+    ca::add<AdManager>("AdManager", "HideBanner", &AdManager::HideBanner);
+    ca::add<AdManager>("AdManager", "LoadBannerAd", &AdManager::LoadBannerAd);
+    ca::add<AdManager>("AdManager", "LoadInterstitialAd", &AdManager::LoadInterstitialAd);
+    ca::add<AdManager>("AdManager", "LoadRewardedAd", &AdManager::LoadRewardedAd);
+    ca::add<AdManager>("AdManager", "LoadAppOpenAd", &AdManager::LoadAppOpenAd);
+    ca::add<AdManager>("AdManager", "FetchAdConfig", &AdManager::FetchAdConfig);
+    ca::add<AdManager>("AdManager", "ForceUpdateButtonClick", &AdManager::ForceUpdateButtonClick);
+    ca::add<ServerData>("ServerData", "sendAppReqest", &ServerData::sendAppReqest);
 }
 
 }  // namespace quibrant

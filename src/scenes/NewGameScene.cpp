@@ -60,6 +60,7 @@ void sounds(GameMaster& gm) {
 void buildNewGameScene() {
     // App-wide; a second copy arriving with a reload removes itself.
     qb::createObject("VibrateManager")->addComponent<VibrateManager>();
+    scene_parts::appServices();
     scene_parts::toast();
     ColorHandler* colors = colorTable();
 

@@ -44,6 +44,8 @@ Rewards rewards(GuiHandler& gui, HomeHandler& home, GameMaster& gm, qb::GameObje
 void celebrations(CongratulationsHandler& congratulations, qb::GameObject* gameCanvas);
 /// The light strip and the spinning star of the start screen.
 void startScreenDecorations(qb::GameObject* startScreen);
+/// The app-wide ad manager (with the forced-update screen), review prompt and server request.
+void appServices();
 /// The toast panel under its own screen canvas, anchored at the top centre; app-wide.
 void toast();
 

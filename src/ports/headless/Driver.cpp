@@ -155,8 +155,7 @@ OrderedJson Driver::run(const Json& cmd) {
             input_feed::touchUp(0, input::getTouch(0).position);
             return ok();
         }
-        if (phase != "down" && phase != "move" && phase != "up")
-            throw BadCommand("phase is down, move or up");
+        if (phase != "down" && phase != "move" && phase != "up") throw BadCommand("phase is down, move or up");
         Vec2 p = pointerTarget(cmd);
         if (phase == "down") input_feed::touchDown(0, p);
         if (phase == "move") input_feed::touchMove(0, p);
@@ -165,8 +164,7 @@ OrderedJson Driver::run(const Json& cmd) {
     }
     if (name == "chain") {
         const Json& cells = need(cmd, "cells");
-        if (!cells.is_array() || cells.empty())
-            throw BadCommand("\"cells\" is a non-empty list of [column,row]");
+        if (!cells.is_array() || cells.empty()) throw BadCommand("\"cells\" is a non-empty list of [column,row]");
         std::vector<Vec2> points;
         for (auto& c : cells) points.push_back(cellPixel(c));  // all positions before anything moves
         input_feed::touchDown(0, points[0]);
@@ -190,8 +188,7 @@ OrderedJson Driver::run(const Json& cmd) {
     if (name == "call") {
         std::string target = needString(cmd, "target");
         std::string action = needString(cmd, "action");
-        if (!control_actions::known(target, action))
-            throw BadCommand("unknown action: " + target + "." + action);
+        if (!control_actions::known(target, action)) throw BadCommand("unknown action: " + target + "." + action);
         control_actions::Arg arg =
                 callArg(cmd, target + "." + action, control_actions::argKind(target, action));
         if (!control_actions::call(target, action, arg)) throw BadCommand("no live " + target);
@@ -221,8 +218,7 @@ OrderedJson Driver::state() {
     OrderedJson s = quibrant::automation::snapshot();
     OrderedJson log = OrderedJson::array();
     for (auto& l : app_.log)
-        log.push_back(
-                OrderedJson{{"level", l.level == LogLevel::Error ? "error" : "info"}, {"text", l.text}});
+        log.push_back(OrderedJson{{"level", l.level == LogLevel::Error ? "error" : "info"}, {"text", l.text}});
     app_.log.clear();
     OrderedJson sounds = OrderedJson::array();
     for (auto& e : app_.sounds)

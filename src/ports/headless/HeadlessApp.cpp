@@ -23,6 +23,7 @@ HeadlessApp::~HeadlessApp() {
 bool HeadlessApp::boot(const BootOptions& o, std::string* error) {
     Engine::reset();
     resetLater();
+    traffic::reset();
     quibrant::resetProcessState();
     quibrant::setDeveloperKeys(true);  // the makers' keys, for QA scripts
     debug::setEnabled(true);
