@@ -9,6 +9,7 @@
 #include "platform/Platform.hpp"
 #include "platform/PrefStore.hpp"
 #include "platform/Screen.hpp"
+#include "ports/headless/FakeScript.hpp"
 #include "scenes/Automation.hpp"
 
 namespace qb::headless {
@@ -131,6 +132,7 @@ OrderedJson Driver::run(const Json& cmd) {
                     throw BadCommand("pref \"" + key + "\" must be a 32-bit integer or a string");
             }
         }
+        o.setUpFakes = fake_script::bootSetUp(cmd);
         std::string error;
         if (!app_.boot(o, &error)) throw BadCommand(error);
         booted_ = true;
@@ -196,6 +198,19 @@ OrderedJson Driver::run(const Json& cmd) {
     }
     if (name == "pause" || name == "resume") {
         Engine::get().reportPause(name == "pause");
+        return ok();
+    }
+    if (name == "http") {
+        auto [path, route] = fake_script::httpRoute(cmd, true);
+        app_.fakes.http.route(path, std::move(route));
+        return ok();
+    }
+    if (name == "fake") {
+        fake_script::setter(needString(cmd, "service"), need(cmd, "set"))(app_.fakes);
+        return ok();
+    }
+    if (name == "ad") {
+        fake_script::adAction(app_.fakes, needString(cmd, "action"));
         return ok();
     }
     if (name == "state") return state();

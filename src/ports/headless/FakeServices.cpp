@@ -1,5 +1,8 @@
 #include "ports/headless/FakeServices.hpp"
 
+#include <cmath>
+#include <utility>
+
 #include "platform/Platform.hpp"
 
 namespace qb::headless {
@@ -27,21 +30,50 @@ void pumpLater() {
 
 void resetLater() { pending().clear(); }
 
-void FakeHttp::respond(const std::string& url, HttpResponse response, int delayFrames) {
-    routes_[url] = {std::move(response), delayFrames};
+std::string FakeHttp::pathOf(const std::string& url) {
+    size_t start = 0;
+    if (size_t scheme = url.find("://"); scheme != std::string::npos) {
+        start = url.find('/', scheme + 3);
+        if (start == std::string::npos) return "/";
+    }
+    size_t end = url.find_first_of("?#", start);
+    std::string path = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    return path.empty() ? "/" : path;
 }
 
-void FakeHttp::get(const std::string& url, double, size_t maxBytes, std::function<void(HttpResponse)> done) {
+void FakeHttp::route(const std::string& urlOrPath, Route r) { routes_[pathOf(urlOrPath)] = std::move(r); }
+
+void FakeHttp::respond(const std::string& urlOrPath, HttpResponse response, int delayFrames) {
+    Route r;
+    r.status = response.status;
+    r.body = std::move(response.body);
+    r.delayFrames = delayFrames;
+    route(urlOrPath, std::move(r));
+}
+
+void FakeHttp::get(const std::string& url, double timeoutSeconds, size_t maxBytes,
+                   std::function<void(HttpResponse)> done) {
     requests.push_back(url);
-    auto it = routes_.find(url);
+    auto it = routes_.find(pathOf(url));
     HttpResponse r;
     int delay = 1;
-    if (it == routes_.end()) {
+    if (it == routes_.end() || it->second.kind == Route::Kind::ConnectionFails) {
         r.error = "Cannot connect to destination host";
+        if (it != routes_.end()) delay = it->second.delayFrames;
+    } else if (it->second.kind == Route::Kind::TimesOut) {
+        r.error = "Request timeout";
+        delay = static_cast<int>(std::ceil(timeoutSeconds / frameSeconds));
     } else {
-        r = it->second.response;
-        delay = it->second.delayFrames;
-        if (r.body.size() > maxBytes) r = HttpResponse{false, r.status, "", "response too large"};
+        const Route& route = it->second;
+        delay = route.delayFrames;
+        r.status = route.status;
+        if (route.body.size() > maxBytes) {
+            r.error = "response too large";
+        } else {
+            r.ok = route.status >= 200 && route.status < 300;
+            r.body = route.body;
+            if (!r.ok) r.error = "HTTP/1.1 " + std::to_string(route.status);
+        }
     }
     later(delay, [done = std::move(done), r] { done(r); });
 }
@@ -95,37 +127,52 @@ void FakeConsent::loadForm(std::function<void(std::shared_ptr<ConsentForm>, Opti
 
 void FakeAd::show(std::function<void()> onReward) {
     spent = true;
-    if (failToOpen) {
+    if (owner_->openFails) {
+        owner_->openFails = false;
         auto cb = events.onFailedToOpen;
-        auto err = *failToOpen;
-        later(1, [cb, err] {
-            if (cb) cb(err);
+        later(1, [cb] {
+            if (cb) cb("The ad could not be shown.");
         });
         return;
     }
+    onScreen = true;
+    pendingReward_ = std::move(onReward);
     if (events.onOpened) events.onOpened();
     if (events.onImpression) events.onImpression();
-    if (earnsReward) pendingReward = std::move(onReward);
+}
+
+bool FakeAd::earn(std::string& error) {
+    if (format != AdSdk::Format::Rewarded) {
+        error = "the ad on screen gives no reward";
+        return false;
+    }
+    if (rewardEarned) {
+        error = "the reward was already earned";
+        return false;
+    }
+    rewardEarned = true;
+    // A real SDK may raise the reward on a thread of its own; the handler must pass it on itself.
+    if (auto reward = std::exchange(pendingReward_, nullptr)) reward();
+    return true;
 }
 
 void FakeAd::close() {
-    if (pendingReward) {
-        // Real SDKs raise the reward on a thread of their own; it must pass the dispatcher.
-        auto reward = std::move(pendingReward);
-        pendingReward = nullptr;
-        reward();
-    }
+    onScreen = false;
+    pendingReward_ = nullptr;
     if (events.onClosed) events.onClosed();
+}
+
+void FakeAd::click() {
+    if (events.onClicked) events.onClicked();
 }
 
 void FakeBanner::load() {
     ++loads;
     auto ok = onLoaded;
     auto fail = onFailedToLoad;
-    auto err = loadError;
-    later(1, [ok, fail, err] {
-        if (err) {
-            if (fail) fail(*err);
+    later(1, [ok, fail, fails = fails_] {
+        if (fails) {
+            if (fail) fail("No fill.");
         } else if (ok) {
             ok("house-banner");
         }
@@ -139,21 +186,31 @@ void FakeAds::initialize(std::function<void()> done) {
     });
 }
 
-std::shared_ptr<BannerView> FakeAds::createBanner(const std::string&) {
-    banner = std::make_shared<FakeBanner>();
+std::shared_ptr<BannerView> FakeAds::createBanner(const std::string& unitId) {
+    bannerUnit = unitId;
+    banner = std::make_shared<FakeBanner>(bannerFails);
     return banner;
 }
 
 void FakeAds::load(Format format, const std::string& unitId,
                    std::function<void(std::shared_ptr<FullScreenAd>, const std::string&)> done) {
     loadRequests.emplace_back(format, unitId);
-    if (!loadError.empty()) {
-        later(1, [done = std::move(done), e = loadError] { done(nullptr, e); });
+    const bool fails = format == Format::Interstitial ? interstitialFails
+                       : format == Format::Rewarded   ? rewardedFails
+                                                      : appOpenFails;
+    if (fails) {
+        later(1, [done = std::move(done)] { done(nullptr, "No fill."); });
         return;
     }
-    auto ad = std::make_shared<FakeAd>();
+    auto ad = std::make_shared<FakeAd>(*this, format);
     loaded.push_back(ad);
     later(1, [done = std::move(done), ad] { done(ad, ""); });
+}
+
+FakeAd* FakeAds::onScreen() const {
+    for (auto it = loaded.rbegin(); it != loaded.rend(); ++it)
+        if ((*it)->onScreen) return it->get();
+    return nullptr;
 }
 
 void FakeServices::install() {

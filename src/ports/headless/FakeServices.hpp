@@ -21,15 +21,27 @@ void resetLater();
 
 class FakeHttp : public HttpClient {
 public:
+    /// How every later GET of one path is answered.
     struct Route {
-        HttpResponse response;
+        enum class Kind { Answer, ConnectionFails, TimesOut };
+        Kind kind = Kind::Answer;
+        int status = 200;
+        std::string body;
         int delayFrames = 1;
     };
-    /// Unknown addresses fail like an unreachable server.
-    void respond(const std::string& url, HttpResponse response, int delayFrames = 1);
+    /// Routes match the path of the address (its query left out); `urlOrPath` may be either.
+    /// Addresses with no route fail like an unreachable server.
+    void route(const std::string& urlOrPath, Route r);
+    /// A plain answer, as a server gives it: ok exactly when the status is 2xx.
+    void respond(const std::string& urlOrPath, HttpResponse response, int delayFrames = 1);
     void get(const std::string& url, double timeoutSeconds, size_t maxBytes,
              std::function<void(HttpResponse)> done) override;
+    /// The path of an address: "https://host:1/a/b?q#f" gives "/a/b".
+    static std::string pathOf(const std::string& url);
+
     std::vector<std::string> requests;
+    /// Seconds per frame, to turn a request's time-out into frames.
+    double frameSeconds = 1.0 / 60;
 
 private:
     std::map<std::string, Route> routes_;
@@ -98,29 +110,44 @@ public:
     std::string user = "headless-user";
 };
 
+class FakeAds;
+
 class FakeAd : public FullScreenAd {
 public:
-    bool canShow() const override { return !spent; }
+    FakeAd(FakeAds& owner, AdSdk::Format f) : format(f), owner_(&owner) {}
+    bool canShow() const override { return !spent && !destroyed; }
     void show(std::function<void()> onReward) override;
     void destroy() override { destroyed = true; }
     std::string responseInfo() const override { return "house-ad"; }
+
+    /// The player's side of an ad on screen: the reward is earned (the ad stays), it is closed, it is
+    /// clicked. False (with `error`) when the action does not apply.
+    bool earn(std::string& error);
+    void close();
+    void click();
+
+    AdSdk::Format format;
     bool spent = false;
     bool destroyed = false;
-    bool earnsReward = true;
-    OptionalError failToOpen;
-    /// The ad stays on screen until `close` is called (the driver or a test decides).
-    std::function<void()> pendingReward;
-    void close();
+    bool onScreen = false;
+    bool rewardEarned = false;
+
+private:
+    FakeAds* owner_;
+    std::function<void()> pendingReward_;
 };
 
 class FakeBanner : public BannerView {
 public:
+    explicit FakeBanner(bool& fails) : fails_(fails) {}
     void load() override;
     void show() override { visible = true; }
     void hide() override { visible = false; }
     bool visible = true;
     int loads = 0;
-    OptionalError loadError;
+
+private:
+    bool& fails_;
 };
 
 class FakeAds : public AdSdk {
@@ -130,14 +157,19 @@ public:
     std::shared_ptr<BannerView> createBanner(const std::string& unitId) override;
     void load(Format format, const std::string& unitId,
               std::function<void(std::shared_ptr<FullScreenAd>, const std::string&)> done) override;
+    /// The full-screen ad on screen now, if any.
+    FakeAd* onScreen() const;
 
     bool childDirected = false;
     int initializations = 0;
-    /// Loads fail with this error while it is set.
-    std::string loadError;
+    // Whether each format's later loads fail.
+    bool interstitialFails = false, rewardedFails = false, appOpenFails = false, bannerFails = false;
+    /// The next show of a full-screen ad fails to open.
+    bool openFails = false;
     std::vector<std::pair<Format, std::string>> loadRequests;
     std::vector<std::shared_ptr<FakeAd>> loaded;
     std::shared_ptr<FakeBanner> banner;
+    std::string bannerUnit;
 };
 
 /// Every fake of one headless app, wired into `qb::services()` by `install`.

@@ -39,6 +39,8 @@ bool HeadlessApp::boot(const BootOptions& o, std::string* error) {
     services().prefs = &store;
     fakes.install();
     dt_ = o.dt > 0 ? o.dt : 1.0 / 60;
+    fakes.http.frameSeconds = dt_;
+    if (o.setUpFakes) o.setUpFakes(fakes);
     screen::setSize(kReferenceWidth, kReferenceHeight, 1);
     Time::setTimeScale(1);
     Rng::setDefaultSeed(o.seed);

@@ -1,6 +1,7 @@
 #pragma once
 // The game without a screen: a deterministic clock (a fixed frame time), an in-memory store, fake
 // SDKs, and capture of what the game logs, plays and pulses. Used by the driver and by tests.
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,8 @@ public:
         uint64_t seed = 1;
         std::vector<std::pair<std::string, PrefValue>> prefs;
         double dt = 1.0 / 60;
+        /// Scripts the fakes before anything of the app is created (some components act as they wake).
+        std::function<void(FakeServices&)> setUpFakes;
     };
 
     HeadlessApp();

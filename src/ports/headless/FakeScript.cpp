@@ -1,0 +1,145 @@
+#include "ports/headless/FakeScript.hpp"
+
+#include <stdexcept>
+#include <vector>
+
+namespace qb::headless::fake_script {
+
+namespace {
+
+constexpr int64_t kMaxBodyBytes = 64LL * 1024 * 1024;
+constexpr size_t kMaxPathLength = 2048;
+
+[[noreturn]] void bad(const std::string& why) { throw std::invalid_argument(why); }
+
+void onlyKeys(const Json& o, std::initializer_list<const char*> allowed, const std::string& what) {
+    for (auto& [key, value] : o.items()) {
+        bool known = false;
+        for (const char* k : allowed) known = known || key == k;
+        if (!known) bad("unknown key \"" + key + "\" in " + what);
+    }
+}
+
+int64_t intIn(const Json& o, const char* key, int64_t min, int64_t max, int64_t def) {
+    if (!o.contains(key)) return def;
+    const Json& v = o.at(key);
+    if (!v.is_number_integer()) bad(std::string("\"") + key + "\" must be an integer");
+    int64_t n = v.get<int64_t>();
+    if (n < min || n > max) bad(std::string("\"") + key + "\" is out of range");
+    return n;
+}
+
+bool okOrFail(const Json& v, const std::string& key) {
+    if (v == "ok") return false;
+    if (v == "fail") return true;
+    bad("\"" + key + "\" is \"ok\" or \"fail\"");
+}
+
+}  // namespace
+
+std::pair<std::string, FakeHttp::Route> httpRoute(const Json& o, bool isCommand) {
+    if (!o.is_object()) bad("an http answer is an object");
+    if (isCommand)
+        onlyKeys(o, {"cmd", "path", "status", "body", "bodyBytes", "delayFrames", "fail"}, "http");
+    else
+        onlyKeys(o, {"path", "status", "body", "bodyBytes", "delayFrames", "fail"}, "http");
+    if (!o.contains("path") || !o.at("path").is_string()) bad("\"path\" must be a string");
+    std::string path = o.at("path").get<std::string>();
+    if (path.empty() || path[0] != '/' || path.size() > kMaxPathLength ||
+        path.find_first_of("?#") != std::string::npos)
+        bad("\"path\" is a path such as \"/api/ad-config\", without a query");
+    FakeHttp::Route r;
+    r.delayFrames = static_cast<int>(intIn(o, "delayFrames", 1, 1000000, 1));
+    if (o.contains("fail")) {
+        if (o.contains("status") || o.contains("body") || o.contains("bodyBytes"))
+            bad("\"fail\" takes no status or body");
+        const Json& f = o.at("fail");
+        if (f == "connection")
+            r.kind = FakeHttp::Route::Kind::ConnectionFails;
+        else if (f == "timeout")
+            r.kind = FakeHttp::Route::Kind::TimesOut;
+        else
+            bad("\"fail\" is \"connection\" or \"timeout\"");
+        return {path, r};
+    }
+    r.status = static_cast<int>(intIn(o, "status", 100, 599, 200));
+    if (o.contains("body") && o.contains("bodyBytes")) bad("give \"body\" or \"bodyBytes\", not both");
+    if (o.contains("body")) {
+        if (!o.at("body").is_string()) bad("\"body\" must be a string");
+        r.body = o.at("body").get<std::string>();
+    } else if (o.contains("bodyBytes")) {
+        r.body.assign(static_cast<size_t>(intIn(o, "bodyBytes", 0, kMaxBodyBytes, 0)), 'x');
+    }
+    return {path, r};
+}
+
+std::function<void(FakeServices&)> setter(const std::string& service, const Json& set) {
+    if (!set.is_object()) bad("\"set\" must be an object");
+    if (service == "ads") {
+        onlyKeys(set, {"interstitial", "rewarded", "appOpen", "banner", "openFails"}, "the ads settings");
+        std::vector<std::function<void(FakeAds&)>> changes;
+        auto format = [&](const char* key, bool FakeAds::*field) {
+            if (!set.contains(key)) return;
+            bool fails = okOrFail(set.at(key), key);
+            changes.push_back([field, fails](FakeAds& a) { a.*field = fails; });
+        };
+        format("interstitial", &FakeAds::interstitialFails);
+        format("rewarded", &FakeAds::rewardedFails);
+        format("appOpen", &FakeAds::appOpenFails);
+        format("banner", &FakeAds::bannerFails);
+        if (set.contains("openFails")) {
+            if (!set.at("openFails").is_boolean()) bad("\"openFails\" must be true or false");
+            bool v = set.at("openFails").get<bool>();
+            changes.push_back([v](FakeAds& a) { a.openFails = v; });
+        }
+        return [changes](FakeServices& f) {
+            for (auto& c : changes) c(f.ads);
+        };
+    }
+    if (service == "review") {
+        onlyKeys(set, {"requestError", "launchError"}, "the review settings");
+        const bool hasRequest = set.contains("requestError"), hasLaunch = set.contains("launchError");
+        const int request = static_cast<int>(intIn(set, "requestError", INT32_MIN, INT32_MAX, 0));
+        const int launch = static_cast<int>(intIn(set, "launchError", INT32_MIN, INT32_MAX, 0));
+        return [=](FakeServices& f) {
+            if (hasRequest) f.review.requestError = request;
+            if (hasLaunch) f.review.launchError = launch;
+        };
+    }
+    bad("unknown service: " + service + " (ads, review)");
+}
+
+std::function<void(FakeServices&)> bootSetUp(const Json& boot) {
+    std::vector<std::pair<std::string, FakeHttp::Route>> routes;
+    if (boot.contains("http")) {
+        const Json& list = boot.at("http");
+        if (!list.is_array()) bad("\"http\" must be a list of answers");
+        for (const Json& o : list) routes.push_back(httpRoute(o, false));
+    }
+    std::vector<std::function<void(FakeServices&)>> setters;
+    if (boot.contains("fakes")) {
+        const Json& fakes = boot.at("fakes");
+        if (!fakes.is_object()) bad("\"fakes\" must be an object");
+        for (auto& [service, set] : fakes.items()) setters.push_back(setter(service, set));
+    }
+    return [routes, setters](FakeServices& f) {
+        for (auto& [path, r] : routes) f.http.route(path, r);
+        for (auto& s : setters) s(f);
+    };
+}
+
+void adAction(FakeServices& fakes, const std::string& action) {
+    if (action != "earn" && action != "close" && action != "click") bad("\"action\" is earn, close or click");
+    FakeAd* ad = fakes.ads.onScreen();
+    if (!ad) bad("no full-screen ad is on screen");
+    if (action == "close") {
+        ad->close();
+    } else if (action == "click") {
+        ad->click();
+    } else {
+        std::string error;
+        if (!ad->earn(error)) bad(error);
+    }
+}
+
+}  // namespace qb::headless::fake_script
