@@ -5,15 +5,24 @@
 #include "platform/Platform.hpp"
 #include "platform/Prefs.hpp"
 #include "rewards/CoinChange.hpp"
+#include "services/AdManager.hpp"
+#include "services/ReviewHandler.hpp"
 #include "shell/GlobalScript.hpp"
 #include "shell/PopUpHandler.hpp"
-#include "shell/RewardedVideo.hpp"
 
 namespace quibrant {
 
 namespace {
 void reviveBoard() {
     if (GameMaster* gm = GameMaster::gameMaster.get()) gm->ClickToRevive();
+}
+
+// A break in play: the rate-us prompt when it is due, else an interstitial. Both belong to app-wide
+// components, which outlive the reload requested just before.
+void afterBreakInPlay() {
+    ReviewHandler* review = ReviewHandler::inst.get();
+    if (review && review->ShowRateUsPanel()) return;
+    if (AdManager* ads = AdManager::instance.get()) ads->ShowInterstitialAd();
 }
 }  // namespace
 
@@ -43,8 +52,10 @@ void GameOver::ClickToRevive() {
         reviveBoard();
         return;
     }
+    AdManager* ads = AdManager::instance.get();
+    if (!ads) return;
     qb::Ref<GameOver> self(this);
-    showRewardedVideo([self](bool earned) {
+    ads->ShowRewardedAd([self](bool earned) {
         if (GameOver* g = self.get(); earned && g && g->open()) reviveBoard();
     });
 }

@@ -2,8 +2,8 @@
 
 #include "board/GameMaster.hpp"
 #include "rewards/CoinVFXHandler.hpp"
+#include "services/AdManager.hpp"
 #include "shell/GlobalScript.hpp"
-#include "shell/RewardedVideo.hpp"
 
 namespace quibrant {
 
@@ -42,8 +42,10 @@ void GuiHandler::ThemeCloseClick() {
 }
 
 void GuiHandler::AddCoinWatchClick() {
+    AdManager* ads = AdManager::instance.get();
+    if (!ads) return;
     qb::Ref<GuiHandler> self(this);
-    showRewardedVideo([self](bool earned) {
+    ads->ShowRewardedAd([self](bool earned) {
         if (!earned) return;
         GlobalScript::totalCoins += kVideoCoins;
         if (CoinVFXHandler* vfx = CoinVFXHandler::Instance.get()) vfx->StartMoveCoin(kVideoCoins);

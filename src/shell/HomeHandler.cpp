@@ -11,8 +11,8 @@
 #include "platform/Prefs.hpp"
 #include "platform/Tween.hpp"
 #include "rewards/CoinChange.hpp"
+#include "services/AdManager.hpp"
 #include "shell/GlobalScript.hpp"
-#include "shell/RewardedVideo.hpp"
 
 namespace quibrant {
 
@@ -43,9 +43,10 @@ void HomeHandler::ClickToStart(bool loadGame) {
 }
 
 void HomeHandler::ClickToWatchVideoForCoins() {
-    showRewardedVideo([](bool earned) {
-        if (earned) SuccessAds.invoke();
-    });
+    if (AdManager* ads = AdManager::instance.get())
+        ads->ShowRewardedAd([](bool earned) {
+            if (earned) SuccessAds.invoke();
+        });
 }
 
 void HomeHandler::RewardCoin() {
