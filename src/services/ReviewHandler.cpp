@@ -44,7 +44,9 @@ qb::Routine ReviewHandler::RateUsCoAndroid() {
     } else {
         *request = {true, -1, ""};  // no review API on this platform: the request fails
     }
-    co_await qb::WaitUntil([request] { return request->done; });
+    // Named, not a temporary: g++ 12 destroys an awaited temporary (and its captured pointer) twice.
+    qb::WaitUntil requested([request] { return request->done; });
+    co_await requested;
     bool isInterShown = false;
     if (request->error != qb::ReviewApi::kNoError) {
         isInterShown = true;
@@ -54,7 +56,8 @@ qb::Routine ReviewHandler::RateUsCoAndroid() {
     _playReviewInfo = request->ticket;
     auto launch = std::make_shared<Completion>();
     _reviewManager->launchReviewFlow(_playReviewInfo, [launch](int error) { *launch = {true, error, ""}; });
-    co_await qb::WaitUntil([launch] { return launch->done; });
+    qb::WaitUntil launched([launch] { return launch->done; });
+    co_await launched;
     if (launch->error == qb::ReviewApi::kNoError) co_return;
     if (!isInterShown) showInterstitial();
     qb::debug::logError("No error " + _reviewManager->errorName(launch->error));
