@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 want=${1:-all}
 
-native_pkgs=(cmake g++ make pkg-config libgtest-dev libbenchmark-dev nlohmann-json3-dev libmicrohttpd-dev)
+native_pkgs=(cmake g++ make pkg-config libgtest-dev libbenchmark-dev nlohmann-json3-dev libmicrohttpd-dev libsqlite3-dev)
 web_pkgs=(emscripten node-acorn chromium)
 
 missing=()

@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -40,23 +42,81 @@ bool carriesBody(MHD_Connection* connection) {
     return chunked != nullptr || (length != nullptr && std::strcmp(length, "0") != 0);
 }
 
+std::string printable(std::string_view text);
+
+// Marks, in the library's per-request state, a request without a body (answered at the end) and
+// one answered before its body was read (the rest of the body is discarded). Any other state is
+// the Upload of a body being read.
+char noBody;
+char refused;
+
+struct Upload {
+    std::string body;
+};
+
+bool announcesMoreThan(MHD_Connection* connection, std::size_t limit) {
+    const char* length =
+            MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+    if (length == nullptr) return false;
+    errno = 0;
+    char* end = nullptr;
+    unsigned long long value = std::strtoull(length, &end, 10);
+    return errno != 0 || end == length || value > limit;
+}
+
+MHD_Result refuseBody(HttpServer* server, MHD_Connection* connection, const char* url, const char* method,
+                      void** state) {
+    *state = &refused;
+    return server->handle(connection, url, method, true) ? MHD_YES : MHD_NO;
+}
+
 // The library calls once when the head is parsed, again per body chunk, and once at the end.
 MHD_Result onRequest(void* cls, MHD_Connection* connection, const char* url, const char* method, const char*,
-                     const char*, size_t* uploadSize, void** state) {
-    static char headSeen;
-    bool body = false;
+                     const char* upload, size_t* uploadSize, void** state) {
+    auto* server = static_cast<HttpServer*>(cls);
     if (*state == nullptr) {
-        *state = &headSeen;
-        body = carriesBody(connection);
         // Without a body, answer at the end so the connection can stay open for the next request.
-        // With one, answer now: no handler reads bodies, and an early answer closes the
-        // connection without reading it.
-        if (!body) return MHD_YES;
-    } else if (*uploadSize != 0) {
+        // A GET or HEAD body, or one announced larger than the limit, is refused at once: an early
+        // answer closes the connection without reading it.
+        if (!carriesBody(connection)) {
+            *state = &noBody;
+            return MHD_YES;
+        }
+        bool fetch = std::strcmp(method, "GET") == 0 || std::strcmp(method, "HEAD") == 0;
+        if (fetch || announcesMoreThan(connection, server->bodyLimit()))
+            return refuseBody(server, connection, url, method, state);
+        *state = new Upload;
+        return MHD_YES;
+    }
+    if (*state == &refused) {
         *uploadSize = 0;
         return MHD_YES;
     }
-    return static_cast<HttpServer*>(cls)->handle(connection, url, method, body) ? MHD_YES : MHD_NO;
+    if (*state == &noBody) {
+        *uploadSize = 0;
+        return server->handle(connection, url, method, false) ? MHD_YES : MHD_NO;
+    }
+    auto* pending = static_cast<Upload*>(*state);
+    if (*uploadSize != 0) {
+        std::size_t size = *uploadSize;
+        *uploadSize = 0;
+        if (pending->body.size() + size > server->bodyLimit()) {
+            // The library takes no answer in the middle of a body, and reading it all could take
+            // forever: drop the connection.
+            delete pending;
+            *state = &refused;
+            server->log(printable(method) + " " + printable(url) + " dropped: body over the limit");
+            return MHD_NO;
+        }
+        pending->body.append(upload, size);
+        return MHD_YES;
+    }
+    return server->handle(connection, url, method, true, std::move(pending->body)) ? MHD_YES : MHD_NO;
+}
+
+void onCompleted(void*, MHD_Connection*, void** state, MHD_RequestTerminationCode) {
+    if (*state != nullptr && *state != &noBody && *state != &refused) delete static_cast<Upload*>(*state);
+    *state = nullptr;
 }
 
 // Request lines are client text: keep the log to one printable line of bounded length.
@@ -145,7 +205,8 @@ bool HttpServer::start(const std::string& host, std::uint16_t port, std::string&
             static_cast<unsigned>(limits_.timeoutSeconds), MHD_OPTION_CONNECTION_MEMORY_LIMIT,
             limits_.connectionMemory, MHD_OPTION_CONNECTION_LIMIT, limits_.connections,
             MHD_OPTION_PER_IP_CONNECTION_LIMIT, limits_.connectionsPerAddress, MHD_OPTION_UNESCAPE_CALLBACK,
-            &keepEscapes, nullptr, MHD_OPTION_STRICT_FOR_CLIENT, 1, MHD_OPTION_END);
+            &keepEscapes, nullptr, MHD_OPTION_STRICT_FOR_CLIENT, 1, MHD_OPTION_NOTIFY_COMPLETED, &onCompleted,
+            nullptr, MHD_OPTION_END);
     if (daemon_ == nullptr) {
         error = "cannot listen on " + host + ":" + service;
         return false;
@@ -162,16 +223,17 @@ void HttpServer::stop() {
     }
 }
 
-bool HttpServer::handle(MHD_Connection* connection, const char* url, const char* method, bool withBody) {
+bool HttpServer::handle(MHD_Connection* connection, const char* url, const char* method, bool withBody,
+                        std::optional<std::string> body) {
     Request request;
     request.method = method;
     request.path = url;
     MHD_get_connection_values(connection, MHD_HEADER_KIND, &collectHeader, &request.headers);
     MHD_get_connection_values(connection, MHD_GET_ARGUMENT_KIND, &collectArgument, &request.arguments);
 
-    bool fetch = request.method == "GET" || request.method == "HEAD";
+    if (body) request.body = std::move(*body);
     Response response =
-            withBody && fetch ? Response::text(413, "Request Body Not Accepted") : router_.dispatch(request);
+            withBody && !body ? Response::text(413, "Request Body Not Accepted") : router_.dispatch(request);
     MHD_Response* out = toLibraryResponse(response);
     if (out == nullptr) {
         response = Response::text(500, "Internal Server Error");

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,13 +21,14 @@ struct ServerLimits {
     std::size_t connectionMemory = 32 * 1024;
     unsigned connections = 256;
     unsigned connectionsPerAddress = 32;
+    std::size_t bodyBytes = 16 * 1024;  // a larger request body gets 413; each endpoint has its own cap below
 };
 
 using LogSink = std::function<void(std::string_view line)>;
 
 // The HTTP side, on GNU libmicrohttpd with its own polling thread: turns each request into a
 // Request for the router, and the router's Response into the wire answer with the security headers
-// added. No request body is ever read.
+// added. Bodies of GET and HEAD are refused; other bodies are read up to ServerLimits::bodyBytes.
 class HttpServer {
 public:
     explicit HttpServer(Router router, ServerLimits limits = {}, LogSink log = {});
@@ -42,9 +44,12 @@ public:
     // The port actually bound, once started.
     std::uint16_t port() const { return port_; }
 
-    // Handles one request; public so the library's C callback can reach it. A GET or HEAD that
-    // carries a body gets 413; any other request goes to the router, its body unread.
-    bool handle(MHD_Connection* connection, const char* url, const char* method, bool withBody);
+    // Handles one request; public so the library's C callback can reach it. A request that
+    // carries a body which was not read (a GET or HEAD body, one over the limit) gets 413; any other
+    // goes to the router with its body.
+    bool handle(MHD_Connection* connection, const char* url, const char* method, bool withBody,
+                std::optional<std::string> body = std::nullopt);
+    std::size_t bodyLimit() const { return limits_.bodyBytes; }
     void log(std::string_view line) const;
 
 private:

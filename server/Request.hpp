@@ -16,6 +16,7 @@ struct Request {
     std::string path;                                            // without the query
     std::vector<std::pair<std::string, std::string>> headers;    // names in lower case
     std::vector<std::pair<std::string, std::string>> arguments;  // query, in order
+    std::string body;                                            // empty for GET and HEAD
 
     // First value of a header, by case-insensitive name.
     std::optional<std::string_view> header(std::string_view name) const;

@@ -29,7 +29,8 @@ std::optional<ServerOptions> parseServerOptions(const std::vector<std::string>& 
             options.help = true;
             continue;
         }
-        if (name != "--host" && name != "--port" && name != "--root") {
+        if (name != "--host" && name != "--port" && name != "--root" && name != "--config" &&
+            name != "--data") {
             error = "unknown argument: " + args[i];
             return std::nullopt;
         }
@@ -48,6 +49,10 @@ std::optional<ServerOptions> parseServerOptions(const std::vector<std::string>& 
             options.host = *value;
         } else if (name == "--root") {
             options.root = *value;
+        } else if (name == "--config") {
+            options.config = *value;
+        } else if (name == "--data") {
+            options.data = *value;
         } else if (std::optional<std::uint16_t> port = parsePort(*value)) {
             options.port = *port;
         } else {

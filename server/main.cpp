@@ -1,4 +1,5 @@
-// quibrant-server: serves the web build of the game.
+// quibrant-server: serves the web build of the game and its online side (ad configuration, house
+// ads, reviews, consent, push registration, store and privacy pages).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -8,6 +9,9 @@
 #include <iostream>
 
 #include "HttpServer.hpp"
+#include "OnlineConfig.hpp"
+#include "OnlineRoutes.hpp"
+#include "OnlineStore.hpp"
 #include "Router.hpp"
 #include "ServedFolder.hpp"
 #include "ServerOptions.hpp"
@@ -44,6 +48,19 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    auto log = [](std::string_view line) {
+        std::string text = "quibrant-server: " + std::string(line) + "\n";
+        std::fputs(text.c_str(), stderr);
+    };
+    std::shared_ptr<OnlineConfig> config = OnlineConfig::open(options->config, log, error);
+    if (!config) {
+        std::cerr << "quibrant-server: " << error << "\n" << kServerUsage;
+        return 2;
+    }
+    // A database that cannot be opened is logged here and the server runs on without it.
+    auto store = std::make_shared<OnlineStore>(options->data, log);
+    store->adCounts();
+
     // The stop signals only wake the main thread through a pipe: whichever thread the kernel
     // picks to run the handler (the library's, a sanitizer's), the shutdown happens here.
     if (::pipe2(stopPipe, O_CLOEXEC) != 0) {
@@ -58,7 +75,9 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);  // a client that hangs up mid-file must not end the process
 
     std::string root = folder->root();
-    HttpServer server(Router(StaticFiles(std::move(*folder))));
+    Router router(filesWithAdImages(StaticFiles(std::move(*folder)), config->folder()));
+    addOnlineRoutes(router, config, store);
+    HttpServer server(std::move(router));
     if (!server.start(options->host, options->port, error)) {
         std::cerr << "quibrant-server: " << error << "\n";
         return 1;

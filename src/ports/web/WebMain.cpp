@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/Engine.hpp"
 #include "platform/Log.hpp"
@@ -12,8 +13,10 @@
 #include "ports/web/FetchHttp.hpp"
 #include "ports/web/LocalStorageStore.hpp"
 #include "ports/web/StateReports.hpp"
+#include "ports/web/WebAds.hpp"
 #include "ports/web/WebAudio.hpp"
 #include "ports/web/WebHaptics.hpp"
+#include "ports/web/WebReview.hpp"
 #include "scenes/App.hpp"
 
 // clang-format off
@@ -22,6 +25,13 @@ EM_JS(void, qb_js_log, (int error, const char* line), {
 });
 EM_JS(void, qb_js_open_url, (const char* url), {
     window.open(UTF8ToString(url), "_blank", "noopener");
+});
+EM_JS(char*, qb_js_origin, (), {
+    const origin = location.origin;
+    const size = lengthBytesUTF8(origin) + 1;
+    const ptr = _malloc(size);
+    stringToUTF8(origin, ptr, size);
+    return ptr;
 });
 // The makers' testing keys act only on a page opened with ?dev.
 EM_JS(int, qb_js_developer_keys, (), {
@@ -64,6 +74,14 @@ EMSCRIPTEN_KEEPALIVE void qb_start(float width, float height, float dpr) {
     s.http = &qb::web::fetchHttp();
     s.haptics = &app->haptics;
     s.openUrl = [](const std::string& url) { qb_js_open_url(url.c_str()); };
+    s.ads = &qb::web::webAds();
+    s.review = &qb::web::webReview();
+    char* origin = qb_js_origin();
+    s.serverOrigin = origin;
+    free(origin);
+#ifdef NDEBUG
+    s.debugLog = false;
+#endif
 
     quibrant::resetProcessState();
     quibrant::setDeveloperKeys(qb_js_developer_keys() != 0);

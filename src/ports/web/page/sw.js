@@ -49,5 +49,7 @@ self.addEventListener("fetch", (event) => {
     if (request.method !== "GET") return;
     const url = new URL(request.url);
     if (url.origin !== self.location.origin) return;
+    // The server's live answers (configuration, ads, store pages) are never kept: offline means offline.
+    if (url.pathname.startsWith("/api/") || url.pathname.startsWith("/store/")) return;
     event.respondWith(HASHED.test(url.pathname) ? cacheFirst(request) : networkFirst(request));
 });

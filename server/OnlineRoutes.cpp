@@ -1,0 +1,50 @@
+#include "OnlineRoutes.hpp"
+
+#include "AdConfig.hpp"
+#include "AdNetwork.hpp"
+#include "AppInfo.hpp"
+#include "Pages.hpp"
+#include "PushRegistry.hpp"
+#include "Reviews.hpp"
+#include "StaticFiles.hpp"
+
+namespace qb::server {
+
+void addOnlineRoutes(Router& router, const std::shared_ptr<OnlineConfig>& config,
+                     const std::shared_ptr<OnlineStore>& store) {
+    router.add("/api/ad-config", AdConfig(config));
+
+    auto info = std::make_shared<AppInfo>(config);
+    router.add("/api/app-data", [info](const Request& request) { return info->appData(request); });
+    router.add("/api/consent", [info](const Request& request) { return info->consent(request); });
+
+    auto ads = std::make_shared<AdNetwork>(config, store);
+    router.add("/api/ads/fill", [ads](const Request& request) { return ads->fill(request); });
+    router.add("/api/ads/event", [ads](const Request& request) { return ads->event(request); });
+    router.add("/api/ads/stats", [ads](const Request& request) { return ads->stats(request); });
+
+    router.add("/api/reviews", Reviews(store));
+    router.add("/api/push/register", PushRegistry(store));
+
+    auto pages = std::make_shared<Pages>(config);
+    router.add("/store/apps/details", [pages](const Request& request) { return pages->store(request); });
+    router.add("/privacy", [pages](const Request& request) { return pages->privacy(request); });
+    router.add("/pages/page.css", [pages](const Request& request) { return pages->style(request); });
+    router.add("/pages/store.js", [pages](const Request& request) { return pages->storeScript(request); });
+}
+
+Handler filesWithAdImages(Handler gameFiles, const std::string& configFolder) {
+    std::shared_ptr<StaticFiles> images;
+    if (std::optional<ServedFolder> folder = ServedFolder::open(configFolder + "/img"))
+        images = std::make_shared<StaticFiles>(std::move(*folder));
+    return [gameFiles = std::move(gameFiles), images](const Request& request) {
+        constexpr std::string_view prefix = "/ads/img/";
+        if (request.path.compare(0, prefix.size(), prefix) != 0) return gameFiles(request);
+        if (!images) return Response::text(404, "Not Found");
+        Request inside = request;
+        inside.path = request.path.substr(prefix.size() - 1);  // keeps the leading '/'
+        return (*images)(inside);
+    };
+}
+
+}  // namespace qb::server

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+
+#include "OnlineStore.hpp"
+#include "Request.hpp"
+#include "Response.hpp"
+
+namespace qb::server {
+
+// POST /api/reviews {"stars": 1..5, "text": "..."}: the in-app review stand-in. The text is
+// optional; a longer one is cut to its first kMaxTextCharacters characters rather than refused, so
+// the player's stars are never lost to a long comment.
+class Reviews {
+public:
+    static constexpr std::size_t kMaxBodyBytes = 4096;
+    static constexpr std::size_t kMaxTextCharacters = 500;
+
+    explicit Reviews(std::shared_ptr<OnlineStore> store) : store_(std::move(store)) {}
+    Response operator()(const Request& request) const;
+
+private:
+    std::shared_ptr<OnlineStore> store_;
+};
+
+}  // namespace qb::server

@@ -1,0 +1,33 @@
+#pragma once
+// The ad SDK on the house ad network of the game's server: the page's web-ads.js fetches the creatives,
+// draws the overlays and the banner strip, and reports back through qb_ad_event. Every report is handed
+// to the main-thread dispatcher, so the ad manager's handlers run at the start of a frame.
+#include <map>
+#include <memory>
+
+#include "platform/Services.hpp"
+
+namespace qb::web {
+
+class WebAds : public AdSdk {
+public:
+    void setChildDirected(bool childDirected) override;
+    void initialize(std::function<void()> done) override;
+    std::shared_ptr<BannerView> createBanner(const std::string& unitId) override;
+    void load(Format format, const std::string& unitId,
+              std::function<void(std::shared_ptr<FullScreenAd>, const std::string&)> done) override;
+
+    /// A report of the page about ad `id`; `text` is the response or the error where the kind has one.
+    void event(int id, int kind, const std::string& text);
+
+private:
+    struct PendingLoad;
+    int nextId_ = 1;
+    std::map<int, std::shared_ptr<PendingLoad>> loads_;
+    std::map<int, std::weak_ptr<FullScreenAd>> ads_;
+    std::map<int, std::weak_ptr<BannerView>> banners_;
+};
+
+WebAds& webAds();
+
+}  // namespace qb::web

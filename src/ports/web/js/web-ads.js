@@ -1,0 +1,320 @@
+// The ad SDK on the house ad network of the game's own server, and the in-app review stand-in.
+// Full-screen ads (interstitial, app-open, rewarded) are overlays over the game; the banner is a strip
+// under the game that the page makes room for. Every load, show, close, failure and click is reported
+// to the engine (qb_ad_event); impressions and clicks are posted to the server.
+// Styles go through a constructed style sheet: the page's security policy allows no inline styles.
+const AD_EVENT = { loaded: 0, failedToLoad: 1, opened: 2, impression: 3, clicked: 4, closed: 5, failedToOpen: 6, rewarded: 7 };
+const AD_FORMATS = ["interstitial", "rewarded", "appOpen"];  // the engine's AdSdk::Format order
+const REWARD_SECONDS = 5;
+const BANNER_HEIGHT = 56;
+
+const AD_STYLE = `
+.qb-ad-layer{position:fixed;inset:0;z-index:20;display:flex;align-items:center;justify-content:center;
+ background:rgba(10,13,22,.92);font-family:system-ui,sans-serif;color:#fff;touch-action:none}
+.qb-ad-card{width:min(86vw,420px);background:#2a3450;border-radius:20px;padding:22px 20px 24px;
+ box-sizing:border-box;text-align:center;box-shadow:0 10px 40px rgba(0,0,0,.5);position:relative}
+.qb-ad-tag{position:absolute;left:14px;top:12px;font-size:12px;font-weight:700;letter-spacing:.08em;
+ background:#ffd866;color:#1b2233;border-radius:6px;padding:2px 7px}
+.qb-ad-picture{display:block;margin:14px auto 10px;width:min(60vw,220px);height:min(60vw,220px);border-radius:16px}
+.qb-ad-title{font-size:24px;margin:8px 0 6px;font-weight:800}
+.qb-ad-text{font-size:16px;margin:0 0 18px;color:#b8c2dc;line-height:1.35}
+.qb-ad-cta,.qb-ad-button{font:inherit;font-size:18px;font-weight:700;border:0;border-radius:14px;
+ padding:12px 26px;background:#3d7be0;color:#fff;cursor:pointer;min-height:48px}
+.qb-ad-button.quiet{background:#4a5573}
+.qb-ad-close{position:absolute;right:12px;top:12px;width:44px;height:44px;border-radius:22px;border:0;
+ background:rgba(255,255,255,.16);color:#fff;font-size:26px;line-height:44px;cursor:pointer;padding:0}
+.qb-ad-countdown{position:absolute;left:50%;top:18px;transform:translateX(-50%);font-size:16px;font-weight:700;
+ background:rgba(255,255,255,.16);border-radius:16px;padding:8px 16px;white-space:nowrap}
+.qb-ad-confirm{position:absolute;inset:0;display:flex;align-items:center;justify-content:center;
+ background:rgba(10,13,22,.7)}
+.qb-ad-confirm .qb-ad-card{width:min(80vw,360px)}
+.qb-ad-row{display:flex;gap:12px;justify-content:center;flex-wrap:wrap}
+.qb-ad-banner{position:fixed;left:50%;bottom:0;transform:translateX(-50%);width:min(100vw,75vh);
+ height:${BANNER_HEIGHT}px;box-sizing:border-box;display:flex;align-items:center;gap:10px;padding:0 10px;
+ background:#f4f6fb;color:#1b2233;font-family:system-ui,sans-serif;cursor:pointer;z-index:10}
+.qb-ad-banner canvas{width:40px;height:40px;border-radius:8px;flex:none}
+.qb-ad-banner .qb-ad-words{flex:1;min-width:0}
+.qb-ad-banner b{display:block;font-size:14px;white-space:nowrap;overflow:hidden;text-overflow:ellipsis}
+.qb-ad-banner span{display:block;font-size:12px;color:#4a5573;white-space:nowrap;overflow:hidden;text-overflow:ellipsis}
+.qb-ad-banner .qb-ad-cta{font-size:13px;padding:8px 12px;min-height:36px;border-radius:10px;flex:none}
+.qb-ad-banner .qb-ad-tag{position:static;flex:none}
+body.qb-has-banner #stage{bottom:${BANNER_HEIGHT}px}
+body.qb-has-banner #game{height:calc(100vh - ${BANNER_HEIGHT}px);width:min(100vw,calc((100vh - ${BANNER_HEIGHT}px)*.75))}
+@supports (height:100dvh){body.qb-has-banner #game{height:calc(100dvh - ${BANNER_HEIGHT}px);
+ width:min(100vw,calc((100dvh - ${BANNER_HEIGHT}px)*.75))}}
+.qb-stars{display:flex;gap:6px;justify-content:center;margin:6px 0 18px}
+.qb-star{width:48px;height:48px;border:0;background:none;font-size:40px;line-height:48px;color:#ffd866;cursor:pointer;padding:0}
+`;
+
+let adStyleInstalled = false;
+function installAdStyle() {
+    if (adStyleInstalled) return;
+    adStyleInstalled = true;
+    const sheet = new CSSStyleSheet();
+    sheet.replaceSync(AD_STYLE);
+    document.adoptedStyleSheets = [...document.adoptedStyleSheets, sheet];
+}
+
+function el(tag, className, text) {
+    const e = document.createElement(tag);
+    if (className) e.className = className;
+    if (text !== undefined) e.textContent = text;  // outside text only ever as text
+    return e;
+}
+
+/// http: and https: addresses only, relative ones resolved against this page's server.
+function safeAddress(url) {
+    try {
+        const u = new URL(String(url), location.origin);
+        return u.protocol === "http:" || u.protocol === "https:" ? u.href : null;
+    } catch (e) {
+        return null;
+    }
+}
+
+function postJson(path, body) {
+    return fetch(path, {
+        method: "POST", body: JSON.stringify(body), headers: { "Content-Type": "application/json" },
+        cache: "no-store", credentials: "omit",
+    });
+}
+
+function reportAd(module, id, kind, text = "") {
+    const bytes = new TextEncoder().encode(text + "\0");
+    const ptr = module._malloc(bytes.length);
+    module.HEAPU8.set(bytes, ptr);
+    module._qb_ad_event(id, kind, ptr);
+    module._free(ptr);
+}
+
+function houseAds(getModule) {
+    const ads = new Map();      // id -> { unit, format, creative, layer }
+    const banners = new Map();  // id -> { unit, creative, strip, visible }
+    const report = (id, kind, text) => reportAd(getModule(), id, kind, text);
+    const record = (unit, creative, kind) =>
+        postJson("/api/ads/event", { unit, creative: String(creative.id), kind }).catch(() => {});
+
+    async function fill(unit) {
+        const response = await fetch("/api/ads/fill?unit=" + encodeURIComponent(unit),
+            { cache: "no-store", credentials: "omit" });
+        if (!response.ok) throw new Error(response.status === 404 ? "No fill." : "HTTP " + response.status);
+        const data = await response.json();
+        const c = data && data.creative;
+        if (!c || typeof c !== "object" || c.id === undefined) throw new Error("Invalid fill.");
+        return c;
+    }
+
+    function picture(creative, size) {
+        if (creative.image && !creative.picture) {
+            const src = safeAddress(creative.image);
+            if (src && new URL(src).origin === location.origin) {
+                const img = el("img", "qb-ad-picture");
+                img.alt = "";
+                img.src = src;
+                return img;
+            }
+        }
+        const canvas = el("canvas", "qb-ad-picture");
+        drawAdPicture(canvas, creative.picture || "", size);
+        return canvas;
+    }
+
+    function click(unit, creative, onClick) {
+        onClick();
+        record(unit, creative, "click");
+        const target = safeAddress(creative.url);
+        if (target) window.open(target, "_blank", "noopener");
+    }
+
+    function closeLayer(ad) {
+        if (ad.layer) ad.layer.remove();
+        ad.layer = null;
+        if (ad.timer) clearInterval(ad.timer);
+        ad.timer = 0;
+    }
+
+    function show(id) {
+        const ad = ads.get(id);
+        if (!ad || !ad.creative || ad.shown) {
+            report(id, AD_EVENT.failedToOpen, "The ad is not ready.");
+            return;
+        }
+        installAdStyle();
+        ad.shown = true;
+        const c = ad.creative;
+        const layer = el("div", "qb-ad-layer");
+        layer.setAttribute("role", "dialog");
+        layer.setAttribute("aria-label", "Advertisement");
+        layer.dataset.format = ad.format;
+        const card = el("div", "qb-ad-card");
+        card.append(el("div", "qb-ad-tag", "AD"), picture(c, 440), el("div", "qb-ad-title", String(c.title || "")),
+            el("p", "qb-ad-text", String(c.text || "")));
+        const cta = el("button", "qb-ad-cta", String(c.cta || "Open"));
+        cta.addEventListener("click", () => click(ad.unit, c, () => report(id, AD_EVENT.clicked)));
+        card.append(cta);
+        const closeButton = el("button", "qb-ad-close", "\u00d7");
+        closeButton.setAttribute("aria-label", "Close ad");
+        const finish = () => {
+            closeLayer(ad);
+            report(id, AD_EVENT.closed);
+        };
+        layer.append(card, closeButton);
+        if (ad.format === "rewarded") {
+            let left = REWARD_SECONDS, earned = false, paused = false;
+            const countdown = el("div", "qb-ad-countdown", `Reward in ${left} s`);
+            layer.append(countdown);
+            ad.timer = setInterval(() => {
+                if (paused || earned) return;
+                left -= 1;
+                if (left > 0) {
+                    countdown.textContent = `Reward in ${left} s`;
+                    return;
+                }
+                earned = true;
+                countdown.textContent = "Reward earned!";
+                report(id, AD_EVENT.rewarded);
+            }, 1000);
+            closeButton.addEventListener("click", () => {
+                if (earned) return finish();
+                paused = true;
+                const confirm = el("div", "qb-ad-confirm");
+                const box = el("div", "qb-ad-card");
+                const row = el("div", "qb-ad-row");
+                const keep = el("button", "qb-ad-button", "Keep watching");
+                const giveUp = el("button", "qb-ad-button quiet", "Close video");
+                keep.addEventListener("click", () => {
+                    confirm.remove();
+                    paused = false;
+                });
+                giveUp.addEventListener("click", finish);
+                row.append(keep, giveUp);
+                box.append(el("div", "qb-ad-title", "Close the video?"),
+                    el("p", "qb-ad-text", "You will lose your reward."), row);
+                confirm.append(box);
+                layer.append(confirm);
+            });
+        } else {
+            closeButton.addEventListener("click", finish);
+        }
+        ad.layer = layer;
+        document.body.append(layer);
+        report(id, AD_EVENT.opened);
+        report(id, AD_EVENT.impression);
+        record(ad.unit, c, "impression");
+    }
+
+    function renderBanner(id) {
+        const b = banners.get(id);
+        if (!b || !b.creative) return;
+        installAdStyle();
+        if (!b.strip) {
+            b.strip = el("div", "qb-ad-banner");
+            b.strip.setAttribute("role", "complementary");
+            b.strip.setAttribute("aria-label", "Advertisement");
+            b.strip.addEventListener("click", () => b.creative &&
+                click(b.unit, b.creative, () => report(id, AD_EVENT.clicked)));
+        }
+        const c = b.creative;
+        const icon = el("canvas");
+        drawAdPicture(icon, c.picture || "", 120);
+        const words = el("div", "qb-ad-words");
+        words.append(el("b", "", String(c.title || "")), el("span", "", String(c.text || "")));
+        b.strip.replaceChildren(el("div", "qb-ad-tag", "AD"), icon, words, el("button", "qb-ad-cta", String(c.cta || "Open")));
+        placeBanner(b);
+    }
+
+    function placeBanner(b) {
+        const on = b.visible && b.creative;
+        if (on && !b.strip.isConnected) document.body.append(b.strip);
+        if (!on && b.strip && b.strip.isConnected) b.strip.remove();
+        document.body.classList.toggle("qb-has-banner", [...banners.values()].some((x) => x.visible && x.creative));
+    }
+
+    return {
+        load: (id, format, unit) => {
+            const ad = { unit, format: AD_FORMATS[format] || "interstitial", creative: null, layer: null, shown: false };
+            ads.set(id, ad);
+            fill(unit).then((creative) => {
+                ad.creative = creative;
+                report(id, AD_EVENT.loaded, `house ${ad.format} ${unit} creative ${creative.id}`);
+            }, (e) => {
+                ads.delete(id);
+                report(id, AD_EVENT.failedToLoad, (e && e.message) || "network error");
+            });
+        },
+        show,
+        destroy: (id) => {
+            const ad = ads.get(id);
+            if (ad && !ad.layer) ads.delete(id);  // one on screen goes when it is closed
+        },
+        bannerCreate: (id, unit) => banners.set(id, { unit, creative: null, strip: null, visible: true }),
+        bannerLoad: (id) => {
+            const b = banners.get(id);
+            if (!b) return;
+            fill(b.unit).then((creative) => {
+                b.creative = creative;
+                renderBanner(id);
+                report(id, AD_EVENT.loaded, `house banner ${b.unit} creative ${creative.id}`);
+                if (b.visible) {
+                    report(id, AD_EVENT.impression);
+                    record(b.unit, creative, "impression");
+                }
+            }, (e) => report(id, AD_EVENT.failedToLoad, (e && e.message) || "network error"));
+        },
+        bannerVisible: (id, visible) => {
+            const b = banners.get(id);
+            if (!b) return;
+            b.visible = visible;
+            if (b.strip) placeBanner(b);
+        },
+    };
+}
+
+/// The in-app review stand-in: a small dialog whose stars post to the server's reviews.
+function reviewDialog(getModule) {
+    const ERR = { none: 0, unreachable: 1, failed: 2 };
+    const done = (id, error, ticket = "") => {
+        const m = getModule();
+        const bytes = new TextEncoder().encode(ticket + "\0");
+        const ptr = m._malloc(bytes.length);
+        m.HEAPU8.set(bytes, ptr);
+        m._qb_review_done(id, error, ptr);
+        m._free(ptr);
+    };
+    return {
+        // The review service is the store on our server: no answer from it, no review flow.
+        request: (id, appId) => {
+            fetch("/store/apps/details?id=" + encodeURIComponent(appId), { cache: "no-store", credentials: "omit" })
+                .then((r) => done(id, r.ok ? ERR.none : ERR.unreachable, r.ok ? "review-" + id : ""),
+                    () => done(id, ERR.unreachable));
+        },
+        launch: (id) => {
+            installAdStyle();
+            const layer = el("div", "qb-ad-layer");
+            layer.setAttribute("role", "dialog");
+            layer.setAttribute("aria-label", "Rate Quibrant");
+            layer.dataset.format = "review";
+            const card = el("div", "qb-ad-card");
+            const stars = el("div", "qb-stars");
+            const finish = (error) => {
+                layer.remove();
+                done(id, error);
+            };
+            for (let n = 1; n <= 5; n++) {
+                const star = el("button", "qb-star", "\u2605");
+                star.setAttribute("aria-label", `${n} star${n > 1 ? "s" : ""}`);
+                star.addEventListener("click", () => {
+                    postJson("/api/reviews", { stars: n, text: "" })
+                        .then((r) => finish(r.status === 201 ? ERR.none : ERR.failed), () => finish(ERR.failed));
+                });
+                stars.append(star);
+            }
+            const notNow = el("button", "qb-ad-button quiet", "Not now");
+            notNow.addEventListener("click", () => finish(ERR.none));
+            card.append(el("div", "qb-ad-title", "Enjoying Quibrant?"),
+                el("p", "qb-ad-text", "Tap a star to rate it on the store."), stars, notNow);
+            layer.append(card);
+            document.body.append(layer);
+        },
+    };
+}
