@@ -194,7 +194,7 @@ void startScreenOffers(GuiHandler& gui, HomeHandler& home) {
     if (qb::GameObject* caption = video->owner()->find("Caption"))
         caption->rect()->setAnchoredPosition({sv::kReviveSignSize / 2 + 10, 0});
     videoSign(video->owner(), {0, 0.5f}, {sv::kReviveSignSize / 2 + 26, 0}, qb::Color::rgb(sv::kReviveColor));
-    const qb::Vec2 small{sv::kButtonSize.x * 0.7f, sv::kButtonSize.y * 0.85f};
+    const qb::Vec2 small{sv::kButtonSize.x * 0.8f, sv::kButtonSize.y * 0.85f};
     ui::button(start, "ThemesButton", "THEMES", "", small, {0.5f, 0.16f}, {-small.x / 2 - 20, 0},
                qb::Color::rgb(sv::kQuietButtonColor), ui::bind(&gui, &GuiHandler::HomeThemeClick));
     ui::button(start, "SettingsButton", "SETTINGS", "", small, {0.5f, 0.16f}, {small.x / 2 + 20, 0},
