@@ -8,8 +8,8 @@ import { launch, newContext, state } from "./lib/browser.mjs";
 import { openWithBoard } from "./lib/game.mjs";
 
 const KEYS = ["scene", "gameState", "shouldMove", "score", "best", "scoreText", "columns", "rows", "board", "chain",
-    "wallet", "undoLeft", "active", "toast", "badges", "congratulation", "encouragement", "timeScale", "log",
-    "sounds", "haptics"];
+    "wallet", "undoLeft", "active", "toast", "badges", "congratulation", "encouragement", "ads", "requests", "opened",
+    "gameOver", "coinBurst", "timeScale", "log", "sounds", "haptics"];
 
 describe("state()", () => {
     let browser;
