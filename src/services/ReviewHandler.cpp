@@ -44,9 +44,11 @@ qb::Routine ReviewHandler::RateUsCoAndroid() {
     } else {
         *request = {true, -1, ""};  // no review API on this platform: the request fails
     }
-    // Named, not a temporary: g++ 12 destroys an awaited temporary (and its captured pointer) twice.
-    qb::WaitUntil requested([request] { return request->done; });
-    co_await requested;
+    // The wait reads the record through a plain pointer: the frame holds it for as long as the wait can
+    // be checked (g++ 12 destroys a shared_ptr captured in an awaited temporary twice).
+    const Completion* requested = request.get();
+    qb::WaitUntil requestDone([requested] { return requested->done; });
+    co_await requestDone;
     bool isInterShown = false;
     if (request->error != qb::ReviewApi::kNoError) {
         isInterShown = true;
@@ -56,8 +58,9 @@ qb::Routine ReviewHandler::RateUsCoAndroid() {
     _playReviewInfo = request->ticket;
     auto launch = std::make_shared<Completion>();
     _reviewManager->launchReviewFlow(_playReviewInfo, [launch](int error) { *launch = {true, error, ""}; });
-    qb::WaitUntil launched([launch] { return launch->done; });
-    co_await launched;
+    const Completion* launched = launch.get();
+    qb::WaitUntil launchDone([launched] { return launched->done; });
+    co_await launchDone;
     if (launch->error == qb::ReviewApi::kNoError) co_return;
     if (!isInterShown) showInterstitial();
     qb::debug::logError("No error " + _reviewManager->errorName(launch->error));

@@ -20,8 +20,10 @@
 #include "scenes/App.hpp"
 
 // clang-format off
+// The debug log's error level carries diagnostics (a fetched document, an ad that did not load), not
+// faults of the page: it goes to the console as a warning, so that console errors stay the page's own.
 EM_JS(void, qb_js_log, (int error, const char* line), {
-    (error ? console.error : console.log)(UTF8ToString(line));
+    (error ? console.warn : console.log)(UTF8ToString(line));
 });
 EM_JS(void, qb_js_open_url, (const char* url), {
     window.open(UTF8ToString(url), "_blank", "noopener");

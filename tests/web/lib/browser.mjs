@@ -56,10 +56,10 @@ export function state(page) {
 }
 
 /// Waits until `test(state)` holds; returns that state, whose since-last-call lists (log, sounds,
-/// haptics) hold everything reported while waiting.
+/// haptics, requests, opened) hold everything reported while waiting.
 export async function waitForState(page, test, what, timeout = 10000) {
     const until = Date.now() + timeout;
-    const seen = { log: [], sounds: [], haptics: [] };
+    const seen = { log: [], sounds: [], haptics: [], requests: [], opened: [] };
     let last;
     while (Date.now() < until) {
         last = await state(page);

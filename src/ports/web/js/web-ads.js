@@ -29,7 +29,7 @@ const AD_STYLE = `
  background:rgba(10,13,22,.7)}
 .qb-ad-confirm .qb-ad-card{width:min(80vw,360px)}
 .qb-ad-row{display:flex;gap:12px;justify-content:center;flex-wrap:wrap}
-.qb-ad-banner{position:fixed;left:50%;bottom:0;transform:translateX(-50%);width:min(100vw,75vh);
+.qb-ad-banner{position:fixed;left:50%;bottom:0;transform:translateX(-50%);width:min(100vw,calc((100vh - ${BANNER_HEIGHT}px)*.75));
  height:${BANNER_HEIGHT}px;box-sizing:border-box;display:flex;align-items:center;gap:10px;padding:0 10px;
  background:#f4f6fb;color:#1b2233;font-family:system-ui,sans-serif;cursor:pointer;z-index:10}
 .qb-ad-banner canvas{width:40px;height:40px;border-radius:8px;flex:none}
