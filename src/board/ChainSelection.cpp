@@ -5,6 +5,7 @@
 #include "board/GameMaster.hpp"
 #include "platform/Input.hpp"
 #include "platform/Screen.hpp"
+#include "shell/DeveloperKeys.hpp"
 #include "shell/GlobalScript.hpp"
 #include "shell/VibrateManager.hpp"
 
@@ -21,7 +22,7 @@ void lightHaptic() {
 
 void GameMaster::update() {
     // Ends the game in any state once there is one; on the start screen it would wipe the saved game.
-    if (qb::input::getKeyDown(qb::Key::E) && gameState != GameState::none) GameEnd();
+    if (DeveloperKeys::pressed(qb::Key::E) && gameState != GameState::none) GameEnd();
     ReadMenuKeys();
     inputStep();
     showChainValue();

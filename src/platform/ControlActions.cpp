@@ -22,14 +22,21 @@ void add(Entry e) {
     table().push_back(std::move(e));
 }
 
-bool call(const std::string& className, const std::string& action) {
+bool call(const std::string& className, const std::string& action, const Arg& arg) {
     const Entry* e = lookup(className, action);
-    if (!e) return false;
+    if (!e || static_cast<size_t>(e->arg) != arg.index()) return false;
     auto run = e->run;  // the action may register more actions
-    return run();
+    return run(arg);
 }
 
-bool known(const std::string& className, const std::string& action) { return lookup(className, action) != nullptr; }
+ArgKind argKind(const std::string& className, const std::string& action) {
+    const Entry* e = lookup(className, action);
+    return e ? e->arg : ArgKind::None;
+}
+
+bool known(const std::string& className, const std::string& action) {
+    return lookup(className, action) != nullptr;
+}
 const std::vector<Entry>& all() { return table(); }
 void clear() { table().clear(); }
 

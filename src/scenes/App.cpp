@@ -5,12 +5,14 @@
 #include "board/GameMaster.hpp"
 #include "platform/Engine.hpp"
 #include "rewards/CoinChange.hpp"
+#include "rewards/CoinVFXHandler.hpp"
 #include "scenes/ControlActionList.hpp"
 #include "scenes/NewGameScene.hpp"
 #include "scenes/TutorialScene.hpp"
 #include "services/AdManager.hpp"
 #include "services/ReviewHandler.hpp"
 #include "services/ServerData.hpp"
+#include "shell/DeveloperKeys.hpp"
 #include "shell/GlobalScript.hpp"
 #include "shell/GuiHandler.hpp"
 #include "shell/HomeHandler.hpp"
@@ -40,6 +42,10 @@ void resetProcessState() {
     AdManager::instance = nullptr;
     ReviewHandler::inst = nullptr;
     ServerData::inst = nullptr;
+    CoinVFXHandler::Instance = nullptr;
+    DeveloperKeys::enabled = false;
 }
+
+void setDeveloperKeys(bool on) { DeveloperKeys::enabled = on; }
 
 }  // namespace quibrant

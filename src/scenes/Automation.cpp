@@ -9,6 +9,8 @@
 #include "platform/Time.hpp"
 #include "platform/Tween.hpp"
 #include "rewards/BadgeData.hpp"
+#include "rewards/CoinVFXHandler.hpp"
+#include "rewards/GameOver.hpp"
 #include "services/AdManager.hpp"
 #include "shell/GlobalScript.hpp"
 #include "shell/GuiHandler.hpp"
@@ -144,6 +146,17 @@ qb::OrderedJson ads() {
             {"testMode", m->isTestMode}};
 }
 
+/// The game-over screen's offer and the scores it shows; the offer is null unless the screen is open.
+qb::OrderedJson gameOver(const GuiHandler* gui) {
+    const PopUpHandler* screen = gui ? gui->GameOverScreen.get() : nullptr;
+    const GameOver* g = screen ? screen->gameObject().getComponent<GameOver>() : nullptr;
+    qb::OrderedJson offer = nullptr;
+    if (g && g->offer() == GameOver::Offer::Coin) offer = "coin";
+    if (g && g->offer() == GameOver::Offer::Video) offer = "video";
+    return qb::OrderedJson{
+            {"offer", offer}, {"score", g ? g->shownScore() : 0}, {"best", g ? g->shownBest() : 0}};
+}
+
 }  // namespace
 
 qb::OrderedJson snapshot() {
@@ -186,6 +199,9 @@ qb::OrderedJson snapshot() {
     s["ads"] = ads();
     s["requests"] = strings(qb::traffic::takeRequests());
     s["opened"] = strings(qb::traffic::takeOpened());
+    s["gameOver"] = gameOver(gui);
+    const CoinVFXHandler* burst = CoinVFXHandler::Instance.get();
+    s["coinBurst"] = burst ? burst->activeCoins() : 0;
     s["tutorial"] = tutorialState();
     s["timeScale"] = qb::Time::timeScale();
     return s;

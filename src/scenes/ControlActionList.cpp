@@ -3,6 +3,9 @@
 #include "board/GameMaster.hpp"
 #include "platform/ControlActions.hpp"
 #include "rewards/BadgeHandler.hpp"
+#include "rewards/CoinVFXHandler.hpp"
+#include "rewards/GameOver.hpp"
+#include "rewards/HammerHandler.hpp"
 #include "services/AdManager.hpp"
 #include "services/ServerData.hpp"
 #include "shell/GuiHandler.hpp"
@@ -28,8 +31,23 @@ void registerControlActions() {
     ca::add<GameMaster>("GameMaster", "ChangeTheme", &GameMaster::ChangeTheme);
     ca::add<GameMaster>("GameMaster", "ClickToUndo", &GameMaster::ClickToUndo);
     ca::add<HomeHandler>("HomeHandler", "ClickToPlay", &HomeHandler::ClickToPlay);
+    ca::add<HomeHandler>("HomeHandler", "ClickToStart", &HomeHandler::ClickToStart);
+    ca::add<HomeHandler>("HomeHandler", "ClickToWatchVideoForCoins", &HomeHandler::ClickToWatchVideoForCoins);
+    ca::add<HomeHandler>("HomeHandler", "ClickToLeaderBoard", &HomeHandler::ClickToLeaderBoard);
+    ca::add<GuiHandler>("GuiHandler", "HomeSettingClick", &GuiHandler::HomeSettingClick);
     ca::add<GuiHandler>("GuiHandler", "HomeAddCoinClick", &GuiHandler::HomeAddCoinClick);
+    ca::add<GuiHandler>("GuiHandler", "HomeThemeClick", &GuiHandler::HomeThemeClick);
+    ca::add<GuiHandler>("GuiHandler", "SettingCloseClick", &GuiHandler::SettingCloseClick);
     ca::add<GuiHandler>("GuiHandler", "AddCoinCloseClick", &GuiHandler::AddCoinCloseClick);
+    ca::add<GuiHandler>("GuiHandler", "AddCoinWatchClick", &GuiHandler::AddCoinWatchClick);
+    ca::add<GuiHandler>("GuiHandler", "ClickToWatchVideo", &GuiHandler::ClickToWatchVideo);
+    ca::add<GuiHandler>("GuiHandler", "ThemeCloseClick", &GuiHandler::ThemeCloseClick);
+    ca::add<GameOver>("GameOver", "ClickToRevive", &GameOver::ClickToRevive);
+    ca::add<GameOver>("GameOver", "ClickToReStart", &GameOver::ClickToReStart);
+    ca::add<GameOver>("GameOver", "NoThanksClick", &GameOver::NoThanksClick);
+    ca::add<HammerHandler>("HammerHandler", "UseHammer", &HammerHandler::UseHammer);
+    // Shows the burst of `arg` coins without paying them.
+    ca::add<CoinVFXHandler>("CoinVFXHandler", "StartMoveCoin", &CoinVFXHandler::StartMoveCoin);
     ca::add<BadgeHandler>("BadgeHandler", "ClickToBadge", &BadgeHandler::ClickToBadge);
     ca::add<BadgeHandler>("BadgeHandler", "BadgeCloseClick", &BadgeHandler::BadgeCloseClick);
     ca::add<NotificationHandler>("NotificationHandler", "CloseNotificationOnPointerDown",

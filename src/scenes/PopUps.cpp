@@ -1,3 +1,4 @@
+#include "rewards/GameOver.hpp"
 #include "scenes/PopUpKit.hpp"
 #include "scenes/SceneParts.hpp"
 #include "scenes/SceneValues.hpp"
@@ -37,6 +38,74 @@ ui::PopUp dialog(qb::GameObject* root, const std::string& name, const std::strin
     return p;
 }
 
+/// The revive button: its caption on the left, `sign` (the price or the video mark) on the right.
+qb::Button* reviveButton(qb::GameObject* panel, const std::string& name, float y, GameOver& gameOver) {
+    qb::Button* b =
+            ui::button(panel, name, "REVIVE", "", sv::kReviveButtonSize, {0.5f, 0.5f}, {0, y},
+                       qb::Color::rgb(sv::kReviveColor), ui::bind(&gameOver, &GameOver::ClickToRevive));
+    if (qb::GameObject* caption = b->owner()->find("Caption"))
+        caption->rect()->setAnchoredPosition({-sv::kReviveSignSize / 2 - 10, 0});
+    return b;
+}
+
+qb::GameObject* reviveSign(qb::Button* button, const std::string& name) {
+    const float sign = sv::kReviveSignSize;
+    return ui::rect(button->owner(), name, {sign, sign}, {1, 0.5f}, {-sign / 2 - 26, 0});
+}
+
+PopUpHandler* gameOverScreen(qb::GameObject* root) {
+    ui::PopUp p = ui::popUp(root, "GameOverScreen", sv::kGameOverPanelSize);
+    auto* gameOver = p.root->addComponent<GameOver>();
+    const float top = sv::kGameOverPanelSize.y / 2;
+    p.popsIn(ui::label(p.panel, "Title", "GAME OVER", sv::kTitleFontSize * 0.8f, {760, 130}, {0.5f, 0.5f},
+                       {0, top - 110})
+                     ->owner());
+    auto caption = [&](const char* name, const char* text, float y) {
+        qb::Text* t =
+                ui::label(p.panel, name, text, sv::kBodyFontSize * 0.8f, {600, 70}, {0.5f, 0.5f}, {0, y});
+        t->color = qb::Color::rgb(sv::kMutedTextColor);
+        p.popsIn(t->owner());
+    };
+    caption("ScoreCaption", "SCORE", top - 230);
+    gameOver->scoreText = ui::label(p.panel, "FinalScore", "0", sv::kTitleFontSize, {700, 130}, {0.5f, 0.5f},
+                                    {0, top - 320});
+    gameOver->scoreText->bold = true;
+    p.popsIn(gameOver->scoreText->owner());
+    caption("BestCaption", "BEST", top - 430);
+    gameOver->bestText = ui::label(p.panel, "BestScore", "0", sv::kBodyFontSize * 1.2f, {700, 90},
+                                   {0.5f, 0.5f}, {0, top - 500});
+    gameOver->bestText->bold = true;
+    p.popsIn(gameOver->bestText->owner());
+
+    // The two offers share one place; the screen shows one of them each time it opens.
+    const float reviveY = top - 680;
+    qb::Button* coin = reviveButton(p.panel, "ReviveCoinButton", reviveY, *gameOver);
+    qb::GameObject* price = reviveSign(coin, "Price");
+    ui::coinImage(price);
+    qb::Text* amount = ui::label(price, "Amount", std::to_string(GameOver::kRevivePrice), 38, {90, 90});
+    amount->bold = true;
+    amount->color = qb::Color::rgb(sv::kCoinTextColor);
+    qb::Button* video = reviveButton(p.panel, "ReviveVideoButton", reviveY, *gameOver);
+    qb::GameObject* sign = reviveSign(video, "VideoSign");
+    ui::image(sign, qb::Color::rgb(sv::kTextColor), sv::kReviveSignSize * 0.25f);
+    ui::image(ui::rect(sign, "Play", {sv::kReviveSignSize, sv::kReviveSignSize}),
+              qb::Color::rgb(sv::kReviveColor), 0, "icon-play");
+    gameOver->reviveCoinObj = coin->owner();
+    gameOver->reviveAdsObj = video->owner();
+    p.popsIn(coin->owner());
+    p.popsIn(video->owner());
+
+    p.popsIn(ui::button(p.panel, "NewGameButton", "NEW GAME", "", sv::kButtonSize, {0.5f, 0.5f},
+                        {0, reviveY - sv::kButtonSize.y - 50}, qb::Color::rgb(sv::kButtonColor),
+                        ui::bind(gameOver, &GameOver::ClickToReStart))
+                     ->owner());
+    p.popsIn(ui::button(p.panel, "NoThanksButton", "NO THANKS", "", sv::kButtonSize, {0.5f, 0.5f},
+                        {0, reviveY - 2 * (sv::kButtonSize.y + 50)}, qb::Color::rgb(sv::kQuietButtonColor),
+                        ui::bind(gameOver, &GameOver::NoThanksClick))
+                     ->owner());
+    return p.handler;
+}
+
 }  // namespace
 
 qb::GameObject* popUps(GuiHandler& gui, GameMaster& gm) {
@@ -66,16 +135,16 @@ qb::GameObject* popUps(GuiHandler& gui, GameMaster& gm) {
 
     gui.restartAssurenceScreen = restart.handler;
 
-    // Until the revive offer arrives, the game-over screen offers what the board itself can do: a new
-    // game, or the way home.
-    gui.GameOverScreen = dialog(root, "GameOverScreen", "GAME OVER", "No moves left",
-                                {{"NEW GAME", ui::bind(&gm, &GameMaster::ClickToReStart), true},
-                                 {"HOME", ui::bind(&gm, &GameMaster::ClickToHome), false}})
-                                 .handler;
-    // Their content arrives with the settings, theme and coin offers.
-    gui.settingPopUp = ui::popUp(root, "SettingPopUp", sv::kPanelSize).handler;
-    gui.themePopUp = ui::popUp(root, "ThemePopUp", sv::kPanelSize).handler;
-    gui.addCoinPopUp = ui::popUp(root, "AddCoinPopUp", sv::kPanelSize).handler;
+    gui.GameOverScreen = gameOverScreen(root);
+    // The settings and the theme list come with their own content; until then each has its title and
+    // the way out. The add-coin pop-up's content is built with the rewards.
+    gui.settingPopUp = dialog(root, "SettingPopUp", "SETTINGS", "",
+                              {{"CLOSE", ui::bind(&gui, &GuiHandler::SettingCloseClick), true}})
+                               .handler;
+    gui.themePopUp = dialog(root, "ThemePopUp", "THEMES", "",
+                            {{"CLOSE", ui::bind(&gui, &GuiHandler::ThemeCloseClick), true}})
+                             .handler;
+    gui.addCoinPopUp = ui::popUp(root, "AddCoinPopUp", sv::kAddCoinPanelSize).handler;
     return restart.root;
 }
 

@@ -1,5 +1,6 @@
 // What the coins, the undo and the badges show: the coin counters, the undo button's count and price
-// tag, the badge screen with its rows, and the add-coin pop-up.
+// tag, the badge screen with its rows, the add-coin pop-up with its coin burst, and the start screen's
+// offers.
 #include <string>
 
 #include "board/AbbrevationUtility.hpp"
@@ -122,25 +123,91 @@ void badgeScreen(BadgeHandler& badges, qb::GameObject* popUpRoot) {
         qb::resources::add(BadgeHandler::kRowTemplate, badgeRowTemplate());
 }
 
+/// The video sign: a light rounded square with a play mark, as on every offer paid by a video.
+void videoSign(qb::GameObject* parent, qb::Vec2 anchor, qb::Vec2 pos, qb::Color mark) {
+    const float size = sv::kReviveSignSize;
+    qb::GameObject* sign = ui::rect(parent, "VideoSign", {size, size}, anchor, pos);
+    ui::image(sign, qb::Color::rgb(sv::kTextColor), size * 0.25f);
+    ui::image(ui::rect(sign, "Play", {size, size}), mark, 0, "icon-play");
+}
+
 void addCoinContent(GuiHandler& gui) {
     qb::GameObject* root = gui.addCoinPopUp->owner();
     qb::GameObject* panel = root->find("Panel");
     auto* pop = panel->getComponent<PanelAnimation>();
-    const float top = sv::kPanelSize.y / 2;
-    qb::GameObject* coin = ui::rect(panel, "Coin", {150, 150}, {0.5f, 0.5f}, {0, top - 150});
+    const float top = sv::kAddCoinPanelSize.y / 2;
+    qb::GameObject* coin = ui::rect(panel, "Coin", {150, 150}, {0.5f, 0.5f}, {0, top - 140});
     ui::coinImage(coin);
     pop->elements.emplace_back(coin);
     pop->elements.emplace_back(ui::label(panel, "Title", "GET COINS", sv::kTitleFontSize * 0.8f, {760, 130},
-                                         {0.5f, 0.5f}, {0, top - 300})
+                                         {0.5f, 0.5f}, {0, top - 290})
                                        ->owner());
-    qb::Text* body = ui::label(panel, "Body", "Merge blocks that carry a coin\nto collect it.",
-                               sv::kBodyFontSize, {760, 160}, {0.5f, 0.5f}, {0, top - 440});
+    qb::Text* body = ui::label(panel, "Body",
+                               "Watch a video for " + std::to_string(GuiHandler::kVideoCoins) +
+                                       " coins,\nor merge blocks that carry one.",
+                               sv::kBodyFontSize, {760, 160}, {0.5f, 0.5f}, {0, top - 430});
     body->color = qb::Color::rgb(sv::kMutedTextColor);
     pop->elements.emplace_back(body->owner());
+    qb::Button* watch =
+            ui::button(panel, "WatchButton", "WATCH", "", sv::kReviveButtonSize, {0.5f, 0.5f}, {0, top - 620},
+                       qb::Color::rgb(sv::kReviveColor), ui::bind(&gui, &GuiHandler::AddCoinWatchClick));
+    if (qb::GameObject* caption = watch->owner()->find("Caption"))
+        caption->rect()->setAnchoredPosition({-sv::kReviveSignSize / 2 - 10, 0});
+    videoSign(watch->owner(), {1, 0.5f}, {-sv::kReviveSignSize / 2 - 26, 0},
+              qb::Color::rgb(sv::kReviveColor));
+    pop->elements.emplace_back(watch->owner());
     pop->elements.emplace_back(ui::button(panel, "CloseButton", "CLOSE", "", sv::kButtonSize, {0.5f, 0.5f},
-                                          {0, -top + 120}, qb::Color::rgb(sv::kButtonColor),
+                                          {0, top - 800}, qb::Color::rgb(sv::kQuietButtonColor),
                                           ui::bind(&gui, &GuiHandler::AddCoinCloseClick))
                                        ->owner());
+}
+
+/// The burst of the add-coin reward: ten coin images above the pop-ups, each with its audio source,
+/// starting where the pop-up shows its coin and flying to the start screen's counter.
+CoinVFXHandler* coinBurst(HomeHandler& home) {
+    qb::GameObject* canvas = ui::screenCanvas("CoinBurst", sv::kCoinBurstOrder);
+    auto* vfx = canvas->addComponent<CoinVFXHandler>();
+    vfx->startPoint =
+            ui::rect(canvas, "BurstStart", {0, 0}, {0.5f, 0.5f}, {0, sv::kAddCoinPanelSize.y / 2 - 140});
+    vfx->endPoint = home.CoinLable;
+    vfx->coinMoveClip = {"coinMoveClip", sv::kClipCoinMoveLength};
+    vfx->coinCollectClip = {"coinCollectClip", sv::kClipCoinCollectLength};
+    for (int i = 0; i < CoinVFXHandler::kMaxCoins; ++i) {
+        qb::GameObject* coin = ui::rect(canvas, "BurstCoin", {sv::kBurstCoinSize, sv::kBurstCoinSize});
+        ui::coinImage(coin);
+        coin->addComponent<qb::AudioSource>();
+        coin->localScale = {0, 0, 1};
+        coin->localEuler = {0, 0, 30.0f * static_cast<float>(i % 3 - 1)};  // turned upright in flight
+        coin->setActive(false);
+        vfx->coinObjs.emplace_back(coin);
+    }
+    return vfx;
+}
+
+/// The start screen's offers: a video for coins, the themes and the settings.
+void startScreenOffers(GuiHandler& gui, HomeHandler& home) {
+    qb::GameObject* start = gui.StartScreen.get();
+    qb::Button* video =
+            ui::button(start, "VideoCoinsButton", "+" + std::to_string(HomeHandler::kRewardCoins) + " COINS",
+                       "", sv::kReviveButtonSize, {0.5f, 0.41f}, {}, qb::Color::rgb(sv::kReviveColor),
+                       ui::bind(&home, &HomeHandler::ClickToWatchVideoForCoins));
+    if (qb::GameObject* caption = video->owner()->find("Caption"))
+        caption->rect()->setAnchoredPosition({sv::kReviveSignSize / 2 + 10, 0});
+    videoSign(video->owner(), {0, 0.5f}, {sv::kReviveSignSize / 2 + 26, 0}, qb::Color::rgb(sv::kReviveColor));
+    const qb::Vec2 small{sv::kButtonSize.x * 0.8f, sv::kButtonSize.y * 0.85f};
+    ui::button(start, "ThemesButton", "THEMES", "", small, {0.5f, 0.16f}, {-small.x / 2 - 20, 0},
+               qb::Color::rgb(sv::kQuietButtonColor), ui::bind(&gui, &GuiHandler::HomeThemeClick));
+    ui::button(start, "SettingsButton", "SETTINGS", "", small, {0.5f, 0.16f}, {small.x / 2 + 20, 0},
+               qb::Color::rgb(sv::kQuietButtonColor), ui::bind(&gui, &GuiHandler::HomeSettingClick));
+}
+
+/// The packaged coin picture the start screen's reward copies; the engine keeps it across loads.
+void coinImageAsset() {
+    if (qb::resources::load(HomeHandler::kCoinImage)) return;
+    qb::GameObject* coin = qb::createObject(HomeHandler::kCoinImage);
+    coin->addComponent<qb::RectTransform>()->size = {sv::kCoinImageSize, sv::kCoinImageSize};
+    ui::coinImage(coin);
+    qb::resources::add(HomeHandler::kCoinImage, coin);
 }
 
 }  // namespace
@@ -169,6 +236,10 @@ Rewards rewards(GuiHandler& gui, HomeHandler& home, GameMaster& gm, qb::GameObje
     r.badges->minNumberForBadge = sv::kMinNumberForBadge;
     badgeScreen(*r.badges, gui.PauseScreen->owner()->parent());
     addCoinContent(gui);
+    startScreenOffers(gui, home);
+    coinImageAsset();
+    r.coinVfx = coinBurst(home);
+    r.hammer = qb::createObject("HammerHandler", root)->addComponent<HammerHandler>();
 
     CongratulationsHandler& c = *r.congratulations;
     c.minNumForCongo = sv::kMinNumForCongo;

@@ -4,8 +4,10 @@
 #include "board/LineScript.hpp"
 #include "platform/GameObject.hpp"
 #include "rewards/BadgeHandler.hpp"
+#include "rewards/CoinVFXHandler.hpp"
 #include "rewards/CoinsHandler.hpp"
 #include "rewards/CongratulationsHandler.hpp"
+#include "rewards/HammerHandler.hpp"
 #include "rewards/UndoHandler.hpp"
 #include "shell/GuiHandler.hpp"
 #include "shell/HomeHandler.hpp"
@@ -29,9 +31,12 @@ struct Rewards {
     UndoHandler* undo = nullptr;
     BadgeHandler* badges = nullptr;
     CongratulationsHandler* congratulations = nullptr;
+    CoinVFXHandler* coinVfx = nullptr;
+    HammerHandler* hammer = nullptr;
 };
 /// The reward handlers and what they show: the coin counters and labels, the undo button's count and
-/// price tag, the badge screen and its row template, the add-coin pop-up's content. Needs the screens
+/// price tag, the badge screen and its row template, the add-coin pop-up's content with the coin burst,
+/// the start screen's offers, the "CoinImg" picture and the hammer. Needs the screens
 /// and pop-ups built first; `templates` holds the coin sound template, `board` the flying coins.
 Rewards rewards(GuiHandler& gui, HomeHandler& home, GameMaster& gm, qb::GameObject* templates,
                 qb::GameObject* board);

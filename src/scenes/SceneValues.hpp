@@ -145,6 +145,17 @@ constexpr float kCongratulationBandHeight = 360;
 constexpr qb::Vec2 kBadgePanelSize{860, 1360};
 constexpr qb::Vec2 kBadgeRowSize{740, 104};
 constexpr float kBadgeRowGap = 14;
+constexpr unsigned kCoinTextColor = 0x5A3B00;  // dark brown on the coin disc
+
+// --- game-over screen and coin offers (reference pixels; world units for the burst) ---
+constexpr qb::Vec2 kGameOverPanelSize{820, 1160};
+constexpr qb::Vec2 kReviveButtonSize{560, 130};
+constexpr float kReviveSignSize = 84;
+constexpr unsigned kReviveColor = 0x2FA36B;  // the offer stands out from the other buttons
+constexpr int kCoinBurstOrder = 25;          // above the pop-ups, below the toast
+constexpr float kBurstCoinSize = 700;        // drawn at scale 0.1: about the counter's size
+constexpr float kCoinImageSize = 84;         // the start screen's reward coins, as its counter
+constexpr qb::Vec2 kAddCoinPanelSize{820, 1000};
 // Light strips sweep a track four screens wide, so they rest out of sight on any screen; about a
 // quarter of each sweep crosses the visible part.
 constexpr float kRibbonTrackWidth = 4 * 1080;

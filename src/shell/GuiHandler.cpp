@@ -1,17 +1,56 @@
 #include "shell/GuiHandler.hpp"
 
+#include "board/GameMaster.hpp"
+#include "rewards/CoinVFXHandler.hpp"
+#include "services/AdManager.hpp"
+#include "shell/GlobalScript.hpp"
+
 namespace quibrant {
+
+namespace {
+void open(const qb::Ref<PopUpHandler>& p) {
+    if (PopUpHandler* h = p.get()) h->gameObject().setActive(true);
+}
+void close(const qb::Ref<PopUpHandler>& p) {
+    if (PopUpHandler* h = p.get()) h->ClosePopUp();
+}
+}  // namespace
 
 // The themed background is applied by the themes' picture list once it exists; until then bgImage
 // keeps the picture the scene gave it.
 void GuiHandler::awake() { instance = this; }
 
-void GuiHandler::HomeAddCoinClick() {
-    if (PopUpHandler* p = addCoinPopUp.get()) p->gameObject().setActive(true);
+void GuiHandler::HomeSettingClick() { open(settingPopUp); }
+void GuiHandler::HomeAddCoinClick() { open(addCoinPopUp); }
+void GuiHandler::SettingCloseClick() { close(settingPopUp); }
+void GuiHandler::AddCoinCloseClick() { close(addCoinPopUp); }
+
+void GuiHandler::HomeThemeClick() {
+    GameMaster* gm = GameMaster::gameMaster.get();
+    if (gm && gm->gameState == GameState::Running) {
+        isPlayingWhileHomeThemeClick = true;
+        gm->gameState = GameState::Pause;
+    }
+    open(themePopUp);
 }
 
-void GuiHandler::AddCoinCloseClick() {
-    if (PopUpHandler* p = addCoinPopUp.get()) p->ClosePopUp();
+void GuiHandler::ThemeCloseClick() {
+    close(themePopUp);
+    if (!isPlayingWhileHomeThemeClick) return;
+    isPlayingWhileHomeThemeClick = false;
+    if (GameMaster* gm = GameMaster::gameMaster.get()) gm->gameState = GameState::Running;
+}
+
+void GuiHandler::AddCoinWatchClick() {
+    AdManager* ads = AdManager::instance.get();
+    if (!ads) return;
+    qb::Ref<GuiHandler> self(this);
+    ads->ShowRewardedAd([self](bool earned) {
+        if (!earned) return;
+        GlobalScript::totalCoins += kVideoCoins;
+        if (CoinVFXHandler* vfx = CoinVFXHandler::Instance.get()) vfx->StartMoveCoin(kVideoCoins);
+        if (GuiHandler* g = self.get()) g->AddCoinCloseClick();
+    });
 }
 
 }  // namespace quibrant

@@ -1,6 +1,7 @@
 #pragma once
 // The game scene's screen layer: the start screen, the pop-ups, the in-game score label, undo button
-// and background picture. The board opens and closes what it needs through these references.
+// and background picture, and the offers that open and close the settings, theme and add-coin pop-ups.
+// The board opens and closes what it needs through these references.
 #include <cstdint>
 
 #include "platform/Component.hpp"
@@ -30,13 +31,25 @@ public:
 
     void awake() override;
 
+    void HomeSettingClick();
     /// Opens the offer of coins; also where a purchase short of coins sends the player.
     void HomeAddCoinClick();
+    /// Pauses a running game (and remembers doing so) and opens the theme pop-up.
+    void HomeThemeClick();
+    void SettingCloseClick();
     void AddCoinCloseClick();
+    /// A rewarded video for kVideoCoins coins: paid with the coin burst only when the reward is earned,
+    /// and the pop-up closes; otherwise it stays open.
+    void AddCoinWatchClick();
+    void ClickToWatchVideo() {}
+    /// Closes the theme pop-up, resuming the game only if opening it paused that game.
+    void ThemeCloseClick();
+
+    static constexpr int32_t kVideoCoins = 10;
 
 private:
-    // The theme pop-up was opened during a running game; read by the start-screen offers.
-    [[maybe_unused]] bool isPlayingWhileHomeThemeClick = false;
+    // The theme pop-up was opened during a running game, which it paused.
+    bool isPlayingWhileHomeThemeClick = false;
 };
 
 }  // namespace quibrant

@@ -3,6 +3,7 @@
 namespace quibrant {
 
 void PopUpHandler::ClosePopUp() {
+    closing_ = true;
     if (qb::Animator* a = anim.get()) a->setTrigger("Disable");
     startRoutine(deactivateLater());
 }

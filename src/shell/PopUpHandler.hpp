@@ -10,12 +10,18 @@ public:
     qb::Ref<qb::Animator> anim;
 
     void ClosePopUp();
+    /// True from a close until the pop-up opens again.
+    bool closing() const { return closing_; }
+
+    void onEnable() override { closing_ = false; }
 
     /// Time the closing animation gets before the pop-up goes inactive.
     static constexpr float kCloseDelay = 0.5f;
 
 private:
     qb::Routine deactivateLater();
+
+    bool closing_ = false;
 };
 
 }  // namespace quibrant

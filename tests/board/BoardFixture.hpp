@@ -52,6 +52,7 @@ protected:
     void boot(uint64_t seed = 7) {
         qb::Engine::reset();
         quibrant::resetProcessState();
+        quibrant::setDeveloperKeys(true);
         quibrant::registerApp();
         qb::services().prefs = &store;
         qb::services().haptics = &haptics;

@@ -96,7 +96,7 @@ describe("touch play", () => {
 
     test("a key press reaches the game: E ends it", async () => {
         const context = await newContext(browser);
-        const page = await openWithBoard(context, testBoard());
+        const page = await openWithBoard(context, testBoard(), 0, "?dev");
         await page.keyboard.press("e");
         const over = await waitForState(page, (x) => x.gameState === "GameOver", "the game to end");
         assert.ok(over.active.includes("noMoveLeftAnim") || over.active.includes("GameOverScreen"), over.active.join());

@@ -47,7 +47,7 @@ for (const [label, screen] of [["phone", PHONE], ["desktop", DESKTOP]]) {
     await context.close();
 
     context = await newContext(browser, screen);
-    page = await openWithBoard(context, bigBoard(), 123456789);
+    page = await openWithBoard(context, bigBoard(), 123456789, "?dev");
     await frames(page, 30);
     await page.screenshot({ path: shot("full-board") });
     // The E key ends the game: the no-move-left indicator, then the game-over screen.

@@ -105,6 +105,29 @@ bool nestsTooDeep(const std::string& line) {
     return false;
 }
 
+/// The optional "arg" of a call, checked against the kind the action takes.
+control_actions::Arg callArg(const Json& cmd, const std::string& action, control_actions::ArgKind kind) {
+    using control_actions::ArgKind;
+    if (!cmd.contains("arg")) {
+        if (kind != ArgKind::None) throw BadCommand(action + " needs an \"arg\"");
+        return {};
+    }
+    const Json& a = cmd.at("arg");
+    switch (kind) {
+        case ArgKind::None:
+            throw BadCommand(action + " takes no \"arg\"");
+        case ArgKind::Bool:
+            if (!a.is_boolean()) throw BadCommand("\"arg\" of " + action + " must be a boolean");
+            return a.get<bool>();
+        case ArgKind::Int:
+            return static_cast<int32_t>(needInt(cmd, "arg", INT32_MIN, INT32_MAX));
+        case ArgKind::String:
+            if (!a.is_string()) throw BadCommand("\"arg\" of " + action + " must be a string");
+            return a.get<std::string>();
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string Driver::handle(const std::string& line) {
@@ -238,7 +261,9 @@ OrderedJson Driver::run(const Json& cmd) {
         std::string target = needString(cmd, "target");
         std::string action = needString(cmd, "action");
         if (!control_actions::known(target, action)) throw BadCommand("unknown action: " + target + "." + action);
-        if (!control_actions::call(target, action)) throw BadCommand("no live " + target);
+        control_actions::Arg arg =
+                callArg(cmd, target + "." + action, control_actions::argKind(target, action));
+        if (!control_actions::call(target, action, arg)) throw BadCommand("no live " + target);
         return ok();
     }
     if (name == "pause" || name == "resume") {

@@ -25,6 +25,7 @@ bool HeadlessApp::boot(const BootOptions& o, std::string* error) {
     resetLater();
     traffic::reset();
     quibrant::resetProcessState();
+    quibrant::setDeveloperKeys(true);  // the makers' keys, for QA scripts
     debug::setEnabled(true);
     store.clear();
     for (auto& [key, value] : o.prefs) {

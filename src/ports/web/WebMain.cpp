@@ -44,6 +44,10 @@ EM_JS(char*, qb_js_origin, (), {
     stringToUTF8(origin, ptr, size);
     return ptr;
 });
+// The makers' testing keys act only on a page opened with ?dev.
+EM_JS(int, qb_js_developer_keys, (), {
+    return new URLSearchParams(window.location.search).has("dev") ? 1 : 0;
+});
 // clang-format on
 
 namespace qb::web {
@@ -104,6 +108,7 @@ EMSCRIPTEN_KEEPALIVE void qb_start(float width, float height, float dpr) {
 #endif
 
     quibrant::resetProcessState();
+    quibrant::setDeveloperKeys(qb_js_developer_keys() != 0);
     quibrant::registerApp();
     qb::Engine::get().loadScene(qb::web::startScene());
 }
