@@ -9,6 +9,7 @@ import { DESKTOP, PHONE, launch, newContext, openGame, touchDrag, waitForState }
 import { objectRect, openWithBoard, press } from "./lib/game.mjs";
 
 const MIN_TOUCH = 44;  // CSS pixels
+const BANNER_ROOM = 56;  // the banner strip the page keeps free under the game (web-ads.js)
 
 const overlap = (a, b) =>
     a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
@@ -77,7 +78,9 @@ describe("layout", () => {
             const r = document.getElementById("game").getBoundingClientRect();
             return r.top === 44 ? r.toJSON() : null;
         }).then((h) => h.jsonValue());
-        assert.equal(game.bottom, PHONE.height - 34);
+        // The banner's strip, when the page keeps room for one, sits above the home bar too.
+        const room = (await page.evaluate(() => document.body.classList.contains("qb-ad-room"))) ? BANNER_ROOM : 0;
+        assert.equal(game.bottom, PHONE.height - 34 - room);
         const s = await waitForState(page, (x) => x.board[index(0, 7)].rect.y >= 44, "the board laid out again");
         for (const name of ["PauseButton", "RestartButton"]) {
             const r = await objectRect(page, name);
@@ -103,13 +106,16 @@ describe("layout", () => {
                 hint: getComputedStyle(document.getElementById("upright")).display !== "none",
                 game: getComputedStyle(document.getElementById("stage")).visibility === "visible",
                 column: document.getElementById("game").getBoundingClientRect().toJSON(),
+                room: document.body.classList.contains("qb-ad-room"),
             }));
             assert.equal(seen.hint, c.hint, `${c.what}: the hint`);
             assert.equal(seen.game, !c.hint, `${c.what}: the game`);
             if (!c.hint) {
-                // Upright, the game fills the height in a column no wider than three quarters of it.
-                assert.equal(Math.round(seen.column.height), c.viewport.height, c.what);
-                assert.ok(seen.column.width <= Math.min(c.viewport.width, 0.75 * c.viewport.height) + 0.5, c.what);
+                // Upright, the game fills the height above the banner's strip in a column no wider than three
+                // quarters of it.
+                const height = c.viewport.height - (seen.room ? BANNER_ROOM : 0);
+                assert.equal(Math.round(seen.column.height), height, c.what);
+                assert.ok(seen.column.width <= Math.min(c.viewport.width, 0.75 * height) + 0.5, c.what);
             }
             await context.close();
         }

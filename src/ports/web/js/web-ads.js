@@ -29,7 +29,8 @@ const AD_STYLE = `
  background:rgba(10,13,22,.7)}
 .qb-ad-confirm .qb-ad-card{width:min(80vw,360px)}
 .qb-ad-row{display:flex;gap:12px;justify-content:center;flex-wrap:wrap}
-.qb-ad-banner{position:fixed;left:50%;bottom:0;transform:translateX(-50%);width:min(100vw,calc((100vh - ${BANNER_HEIGHT}px)*.75));
+.qb-ad-banner{position:fixed;left:50%;bottom:env(safe-area-inset-bottom,0px);transform:translateX(-50%);
+ width:min(100vw,calc((100vh - ${BANNER_HEIGHT}px - env(safe-area-inset-top,0px) - env(safe-area-inset-bottom,0px))*.75));
  height:${BANNER_HEIGHT}px;box-sizing:border-box;display:flex;align-items:center;gap:10px;padding:0 10px;
  background:#f4f6fb;color:#1b2233;font-family:system-ui,sans-serif;cursor:pointer;z-index:10}
 .qb-ad-banner canvas{width:40px;height:40px;border-radius:8px;flex:none}
@@ -38,10 +39,7 @@ const AD_STYLE = `
 .qb-ad-banner span{display:block;font-size:12px;color:#4a5573;white-space:nowrap;overflow:hidden;text-overflow:ellipsis}
 .qb-ad-banner .qb-ad-cta{font-size:13px;padding:8px 12px;min-height:36px;border-radius:10px;flex:none}
 .qb-ad-banner .qb-ad-tag{position:static;flex:none}
-body.qb-ad-room #stage{bottom:${BANNER_HEIGHT}px}
-body.qb-ad-room #game{height:calc(100vh - ${BANNER_HEIGHT}px);width:min(100vw,calc((100vh - ${BANNER_HEIGHT}px)*.75))}
-@supports (height:100dvh){body.qb-ad-room #game{height:calc(100dvh - ${BANNER_HEIGHT}px);
- width:min(100vw,calc((100dvh - ${BANNER_HEIGHT}px)*.75))}}
+body.qb-ad-room #stage{bottom:calc(env(safe-area-inset-bottom,0px) + ${BANNER_HEIGHT}px)}
 .qb-stars{display:flex;gap:6px;justify-content:center;margin:6px 0 18px}
 .qb-star{width:48px;height:48px;border:0;background:none;font-size:40px;line-height:48px;color:#ffd866;cursor:pointer;padding:0}
 `;
