@@ -63,6 +63,31 @@ private:
     std::vector<Entry> stack_;
 };
 
+// Stable by sorting order. Items are heavy (strings, points): the order is found on their indices and
+// then applied by swapping along its cycles, which moves no string and allocates nothing after the
+// first frames.
+void sortBySortOrder(std::vector<DrawItem>& items) {
+    auto bySort = [](const DrawItem& a, const DrawItem& b) { return a.sortOrder < b.sortOrder; };
+    if (std::is_sorted(items.begin(), items.end(), bySort)) return;
+    static std::vector<uint32_t> order;  // order[i]: the index of the item that goes to place i
+    order.resize(items.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint32_t a, uint32_t b) { return items[a].sortOrder < items[b].sortOrder; });
+    for (uint32_t i = 0; i < order.size(); ++i) {
+        if (order[i] == i) continue;
+        // Place i takes its item; the item's old place takes the next one along the cycle.
+        uint32_t at = i;
+        while (order[at] != i) {
+            const uint32_t from = order[at];
+            std::swap(items[at], items[from]);
+            order[at] = at;
+            at = from;
+        }
+        order[at] = at;
+    }
+}
+
 }  // namespace
 
 void buildDrawList(DrawList& out) {
@@ -129,9 +154,7 @@ void buildDrawList(DrawList& out) {
         }
     });
     out.items.resize(n);
-    auto bySort = [](const DrawItem& a, const DrawItem& b) { return a.sortOrder < b.sortOrder; };
-    if (!std::is_sorted(out.items.begin(), out.items.end(), bySort))
-        std::stable_sort(out.items.begin(), out.items.end(), bySort);
+    sortBySortOrder(out.items);
 }
 
 }  // namespace qb
