@@ -5,7 +5,8 @@
 # The engine is the CMake web tree (build/web/cmake: the same source lists as the native build, with
 # Emscripten's toolchain file); this script builds it and assembles the app folder.
 # Usage: scripts/build-web.sh
-#   QB_WEB_OPT=-O2           optimisation level (default -Os; kept in the web tree's cache)
+#   QB_WEB_OPT=-O2           optimisation level (default -Oz; kept in the web tree's cache)
+#   QB_WEB_DEBUG=ON          asserts and Emscripten's runtime checks, no LTO (OFF: release; kept too)
 #   QB_WEB_EXTRA="a.cpp -Idir"  extra sources and flags (a throwaway scene while developing; kept too)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +16,7 @@ dist=build/web/dist
 page=src/ports/web/page
 qb_web_configure
 echo "build-web: building the engine in $qb_web_tree"
-cmake --build "$qb_web_tree" --target quibrant --parallel "$(nproc)"
+cmake --build "$qb_web_tree" --target quibrant --parallel 6
 obj=$qb_web_tree/src
 
 # --- the app folder ---
@@ -35,7 +36,16 @@ mapfile -t app_parts < <(sed -e 's/#.*//' -e '/^\s*$/d' src/ports/web/js/ORDER)
     echo '"use strict";'
     for part in "${app_parts[@]}"; do cat "src/ports/web/js/$part"; done
     echo '})();'
-} >"$dist.new/app.js"
+} >"$dist.new/app.full.js"
+# Without comments and layout it is a third smaller on the wire; Emscripten's own JS tool does it
+# (names stay as written). A debug build keeps the script as written.
+if [ "$(qb_web_cache_value QB_WEB_DEBUG)" = ON ]; then
+    mv "$dist.new/app.full.js" "$dist.new/app.js"
+else
+    node "$(em-config EMSCRIPTEN_ROOT)/tools/acorn-optimizer.js" "$dist.new/app.full.js" minifyWhitespace \
+        >"$dist.new/app.js"
+    rm "$dist.new/app.full.js"
+fi
 app_js=app.$(hash_of "$dist.new/app.js").js
 mv "$dist.new/app.js" "$dist.new/$app_js"
 

@@ -25,13 +25,14 @@ fi
 
 # The web tree: the top-level CMakeLists.txt built with Emscripten's toolchain file (the portable core
 # and the web port). Every compile goes through scripts/compile-log.sh, which keeps its messages for
-# scripts/check-portable.sh. QB_WEB_OPT and QB_WEB_EXTRA pass on to the cache when set.
+# scripts/check-portable.sh. QB_WEB_OPT, QB_WEB_EXTRA and QB_WEB_DEBUG pass on to the cache when set.
 qb_web_tree=build/web/cmake
 qb_web_configure() {
     local toolchain args=()
     toolchain=$(em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake
-    [ -n "${QB_WEB_OPT+set}" ] && args+=("-DQB_WEB_OPT=$QB_WEB_OPT")
+    [ -n "${QB_WEB_OPT+set}" ] && args+=("-DQB_WEB_OPTIMIZE=$QB_WEB_OPT")
     [ -n "${QB_WEB_EXTRA+set}" ] && args+=("-DQB_WEB_EXTRA=$QB_WEB_EXTRA")
+    [ -n "${QB_WEB_DEBUG+set}" ] && args+=("-DQB_WEB_DEBUG=$QB_WEB_DEBUG")
     if [ -f "$qb_web_tree/CMakeCache.txt" ] && [ ${#args[@]} -eq 0 ]; then
         return 0 # the build re-runs the configure itself when a CMakeLists.txt or a source list changes
     fi
@@ -44,4 +45,9 @@ qb_web_configure() {
         -DCMAKE_CXX_LINKER_LAUNCHER="$env" \
         "${args[@]}" >"$qb_web_tree.configure.log" 2>&1 ||
         { cat "$qb_web_tree.configure.log" >&2; echo "web: configuring $qb_web_tree failed" >&2; return 1; }
+}
+
+# A value of the web tree's CMake cache (empty when unset): qb_web_cache_value NAME
+qb_web_cache_value() {
+    sed -n "s/^$1:[A-Z]*=//p" "$qb_web_tree/CMakeCache.txt" 2>/dev/null | head -n1
 }

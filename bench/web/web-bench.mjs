@@ -7,7 +7,7 @@
 //   Chromium runs frames on a fixed 60 Hz clock, so gaps between frames say nothing)
 // - an idle board: how many frames draw, and their script time
 // - the idle start screen: canvas calls a second (its decorations move), and with reduced motion
-// - the wasm memory's size, at start and after the merges
+// - the wasm memory's size, at start and after the merges (it may grow, but should not in play)
 import { centre, findChain } from "../../tests/web/lib/boards.mjs";
 import { PHONE, baseUrl, launch, newContext, openGame, state, touchDrag, waitForState } from "../../tests/web/lib/browser.mjs";
 import { openWithBoard, waitForSettled } from "../../tests/web/lib/game.mjs";
@@ -43,10 +43,21 @@ function instrument() {
     const keep = (result) => {
         const exports = (result.instance || result).exports;
         for (const v of Object.values(exports)) if (v instanceof WebAssembly.Memory) window.__wasmMemory = v;
-        // The exports, for the top of the heap (heapTop below).
-        window.__wasmExports = exports;
         return result;
     };
+    // sbrk(0) is the top of the heap: what the app has taken of its memory. The release build shortens
+    // the wasm's export names, so it is called through the engine's module, caught as the page makes it.
+    let create;
+    Object.defineProperty(window, "createQuibrant", {
+        configurable: true,
+        get: () => create,
+        set: (made) => {
+            create = (...a) => made(...a).then((m) => {
+                if (m._sbrk) window.__heapTop = () => m._sbrk(0);
+                return m;
+            });
+        },
+    });
     const streaming = WebAssembly.instantiateStreaming;
     if (streaming) WebAssembly.instantiateStreaming = (...a) => streaming.apply(WebAssembly, a).then(keep);
     const plain = WebAssembly.instantiate;
@@ -167,7 +178,8 @@ const browser = await launch();
     console.log(`idle board: ${idle.drawn} of ${idle.ms.length} frames drawn in 2 s, frame script time ` +
         `p95 ${percentile(idle.ms, 95).toFixed(3)} ms`);
     console.log(`wasm memory: ${(memoryAtStart / 1048576).toFixed(2)} MiB at start, ` +
-        `${(memoryAfter / 1048576).toFixed(2)} MiB after the merges (score ${final.score}; ${memoryAfter > memoryAtStart ? "it grew" : "no growth"}); ` +
+        `${(memoryAfter / 1048576).toFixed(2)} MiB after the merges (score ${final.score}, ` +
+        `${memoryAfter > memoryAtStart ? "GREW during play" : "no growth"}); ` +
         `top of the heap (static data, stack, allocations) ${(heapAtStart / 1048576).toFixed(2)} MiB at start, ` +
         `${(heapAfter / 1048576).toFixed(2)} MiB after`);
     await context.close();

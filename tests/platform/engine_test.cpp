@@ -554,6 +554,32 @@ TEST_F(EngineTest, AClipRectCutsItsWholeSubtreeWhateverItsSorting) {
     EXPECT_EQ(list.items.front().object->name, "behind") << "its own sorting still puts it first";
 }
 
+// Equal sorting orders keep their hierarchy order, and each item's own members (its text) travel with
+// it, also when the same list is rebuilt in another order.
+TEST_F(EngineTest, DrawListSortIsStableAndKeepsEachItemWhole) {
+    const std::vector<int> orders{3, 1, 2, 1, 0, 3, 1};
+    std::vector<Canvas*> canvases;
+    for (size_t i = 0; i < orders.size(); ++i) {
+        GameObject* obj = createObject("o" + std::to_string(i));
+        canvases.push_back(obj->addComponent<Canvas>());
+        canvases.back()->sortingOrder = orders[i];
+        obj->addComponent<Text>()->text = "o" + std::to_string(i);
+    }
+    DrawList list;
+    auto drawn = [&] {
+        buildDrawList(list);
+        std::vector<std::string> out;
+        for (auto& d : list.items) {
+            EXPECT_EQ(d.text, d.object->name);
+            out.push_back(d.object->name);
+        }
+        return out;
+    };
+    EXPECT_EQ(drawn(), (std::vector<std::string>{"o4", "o1", "o3", "o6", "o2", "o0", "o5"}));
+    for (size_t i = 0; i < orders.size(); ++i) canvases[i]->sortingOrder = -static_cast<int>(i % 3);
+    EXPECT_EQ(drawn(), (std::vector<std::string>{"o2", "o5", "o1", "o4", "o0", "o3", "o6"}));
+}
+
 // An unusable button dims everything it draws, its children included, and only while it is unusable;
 // its sibling and a usable button keep their colours.
 TEST_F(EngineTest, ANonInteractableButtonDrawsItsSubtreeWithItsDisabledTint) {

@@ -125,8 +125,12 @@ bool CanvasRenderer::renderFrame() {
     }
     encode(building_, partial ? &area : nullptr);
     clip_ = {area.x, area.y, area.width, partial ? area.height : -1};
+    // Most frames draw the same labels as the last one: the page then keeps its decoded table (a
+    // negative length) instead of decoding and splitting it again.
+    const bool sameStrings = strings_ == sentStrings_;
+    if (!sameStrings) sentStrings_ = strings_;
     qb_js_render(items_.data(), static_cast<int>(encodedCount_), points_.data(), strings_.data(),
-                 static_cast<int>(strings_.size()), w, h, dpr, clip_.data());
+                 sameStrings ? -1 : static_cast<int>(strings_.size()), w, h, dpr, clip_.data());
     // The list just drawn becomes the reference; the old one's storage is reused for the next build.
     std::swap(building_, drawn_);
     return true;

@@ -39,6 +39,7 @@ private:
     std::array<float, 4> clip_{};  ///< x, y, width, height in device pixels; a negative height: none
     std::vector<float> items_, points_;
     std::string strings_;
+    std::string sentStrings_;  ///< the string table the page holds: a frame with the same one sends none
     float width_ = 0, height_ = 0, dpr_ = 0;
     bool dirty_ = true;
 };

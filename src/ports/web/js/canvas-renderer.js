@@ -24,6 +24,7 @@ class CanvasRenderer {
         this.paths = new Map();  // shape and size -> Path2D
         this.colors = new Map();  // packed colour -> CSS text
         this.frames = 0;
+        this.strings = [];  // the last string table sent
     }
 
     render(module, itemsPtr, count, pointsPtr, stringsPtr, stringsLength, width, height, dpr, clipPtr) {
@@ -33,7 +34,9 @@ class CanvasRenderer {
             this.canvas.height = bh;
         }
         const f = module.HEAPF32, pts = pointsPtr >> 2;
-        const strings = stringsLength > 0 ? module.UTF8ToString(stringsPtr, stringsLength).split("\x1f") : [];
+        // A negative length: the same table as the last frame's.
+        if (stringsLength >= 0) this.strings = stringsLength > 0 ? module.UTF8ToString(stringsPtr, stringsLength).split("\x1f") : [];
+        const strings = this.strings;
         const ctx = this.ctx;
         this.font = ctx.font;
         this.labels.beginFrame();
@@ -176,25 +179,29 @@ class CanvasRenderer {
         ctx.setTransform(a / scale, b / scale, c / scale, d / scale, f[o + 5], f[o + 6]);
         const flags = f[o + 18], align = flags & 3, bold = (flags & 4) !== 0, shrink = (flags & 8) !== 0;
         const boxW = w * scale, boxH = h * scale;
-        const lines = text.split("\n");
+        // Most labels are one line: they are split only when they have more.
+        const lines = text.indexOf("\n") < 0 ? null : text.split("\n");
+        const lineCount = lines ? lines.length : 1;
         let size = f[o + 17] * scale;
         let font = fontOf(bold, size);
         if (shrink && boxW > 0) {
             let widest = 0;
-            for (const line of lines) widest = Math.max(widest, this.width(bold, line, size));
-            const fit = Math.min(boxW / (widest || 1), boxH > 0 ? boxH / (size * LINE_HEIGHT * lines.length) : 1);
+            if (!lines) widest = this.width(bold, text, size);
+            else for (const line of lines) widest = Math.max(widest, this.width(bold, line, size));
+            const fit = Math.min(boxW / (widest || 1), boxH > 0 ? boxH / (size * LINE_HEIGHT * lineCount) : 1);
             if (fit < 1) {
                 size *= fit;
                 font = fontOf(bold, size);
             }
         }
         const lineH = size * LINE_HEIGHT;
-        const y0 = this.capHeight(bold, size) / 2 - (lineH * (lines.length - 1)) / 2;
+        const y0 = this.capHeight(bold, size) / 2 - (lineH * (lineCount - 1)) / 2;
         const x = align === 0 ? -boxW / 2 : align === 2 ? boxW / 2 : 0;
         const opaque = this.cssColor(f[o + 9], f[o + 10], f[o + 11], 1), alpha = f[o + 12];
         const ta = a / scale, tb = b / scale, tc = c / scale, td = d / scale;
-        const label = this.labels.get(`${font}|${opaque}|${align}|${text}`,
-            () => labelBitmap(font, opaque, lines, lineH, align, size));
+        const key = `${font}|${opaque}|${align}|${text}`;
+        let label = this.labels.get(key);
+        if (!label && this.labels.due(key)) label = this.labels.put(key, labelBitmap(font, opaque, lines || [text], lineH, align, size));
         ctx.globalAlpha = alpha;
         if (label) {
             const px = x - label.x, py = y0 - label.y;
@@ -210,8 +217,9 @@ class CanvasRenderer {
             // step, drawn a little smaller, shared by every label of that text while it moves.
             const step = LABEL_SIZE_STEP ** Math.ceil(Math.log(size) / Math.log(LABEL_SIZE_STEP));
             const stepFont = fontOf(bold, step), k = size / step;
-            const moving = this.labels.getNow(`~${stepFont}|${opaque}|${align}|${text}`,
-                () => labelBitmap(stepFont, opaque, lines, step * LINE_HEIGHT, align, step));
+            const movingKey = `~${stepFont}|${opaque}|${align}|${text}`;
+            const moving = this.labels.get(movingKey) ||
+                this.labels.put(movingKey, labelBitmap(stepFont, opaque, lines || [text], step * LINE_HEIGHT, align, step));
             ctx.translate(x, y0);
             ctx.scale(k, k);
             ctx.drawImage(moving.canvas, -moving.x, -moving.y);
@@ -267,7 +275,16 @@ class CanvasRenderer {
     }
 }
 
-// Sizes go in quarter pixels, so that labels of nearly the same size share a font and a bitmap.
+// Sizes go in quarter pixels, so that labels of nearly the same size share a font and a bitmap. The
+// texts are kept: every label asks for its font every frame.
+const FONTS = new Map();  // quarter-pixel size, negative when bold -> font text
 function fontOf(bold, size) {
-    return `${bold ? "bold " : ""}${Math.max(0.5, Math.round(size * 4) / 4)}px ${FONT_FAMILY}`;
+    const px = Math.max(0.5, Math.round(size * 4) / 4), key = bold ? -px : px;
+    let font = FONTS.get(key);
+    if (font === undefined) {
+        font = `${bold ? "bold " : ""}${px}px ${FONT_FAMILY}`;
+        if (FONTS.size > 1024) FONTS.clear();
+        FONTS.set(key, font);
+    }
+    return font;
 }

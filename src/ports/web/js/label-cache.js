@@ -25,24 +25,22 @@ class LabelCache {
         this.asked.clear();
     }
 
-    /// The bitmap of a label, made on its second frame running; undefined while it should be drawn
-    /// directly.
-    get(key, make) {
-        const kept = this.bitmaps.get(key);
-        if (kept) return kept;
-        const last = this.asked.get(key);
-        this.asked.set(key, this.frame);
-        if (last !== this.frame - 1) return undefined;
-        return this.getNow(key, make);
+    /// The bitmap of a label, if it has one.
+    get(key) {
+        return this.bitmaps.get(key);
     }
 
-    /// The bitmap of a label, made now if it is missing.
-    getNow(key, make) {
-        let kept = this.bitmaps.get(key);
-        if (!kept) {
-            kept = make();
-            this.bitmaps.set(key, kept);
-        }
+    /// Whether a label without a bitmap should get one now: on its second frame running (until then
+    /// it is drawn directly).
+    due(key) {
+        const last = this.asked.get(key);
+        this.asked.set(key, this.frame);
+        return last === this.frame - 1;
+    }
+
+    /// Keeps a label's bitmap and returns it.
+    put(key, kept) {
+        this.bitmaps.set(key, kept);
         return kept;
     }
 }
