@@ -3,12 +3,19 @@
 #include "board/ColorHandler.hpp"
 #include "board/GameData.hpp"
 #include "board/GameMaster.hpp"
+#include "platform/ControlActions.hpp"
 #include "platform/Engine.hpp"
 #include "rewards/CoinChange.hpp"
 #include "rewards/CoinVFXHandler.hpp"
 #include "scenes/ControlActionList.hpp"
 #include "scenes/NewGameScene.hpp"
+#include "scenes/PrivacyServices.hpp"
+#include "scenes/SceneParts.hpp"
+#include "scenes/SplashScene.hpp"
+#include "scenes/UiKit.hpp"
 #include "services/AdManager.hpp"
+#include "services/ConsentManager.hpp"
+#include "services/PushNotificationHandler.hpp"
 #include "services/ReviewHandler.hpp"
 #include "services/ServerData.hpp"
 #include "shell/DeveloperKeys.hpp"
@@ -20,10 +27,34 @@
 
 namespace quibrant {
 
+namespace {
+
+// Stand-in for the tutorial scene, which this branch does not hold yet: only the app-wide components,
+// so that the first run's switch to "Tutorial" has a scene to land on. The tutorial's own builder
+// replaces it.
+void buildTutorialStandIn() {
+    qb::createObject("VibrateManager")->addComponent<VibrateManager>();
+    scene_parts::appServices();
+    scene_parts::toast();
+    scene_parts::privacyServices();
+}
+
+void registerConsentAction() {
+    namespace ca = qb::control_actions;
+    ca::add<ConsentManager>("ConsentManager", "ShowConsentFromForCorrection",
+                            &ConsentManager::ShowConsentFromForCorrection);
+}
+
+}  // namespace
+
 void registerApp() {
-    // The splash scene (first in the list) and "Tutorial" join here, ahead of "NewGame", once they exist.
-    qb::Engine::get().registerScene("NewGame", &buildNewGameScene);
+    // List order matters: the splash opens the app, Play loads position 1 and End position 2.
+    qb::Engine& engine = qb::Engine::get();
+    engine.registerScene("Splash", &buildSplashScene);
+    engine.registerScene("NewGame", &buildNewGameScene);
+    engine.registerScene("Tutorial", &buildTutorialStandIn);
     registerControlActions();
+    registerConsentAction();
 }
 
 void resetProcessState() {
@@ -40,6 +71,7 @@ void resetProcessState() {
     AdManager::instance = nullptr;
     ReviewHandler::inst = nullptr;
     ServerData::inst = nullptr;
+    PushNotificationHandler::Instance = nullptr;
     CoinVFXHandler::Instance = nullptr;
     DeveloperKeys::enabled = false;
 }

@@ -1,6 +1,9 @@
 #include "scenes/Automation.hpp"
 
+#include <cmath>
+
 #include "board/GameMaster.hpp"
+#include "platform/ControlActions.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Platform.hpp"
 #include "platform/Prefs.hpp"
@@ -9,9 +12,11 @@
 #include "rewards/CoinVFXHandler.hpp"
 #include "rewards/GameOver.hpp"
 #include "services/AdManager.hpp"
+#include "services/ConsentManager.hpp"
 #include "shell/GlobalScript.hpp"
 #include "shell/GuiHandler.hpp"
 #include "shell/NotificationHandler.hpp"
+#include "shell/SplashHandler.hpp"
 
 namespace quibrant::automation {
 namespace {
@@ -28,6 +33,22 @@ const char* stateName(GameState s) {
             break;
     }
     return "none";
+}
+
+/// The splash screen's bar, text and whether the next scene is on its way; null outside the splash.
+qb::OrderedJson splash() {
+    const SplashHandler* h = qb::control_actions::findLive<SplashHandler>();
+    if (!h) return nullptr;
+    const qb::Image* bar = h->Slider.get();
+    const qb::Text* text = h->loadingText.get();
+    return qb::OrderedJson{{"fill", bar ? std::round(bar->fillAmount * 1000) / 1000 : 0.0},
+                           {"text", text ? text->text : ""},
+                           {"loading", h->loading()}};
+}
+
+qb::OrderedJson consent() {
+    const ConsentManager* c = qb::control_actions::findLive<ConsentManager>();
+    return qb::OrderedJson{{"formLoaded", c && c->_consentForm != nullptr}, {"shown", c && c->formShown()}};
 }
 
 bool isActive(const qb::GameObject* g) { return g && g->alive() && g->activeInHierarchy(); }
@@ -153,6 +174,8 @@ qb::OrderedJson snapshot() {
     s["gameOver"] = gameOver(gui);
     const CoinVFXHandler* burst = CoinVFXHandler::Instance.get();
     s["coinBurst"] = burst ? burst->activeCoins() : 0;
+    s["splash"] = splash();
+    s["consent"] = consent();
     s["timeScale"] = qb::Time::timeScale();
     return s;
 }

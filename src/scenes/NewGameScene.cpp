@@ -6,6 +6,7 @@
 #include "platform/Audio.hpp"
 #include "platform/Engine.hpp"
 #include "scenes/FitBoard.hpp"
+#include "scenes/PrivacyServices.hpp"
 #include "scenes/SceneParts.hpp"
 #include "scenes/SceneValues.hpp"
 #include "scenes/UiKit.hpp"
@@ -62,6 +63,7 @@ void buildNewGameScene() {
     qb::createObject("VibrateManager")->addComponent<VibrateManager>();
     scene_parts::appServices();
     scene_parts::toast();
+    scene_parts::privacyServices();
     ColorHandler* colors = colorTable();
 
     qb::GameObject* templates = qb::createObject("Templates");

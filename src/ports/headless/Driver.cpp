@@ -213,6 +213,10 @@ OrderedJson Driver::run(const Json& cmd) {
         fake_script::adAction(app_.fakes, needString(cmd, "action"));
         return ok();
     }
+    if (name == "consent") {
+        fake_script::consentAction(app_.fakes, needString(cmd, "action"));
+        return ok();
+    }
     if (name == "state") return state();
     if (name == "prefs") {
         OrderedJson p = OrderedJson::object();
