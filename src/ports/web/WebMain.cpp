@@ -15,7 +15,9 @@
 #include "ports/web/StateReports.hpp"
 #include "ports/web/WebAds.hpp"
 #include "ports/web/WebAudio.hpp"
+#include "ports/web/WebConsent.hpp"
 #include "ports/web/WebHaptics.hpp"
+#include "ports/web/WebPush.hpp"
 #include "ports/web/WebReview.hpp"
 #include "scenes/App.hpp"
 
@@ -38,6 +40,14 @@ EM_JS(char*, qb_js_origin, (), {
 // The makers' testing keys act only on a page opened with ?dev.
 EM_JS(int, qb_js_developer_keys, (), {
     return new URLSearchParams(window.location.search).has("dev") ? 1 : 0;
+});
+// A page opened with ?scene=NAME starts in that scene (tests, previews); else the app's first scene.
+EM_JS(char*, qb_js_start_scene, (), {
+    const name = new URLSearchParams(window.location.search).get("scene") || "";
+    const size = lengthBytesUTF8(name) + 1;
+    const ptr = _malloc(size);
+    stringToUTF8(name, ptr, size);
+    return ptr;
 });
 // clang-format on
 
@@ -78,6 +88,8 @@ EMSCRIPTEN_KEEPALIVE void qb_start(float width, float height, float dpr) {
     s.openUrl = [](const std::string& url) { qb_js_open_url(url.c_str()); };
     s.ads = &qb::web::webAds();
     s.review = &qb::web::webReview();
+    s.consent = &qb::web::webConsent();
+    s.push = &qb::web::webPush();
     char* origin = qb_js_origin();
     s.serverOrigin = origin;
     free(origin);
@@ -88,7 +100,12 @@ EMSCRIPTEN_KEEPALIVE void qb_start(float width, float height, float dpr) {
     quibrant::resetProcessState();
     quibrant::setDeveloperKeys(qb_js_developer_keys() != 0);
     quibrant::registerApp();
-    qb::Engine::get().loadScene("NewGame");
+    qb::Engine& engine = qb::Engine::get();
+    char* scene = qb_js_start_scene();
+    const int index = engine.sceneIndex(scene);
+    if (scene[0] && index < 0) qb::debug::logError(std::string("unknown scene: ") + scene);
+    free(scene);
+    engine.loadScene(index < 0 ? 0 : index);
 }
 
 /// Runs one engine frame at the page's clock `nowMs` and draws it if it looks different; returns 1 when

@@ -35,6 +35,8 @@ function boot() {
         fetch: (id, url, timeoutMs, maxBytes) => httpGet(module, id, url, timeoutMs, maxBytes),
         ads: houseAds(() => module),
         review: reviewDialog(() => module),
+        consent: consentDialog(() => module),
+        push: pushService(() => module),
     };
     const wasmName = bootScript.dataset.wasm;
     createQuibrant({
