@@ -55,10 +55,11 @@ function consentDialog(getModule) {
             refuse.addEventListener("click", () => answer(false));
             row.append(accept, refuse);
             card.append(title,
-                el("p", "", "Quibrant shows ads for its own games from its own server. The server counts how "
-                    + "often each ad is shown and tapped, and nothing about who saw it."),
-                el("p", "", "May we show you these ads? You can change your answer at any time under "
-                    + "Settings, Privacy choices."),
+                el("p", "", "Quibrant shows ads for its own games, served by its own server. The server "
+                    + "counts how often each ad is shown and tapped: counts only, nothing about who saw "
+                    + "them, and no cookies."),
+                el("p", "", "Are you happy with this? Ads show either way. Your answer is kept on this "
+                    + "device, and you can change it under Settings, Privacy choices."),
                 more, row);
             layer.append(card);
             document.body.append(layer);
