@@ -43,8 +43,9 @@ void buildSplashScene() {
     qb::Image* bg = ui::image(picture, qb::Color::rgb(sv::kBackgroundColor));
 
     qb::GameObject* canvas = ui::screenCanvas("Splash", sv::kHudOrder);
-    ui::label(canvas, "Title", spv::kTitle, spv::kTitleFontSize, {1000, 220}, {0.5f, 0.5f},
-              {0, spv::kTitleY});
+    qb::Text* title = ui::label(canvas, "Title", spv::kTitle, spv::kTitleFontSize, {1000, 220}, {0.5f, 0.5f},
+                                {0, spv::kTitleY});
+    title->bold = true;
     qb::Image* bar = loadingBar(canvas);
     qb::Text* loading = ui::label(canvas, "LoadingText", "Loading", spv::kLoadingFontSize, {600, 90},
                                   {0.5f, 0.5f}, {0, spv::kLoadingY});
