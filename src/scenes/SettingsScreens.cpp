@@ -20,7 +20,7 @@ namespace tv = theme_values;
 
 namespace {
 
-constexpr qb::Vec2 kSettingsPanelSize{820, 1340};
+constexpr qb::Vec2 kSettingsPanelSize{820, 1260};
 constexpr qb::Vec2 kToggleSize{190, 96};
 constexpr float kMusicLength = 32;  // seconds of the synthesised loop
 

@@ -21,23 +21,25 @@ namespace tv = theme_values;
 
 namespace {
 
-constexpr qb::Vec2 kThemePanelSize{900, 1560};
-constexpr qb::Vec2 kEntrySize{380, 360};
-constexpr float kEntryGap = 40;
+constexpr qb::Vec2 kThemePanelSize{900, 1640};
+constexpr qb::Vec2 kEntrySize{380, 340};
+constexpr float kEntryGap = 30;
+constexpr float kBarHeight = 76;
+constexpr float kBarY = 12 + kBarHeight / 2;  // above the entry's bottom edge
 
-/// The sign of a locked entry: the coin price, or the video mark.
+/// The sign of a locked entry, covering the bar: the coin price, or the video mark.
 void priceSign(qb::GameObject* lock, const tv::Theme& t) {
-    qb::GameObject* tag = ui::rect(lock, "Price", {300, 90}, {0.5f, 0}, {0, 70});
-    ui::image(tag, qb::Color::rgb(0x000000, 0.55f), 45);
+    qb::GameObject* tag = ui::rect(lock, "Price", {kEntrySize.x - 24, kBarHeight}, {0.5f, 0}, {0, kBarY});
+    ui::image(tag, qb::Color::rgb(sv::kQuietButtonColor), kBarHeight / 2);
     if (t.byVideo) {
-        ui::image(ui::rect(tag, "Video", {60, 60}, {0, 0.5f}, {60, 0}), qb::Color::rgb(sv::kReviveColor), 30);
-        ui::image(ui::rect(tag, "Play", {60, 60}, {0, 0.5f}, {60, 0}), qb::Color::rgb(sv::kTextColor), 0,
+        ui::image(ui::rect(tag, "Video", {60, 60}, {0, 0.5f}, {90, 0}), qb::Color::rgb(sv::kReviveColor), 30);
+        ui::image(ui::rect(tag, "Play", {60, 60}, {0, 0.5f}, {90, 0}), qb::Color::rgb(sv::kTextColor), 0,
                   "icon-play");
-        ui::label(tag, "Amount", "VIDEO", 40, {170, 80}, {0, 0.5f}, {185, 0})->bold = true;
+        ui::label(tag, "Amount", "VIDEO", 40, {170, 70}, {0, 0.5f}, {215, 0})->bold = true;
         return;
     }
-    ui::coinImage(ui::rect(tag, "Coin", {60, 60}, {0, 0.5f}, {60, 0}));
-    ui::label(tag, "Amount", std::to_string(t.price), 44, {170, 80}, {0, 0.5f}, {185, 0})->bold = true;
+    ui::coinImage(ui::rect(tag, "Coin", {60, 60}, {0, 0.5f}, {90, 0}));
+    ui::label(tag, "Amount", std::to_string(t.price), 44, {170, 70}, {0, 0.5f}, {215, 0})->bold = true;
 }
 
 /// One entry: the theme's picture with its name; "IN USE" below, which the selection bar covers on
@@ -48,22 +50,24 @@ qb::GameObject* entry(qb::GameObject* panel, int index, qb::Vec2 pos) {
                                pos, qb::Color::rgb(sv::kQuietButtonColor), nullptr);
     b->owner()->getComponent<qb::Image>()->cornerRadius = 36;
     qb::GameObject* root = b->owner();
-    ui::image(ui::rect(root, "Preview", {kEntrySize.x - 24, kEntrySize.y - 100}, {0.5f, 1},
-                       {0, -12 - (kEntrySize.y - 100) / 2}),
+    const qb::Vec2 preview{kEntrySize.x - 24, kEntrySize.y - kBarHeight - 36};
+    ui::image(ui::rect(root, "Preview", preview, {0.5f, 1}, {0, -12 - preview.y / 2}),
               qb::Color::rgb(0xFFFFFF), 0, t.background);
     ui::label(root, "Name", t.name, 40, {kEntrySize.x - 60, 60}, {0.5f, 1}, {0, -60})->bold = true;
 
-    qb::GameObject* bar = ui::rect(root, "Bar", {kEntrySize.x - 24, 76}, {0.5f, 0}, {0, 50});
+    qb::GameObject* bar = ui::rect(root, "Bar", {kEntrySize.x - 24, kBarHeight}, {0.5f, 0}, {0, kBarY});
     ui::label(bar, "InUse", "IN USE", 40, {kEntrySize.x - 60, 70})->color =
             qb::Color::rgb(sv::kHighlightColor);
-    qb::GameObject* select = ui::rect(bar, "Select", {kEntrySize.x - 24, 76});
-    ui::image(select, qb::Color::rgb(sv::kButtonColor), 38);
+    qb::GameObject* select = ui::rect(bar, "Select", {kEntrySize.x - 24, kBarHeight});
+    ui::image(select, qb::Color::rgb(sv::kButtonColor), kBarHeight / 2);
+    select->setActive(false);  // the entry shows it once it knows its state
     ui::label(select, "Caption", "SELECT", 40, {kEntrySize.x - 60, 70})->bold = true;
 
     qb::GameObject* lock = ui::rect(root, "Lock", kEntrySize);
-    ui::image(lock, qb::Color::rgb(0x000000, 0.45f), 36);
-    ui::image(ui::rect(lock, "Padlock", {90, 90}, {0.5f, 0.5f}, {0, 30}), qb::Color::rgb(sv::kTextColor), 0,
-              "icon-lock");
+    ui::image(ui::rect(lock, "Shade", preview, {0.5f, 1}, {0, -12 - preview.y / 2}),
+              qb::Color::rgb(0x000000, 0.45f));
+    ui::image(ui::rect(lock, "Padlock", {90, 90}, {0.5f, 1}, {0, -12 - preview.y / 2 - 20}),
+              qb::Color::rgb(sv::kTextColor), 0, "icon-lock");
     priceSign(lock, t);
 
     root->setActive(false);  // filled in before it wakes
@@ -99,7 +103,7 @@ PopUpHandler* themePopUp(qb::GameObject* root, GuiHandler& gui) {
                        {0, top - 110})
                      ->owner());
     const int columns = 2;
-    const float firstY = top - 240 - kEntrySize.y / 2;
+    const float firstY = top - 230 - kEntrySize.y / 2;
     for (int i = 0; i < static_cast<int>(tv::kThemes.size()); ++i) {
         const int col = i % columns, row = i / columns;
         const qb::Vec2 pos{(col - 0.5f) * (kEntrySize.x + kEntryGap),
@@ -107,7 +111,7 @@ PopUpHandler* themePopUp(qb::GameObject* root, GuiHandler& gui) {
         p.popsIn(entry(p.panel, i, pos));
     }
     p.popsIn(ui::button(p.panel, "CloseButton", "CLOSE", "", sv::kButtonSize, {0.5f, 0},
-                        {0, 40 + sv::kButtonSize.y / 2}, qb::Color::rgb(sv::kButtonColor),
+                        {0, 50 + sv::kButtonSize.y / 2}, qb::Color::rgb(sv::kButtonColor),
                         ui::bind(&gui, &GuiHandler::ThemeCloseClick))
                      ->owner());
     return p.handler;

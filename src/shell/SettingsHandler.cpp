@@ -76,6 +76,9 @@ void SettingsHandler::ClickToShare() {
     sheet->share(kShareSubject, text, ads.appLink_android,
                  [](const std::string& result, const std::string& app) {
                      qb::debug::log("Share result: " + result + ", selected app: " + app);
+                     if (result != qb::ShareSheet::kCopied) return;
+                     if (NotificationHandler* toast = NotificationHandler::Instance.get())
+                         toast->ShowNotification(kCopiedText);
                  });
 }
 

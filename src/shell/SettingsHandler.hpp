@@ -31,6 +31,8 @@ public:
     void ClickToShare();
 
     static constexpr const char* kShareSubject = "Download Now!\nQuibrant!";
+    /// Where the platform copied the message instead of sharing it.
+    static constexpr const char* kCopiedText = "Link copied to the clipboard!";
     /// The share message for the two store links.
     static std::string shareText(const std::string& android, const std::string& ios);
 

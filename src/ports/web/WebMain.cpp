@@ -17,6 +17,7 @@
 #include "ports/web/WebAudio.hpp"
 #include "ports/web/WebHaptics.hpp"
 #include "ports/web/WebReview.hpp"
+#include "ports/web/WebShare.hpp"
 #include "scenes/App.hpp"
 
 // clang-format off
@@ -78,6 +79,7 @@ EMSCRIPTEN_KEEPALIVE void qb_start(float width, float height, float dpr) {
     s.openUrl = [](const std::string& url) { qb_js_open_url(url.c_str()); };
     s.ads = &qb::web::webAds();
     s.review = &qb::web::webReview();
+    s.share = &qb::web::webShare();
     char* origin = qb_js_origin();
     s.serverOrigin = origin;
     free(origin);
