@@ -34,7 +34,7 @@ opt=${QB_WEB_OPT:--O2}
 cxxflags=(-std=c++20 "$opt" "-DQB_APP_VERSION='\"$(head -n1 VERSION)\"'" -Wall -Wextra -Wno-deprecated-experimental-coroutine -Isrc "-I$obj/include"
     "${extra_flags[@]}")
 exports=_qb_start,_qb_frame,_qb_resize,_qb_visibility,_qb_invalidate,_qb_pointer,_qb_key,_qb_state,_qb_http_done
-exports+=,_qb_object_rect,_qb_scratch,_malloc,_free,_sbrk,_qb_ad_event,_qb_review_done
+exports+=,_qb_object_rect,_qb_scratch,_malloc,_free,_sbrk,_qb_ad_event,_qb_review_done,_qb_share_done
 exports+=,_qb_consent_answered,_qb_push_registered
 ldflags=("$opt" -sMODULARIZE=1 -sEXPORT_NAME=createQuibrant -sENVIRONMENT=web -sFILESYSTEM=0
     -sALLOW_MEMORY_GROWTH=0 -sINITIAL_MEMORY=16MB -sTOTAL_STACK=1MB -sDYNAMIC_EXECUTION=0

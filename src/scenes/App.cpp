@@ -18,11 +18,13 @@
 #include "services/PushNotificationHandler.hpp"
 #include "services/ReviewHandler.hpp"
 #include "services/ServerData.hpp"
+#include "shell/DataHandler.hpp"
 #include "shell/DeveloperKeys.hpp"
 #include "shell/GlobalScript.hpp"
 #include "shell/GuiHandler.hpp"
 #include "shell/HomeHandler.hpp"
 #include "shell/NotificationHandler.hpp"
+#include "shell/SoundHandler.hpp"
 #include "shell/VibrateManager.hpp"
 
 namespace quibrant {
@@ -34,6 +36,8 @@ namespace {
 // replaces it.
 void buildTutorialStandIn() {
     qb::createObject("VibrateManager")->addComponent<VibrateManager>();
+    scene_parts::dataHandler();
+    scene_parts::soundHandler(true);
     scene_parts::appServices();
     scene_parts::toast();
     scene_parts::privacyServices();
@@ -72,6 +76,8 @@ void resetProcessState() {
     ReviewHandler::inst = nullptr;
     ServerData::inst = nullptr;
     PushNotificationHandler::Instance = nullptr;
+    DataHandler::inst = nullptr;
+    SoundHandler::instance = nullptr;
     CoinVFXHandler::Instance = nullptr;
     DeveloperKeys::enabled = false;
 }

@@ -16,7 +16,10 @@
 #include "shell/GlobalScript.hpp"
 #include "shell/GuiHandler.hpp"
 #include "shell/NotificationHandler.hpp"
+#include "shell/SettingsHandler.hpp"
+#include "shell/SoundHandler.hpp"
 #include "shell/SplashHandler.hpp"
+#include "shell/ThemeItem.hpp"
 
 namespace quibrant::automation {
 namespace {
@@ -130,7 +133,69 @@ qb::OrderedJson gameOver(const GuiHandler* gui) {
             {"offer", offer}, {"score", g ? g->shownScore() : 0}, {"best", g ? g->shownBest() : 0}};
 }
 
+/// Every theme entry not destroyed, in hierarchy order.
+std::vector<ThemeItem*> themeItems() {
+    std::vector<ThemeItem*> out;
+    std::function<void(qb::GameObject&)> visit = [&](qb::GameObject& g) {
+        if (!g.alive() || g.destroyPending()) return;
+        for (auto& c : g.components())
+            if (auto* t = dynamic_cast<ThemeItem*>(c.get()); t && t->alive()) out.push_back(t);
+        for (auto& ch : g.children()) visit(*ch);
+    };
+    for (auto& r : qb::Engine::get().roots()) visit(*r);
+    return out;
+}
+
+qb::OrderedJson theme() {
+    qb::OrderedJson items = qb::OrderedJson::array();
+    for (const ThemeItem* t : themeItems())
+        items.push_back(qb::OrderedJson{{"index", t->myIndex},
+                                        {"unlocked", t->unlocked()},
+                                        {"lockShown", t->lockObj && t->lockObj->activeSelf()},
+                                        {"selectShown", t->selectObject && t->selectObject->activeSelf()},
+                                        {"price", t->unlockAmount},
+                                        {"byVideo", t->unlockByVideo}});
+    return qb::OrderedJson{{"current", GlobalScript::currentTheme.get()}, {"items", std::move(items)}};
+}
+
+qb::OrderedJson settings() {
+    const SettingsHandler* h = qb::control_actions::findLive<SettingsHandler>();
+    auto on = [](const qb::Ref<qb::Toggle>& t) { return t && t->isOn(); };
+    qb::OrderedJson toggles = nullptr;
+    if (h)
+        toggles = qb::OrderedJson{{"sound", on(h->soundToggle)},
+                                  {"music", on(h->musicToggle)},
+                                  {"vibration", on(h->vibrationToggle)}};
+    return qb::OrderedJson{{"sound", GlobalScript::getSound.get()},
+                           {"music", GlobalScript::getMusic.get()},
+                           {"vibration", GlobalScript::getVibration.get()},
+                           {"toggles", std::move(toggles)}};
+}
+
+qb::OrderedJson music() {
+    const SoundHandler* s = SoundHandler::instance.get();
+    if (!s) return nullptr;
+    return qb::OrderedJson{{"playing", s->playing()}, {"muted", s->muted()}};
+}
+
+qb::OrderedJson shared() {
+    qb::OrderedJson out = qb::OrderedJson::array();
+    for (const qb::traffic::SharedMessage& m : qb::traffic::takeShared())
+        out.push_back(qb::OrderedJson{{"subject", m.subject}, {"text", m.text}, {"url", m.url}});
+    return out;
+}
+
 }  // namespace
+
+bool callThemeItem(int32_t index) {
+    ThemeItem* pick = nullptr;
+    for (ThemeItem* t : themeItems())
+        if (t->myIndex == index && (!pick || (t->isActiveAndEnabled() && !pick->isActiveAndEnabled())))
+            pick = t;
+    if (!pick) return false;
+    pick->UnlockClick();
+    return true;
+}
 
 qb::OrderedJson snapshot() {
     qb::OrderedJson s;
@@ -175,6 +240,10 @@ qb::OrderedJson snapshot() {
     const CoinVFXHandler* burst = CoinVFXHandler::Instance.get();
     s["coinBurst"] = burst ? burst->activeCoins() : 0;
     s["splash"] = splash();
+    s["theme"] = theme();
+    s["settings"] = settings();
+    s["music"] = music();
+    s["shared"] = shared();
     s["consent"] = consent();
     s["timeScale"] = qb::Time::timeScale();
     return s;

@@ -33,14 +33,15 @@ void buildSplashScene() {
     // The app-wide components start here and survive every later load; the scenes that build them
     // again only add copies that remove themselves.
     qb::createObject("VibrateManager")->addComponent<VibrateManager>();
+    scene_parts::dataHandler();
+    scene_parts::soundHandler(false);  // the splash starts the music itself as it ends
     scene_parts::appServices();
     scene_parts::toast();
     scene_parts::privacyServices();
 
     qb::GameObject* bgRoot = ui::screenCanvas("Background", sv::kBackgroundOrder);
-    qb::GameObject* picture =
-            ui::rect(bgRoot, "BgImage", {4 * qb::kReferenceWidth, 4 * qb::kReferenceHeight});
-    qb::Image* bg = ui::image(picture, qb::Color::rgb(sv::kBackgroundColor));
+    // As large as the screen, so that the theme's picture fits it on any screen shape.
+    qb::Image* bg = ui::image(ui::fullScreen(bgRoot, "BgImage"), qb::Color::rgb(sv::kBackgroundColor));
 
     qb::GameObject* canvas = ui::screenCanvas("Splash", sv::kHudOrder);
     qb::Text* title = ui::label(canvas, "Title", spv::kTitle, spv::kTitleFontSize, {1000, 220}, {0.5f, 0.5f},

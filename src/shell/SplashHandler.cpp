@@ -1,10 +1,14 @@
 #include "shell/SplashHandler.hpp"
 
+#include <cassert>
+
 #include "platform/Engine.hpp"
 #include "platform/Log.hpp"
 #include "platform/Time.hpp"
 #include "services/AdManager.hpp"
+#include "shell/DataHandler.hpp"
 #include "shell/GlobalScript.hpp"
+#include "shell/SoundHandler.hpp"
 
 namespace quibrant {
 
@@ -19,9 +23,10 @@ bool forcedUpdateShown() {
 }  // namespace
 
 void SplashHandler::start() {
-    const int theme = GlobalScript::currentTheme;
-    if (qb::Image* bg = bgImage.get(); bg && theme >= 0 && theme < static_cast<int>(themeBackgrounds.size()))
-        bg->sprite = themeBackgrounds[static_cast<size_t>(theme)];
+    assert(DataHandler::inst && AdManager::instance && SoundHandler::instance &&
+           "the splash scene builds DataHandler, AdManager and SoundHandler before its SplashHandler");
+    assert(bgImage && Slider && loadingText && "SplashHandler needs its background, bar and text");
+    DataHandler::inst->applyBackground(*bgImage);
     startRoutine(loadingRoutine());
 }
 
@@ -31,7 +36,7 @@ void SplashHandler::fixedUpdate() {
     if (qb::Image* bar = Slider.get()) bar->fillAmount = time / kLoadSeconds;
     if (time > kLoadSeconds && !isLoad) {
         qb::debug::log("Load");
-        if (ManageBgAu) ManageBgAu(GlobalScript::getMusic);
+        if (SoundHandler* sound = SoundHandler::instance.get()) sound->ManageBgAu(GlobalScript::getMusic);
         isLoad = true;
         qb::Engine::get().loadSceneAsync(GlobalScript::getTutorial ? "NewGame" : "Tutorial");
     }

@@ -9,9 +9,11 @@
 #include "ports/headless/HeadlessApp.hpp"
 #include "services/AdManager.hpp"
 #include "services/PushNotificationHandler.hpp"
+#include "shell/DataHandler.hpp"
 #include "shell/GlobalScript.hpp"
 #include "shell/GuiHandler.hpp"
 #include "shell/NotificationHandler.hpp"
+#include "shell/SoundHandler.hpp"
 #include "shell/SplashHandler.hpp"
 #include "shell/VibrateManager.hpp"
 
@@ -96,12 +98,23 @@ TEST_F(Splash, FirstLaunchOpensTheTutorialAndLaterOnesTheStartScreen) {
 TEST_F(Splash, TheMusicStartsAsTheSplashEndsWhenItsSwitchIsOn) {
     for (int music : {1, 0}) {
         boot({{"Tutorial", 1}, {"Music", music}});
-        std::vector<bool> calls;
-        handler()->ManageBgAu = [&calls](bool on) { calls.push_back(on); };
+        const SoundHandler* sound = SoundHandler::instance.get();
+        ASSERT_NE(sound, nullptr);
         seconds(4.9);
-        EXPECT_TRUE(calls.empty());
+        EXPECT_FALSE(sound->playing());
         seconds(0.3);
-        EXPECT_EQ(calls, std::vector<bool>{music == 1});
+        EXPECT_EQ(SoundHandler::instance.get(), sound);
+        EXPECT_EQ(sound->playing(), music == 1);
+    }
+}
+
+TEST_F(Splash, ShowsTheCurrentThemesBackground) {
+    for (int theme : {0, 2}) {
+        boot({{"Theme", theme}});
+        const DataHandler* data = DataHandler::inst.get();
+        ASSERT_NE(data, nullptr);
+        ASSERT_GT(data->themeCount(), 2);
+        EXPECT_EQ(handler()->bgImage->sprite, data->allBgSprites[static_cast<size_t>(theme)]);
     }
 }
 
@@ -125,13 +138,17 @@ TEST_F(Splash, TheAppWideComponentsSurviveTheLoadAndTheSceneCopiesRemoveThemselv
     VibrateManager* vibrate = VibrateManager::Instance.get();
     NotificationHandler* toast = NotificationHandler::Instance.get();
     PushNotificationHandler* push = PushNotificationHandler::Instance.get();
-    ASSERT_TRUE(ads && vibrate && toast && push);
+    DataHandler* data = DataHandler::inst.get();
+    SoundHandler* sound = SoundHandler::instance.get();
+    ASSERT_TRUE(ads && vibrate && toast && push && data && sound);
     seconds(5.5);
     ASSERT_EQ(scene(), "NewGame");
     EXPECT_EQ(AdManager::instance.get(), ads);
     EXPECT_EQ(VibrateManager::Instance.get(), vibrate);
     EXPECT_EQ(NotificationHandler::Instance.get(), toast);
     EXPECT_EQ(PushNotificationHandler::Instance.get(), push);
+    EXPECT_EQ(DataHandler::inst.get(), data);
+    EXPECT_EQ(SoundHandler::instance.get(), sound);
     EXPECT_TRUE(ads->owner()->alive() && push->owner()->alive());
     int adManagers = 0;
     for (auto& root : qb::Engine::get().roots())

@@ -1,5 +1,6 @@
 #include "ports/headless/FakeScript.hpp"
 
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -150,7 +151,20 @@ std::function<void(FakeServices&)> setter(const std::string& service, const Json
         std::string id = set.at("userId").get<std::string>();
         return [id](FakeServices& f) { f.push.user = id; };
     }
-    bad("unknown service: " + service + " (ads, review, consent, push)");
+    if (service == "share") {
+        onlyKeys(set, {"result", "app"}, "the share settings");
+        auto text = [&](const char* key) -> std::optional<std::string> {
+            if (!set.contains(key)) return std::nullopt;
+            if (!set.at(key).is_string()) bad(std::string("\"") + key + "\" must be a string");
+            return set.at(key).get<std::string>();
+        };
+        const std::optional<std::string> result = text("result"), app = text("app");
+        return [=](FakeServices& f) {
+            if (result) f.share.result = *result;
+            if (app) f.share.app = *app;
+        };
+    }
+    bad("unknown service: " + service + " (ads, review, consent, push, share)");
 }
 
 std::function<void(FakeServices&)> bootSetUp(const Json& boot) {

@@ -19,6 +19,7 @@
 #include "ports/web/WebHaptics.hpp"
 #include "ports/web/WebPush.hpp"
 #include "ports/web/WebReview.hpp"
+#include "ports/web/WebShare.hpp"
 #include "scenes/App.hpp"
 
 // clang-format off
@@ -90,6 +91,7 @@ EMSCRIPTEN_KEEPALIVE void qb_start(float width, float height, float dpr) {
     s.review = &qb::web::webReview();
     s.consent = &qb::web::webConsent();
     s.push = &qb::web::webPush();
+    s.share = &qb::web::webShare();
     char* origin = qb_js_origin();
     s.serverOrigin = origin;
     free(origin);

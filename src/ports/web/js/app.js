@@ -37,6 +37,7 @@ function boot() {
         review: reviewDialog(() => module),
         consent: consentDialog(() => module),
         push: pushService(() => module),
+        share: shareSheet(() => module),
     };
     const wasmName = bootScript.dataset.wasm;
     createQuibrant({
@@ -103,6 +104,8 @@ function boot() {
                 return rect;
             },
             ready: firstFrame,
+            // For tests: what the page's audio does (context state, looping voices sounding or muted).
+            audio: () => audio.report(),
         };
         startLoop();
     });
