@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/ControlActions.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Log.hpp"
 #include "ports/headless/HeadlessApp.hpp"
@@ -161,6 +162,34 @@ TEST_F(Privacy, PushLogsAnEmptyIdentifierOnAFirstRunAndTheKeptOneLater) {
     EXPECT_EQ(PushNotificationHandler::Instance.get(), first);
     EXPECT_EQ(app.fakes.push.initializedWith.size(), 1u);
     EXPECT_TRUE(lines(qb::LogLevel::Error, "HousePush").empty());
+}
+
+}  // namespace
+}  // namespace quibrant::testing
+
+namespace quibrant::testing {
+namespace {
+
+TEST(PrivacyAcrossScenes, AFormStillUnansweredWhenTheSplashEndsIsAnsweredOnceForBothScenes) {
+    qb::headless::HeadlessApp app;
+    qb::headless::HeadlessApp::BootOptions o;
+    o.prefs = {{"Tutorial", 1}};
+    o.setUpFakes = [](Fakes& f) { f.consent.required = true; };
+    ASSERT_TRUE(app.boot(o));
+    app.frames(10);
+    ASSERT_TRUE(app.fakes.consent.formOnScreen());
+    app.frames(6 * 60);
+    ASSERT_EQ(qb::Engine::get().activeSceneName(), "NewGame");
+    const ConsentManager* game = qb::control_actions::findLive<ConsentManager>();
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(game->formShown());
+
+    ASSERT_TRUE(app.fakes.consent.answer(true));
+    app.frames(5);
+    EXPECT_FALSE(app.fakes.consent.formOnScreen());
+    EXPECT_FALSE(game->formShown());
+    EXPECT_FALSE(app.fakes.consent.answer(false));  // nothing left to answer
+    EXPECT_EQ(app.store.getString(qb::headless::FakeConsent::kAnswerKey), "accepted");
 }
 
 }  // namespace

@@ -62,6 +62,23 @@ describe("splash", () => {
             "the start screen", 15000);
         assert.equal(home.consent.shown, false);
         assert.equal(await page.locator("[data-dialog=consent]").count(), 0, "no dialog at a later launch");
+        assert.equal(await page.evaluate(() => Notification.permission), "default", "no permission was asked");
+        assert.deepEqual(page.errors, []);
+        await context.close();
+    });
+
+    test("a consent question still open when the splash ends stays one dialog, answered once", async () => {
+        const context = await newContext(browser);
+        const page = await openGame(context, "", SPLASH);
+        await page.waitForSelector("[data-dialog=consent]", { timeout: 10000 });
+        const next = await waitForState(page, (s) => s.scene === "Tutorial" && s.consent.shown, "the next scene's form",
+            15000);
+        assert.equal(next.consent.formLoaded, true);
+        assert.equal(await page.locator("[data-dialog=consent]").count(), 1, "one dialog, not one per scene");
+        await page.locator("[data-answer=accept]").tap();
+        await waitForState(page, (s) => !s.consent.shown, "the answer reaching the scene's form");
+        assert.equal(await page.locator("[data-dialog=consent]").count(), 0);
+        assert.equal(await stored(page, "ConsentAnswer"), "accepted");
         assert.deepEqual(page.errors, []);
         await context.close();
     });

@@ -9,7 +9,8 @@ import { openWithBoard } from "./lib/game.mjs";
 
 const KEYS = ["scene", "gameState", "shouldMove", "score", "best", "scoreText", "columns", "rows", "board", "chain",
     "wallet", "undoLeft", "active", "toast", "badges", "congratulation", "encouragement", "ads", "requests", "opened",
-    "gameOver", "coinBurst", "timeScale", "log", "sounds", "haptics"];
+    "gameOver", "coinBurst", "splash", "theme", "settings", "music", "shared", "consent", "timeScale", "log", "sounds",
+    "haptics"];
 
 describe("state()", () => {
     let browser;

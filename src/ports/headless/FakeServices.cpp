@@ -119,16 +119,16 @@ void FakeConsentForm::show(std::function<void(OptionalError)> dismissed) {
         return;
     }
     // On screen until the player answers.
-    owner_.pendingDismiss_ = std::move(dismissed);
+    owner_.pendingDismiss_.push_back(std::move(dismissed));
 }
 
 bool FakeConsent::answer(bool accept) {
-    if (!pendingDismiss_) return false;
-    auto dismissed = std::move(pendingDismiss_);
-    pendingDismiss_ = nullptr;
+    if (pendingDismiss_.empty()) return false;
     prefs().setString(kAnswerKey, accept ? "accepted" : "refused");
     currentStatus = Status::Obtained;
-    later(1, [dismissed = std::move(dismissed)] { dismissed(std::nullopt); });
+    for (auto& dismissed : pendingDismiss_)
+        later(1, [dismissed = std::move(dismissed)] { dismissed(std::nullopt); });
+    pendingDismiss_.clear();
     return true;
 }
 

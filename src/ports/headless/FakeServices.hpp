@@ -97,9 +97,10 @@ public:
     void loadForm(std::function<void(std::shared_ptr<ConsentForm>, OptionalError)> done) override;
     Status status() const override { return currentStatus; }
 
-    /// The player answers the form on screen (accept or refuse); false when no form is shown.
+    /// The player answers the form on screen (accept or refuse); false when no form is shown. A form
+    /// shown while another is up joins it: the player sees one form and answers once.
     bool answer(bool accept);
-    bool formOnScreen() const { return static_cast<bool>(pendingDismiss_); }
+    bool formOnScreen() const { return !pendingDismiss_.empty(); }
 
     bool required = false;  ///< what the server answers about this player
     OptionalError updateError, loadError, showError;
@@ -109,7 +110,7 @@ public:
 
 private:
     friend class FakeConsentForm;
-    std::function<void(OptionalError)> pendingDismiss_;
+    std::vector<std::function<void(OptionalError)>> pendingDismiss_;
 };
 
 /// The push SDK stand-in: initialising registers with the push service, whose identifier arrives a frame

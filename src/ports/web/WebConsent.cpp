@@ -8,7 +8,7 @@
 #include "platform/PrefStore.hpp"
 
 // clang-format off
-EM_JS(void, qb_js_consent_show, (int id), { Module.qbWeb.consent.show(id); });
+EM_JS(void, qb_js_consent_show, (), { Module.qbWeb.consent.show(); });
 // clang-format on
 
 namespace qb::web {
@@ -64,23 +64,21 @@ void WebConsent::loadForm(std::function<void(std::shared_ptr<ConsentForm>, Optio
 }
 
 void WebConsent::showDialog(std::function<void(OptionalError)> dismissed) {
-    const int id = nextId_++;
-    pending_[id] = std::move(dismissed);
-    qb_js_consent_show(id);
+    waiting_.push_back(std::move(dismissed));
+    if (waiting_.size() == 1) qb_js_consent_show();
 }
 
-void WebConsent::answered(int id, bool accepted) {
-    auto it = pending_.find(id);
-    if (it == pending_.end()) return;
-    auto dismissed = std::move(it->second);
-    pending_.erase(it);
+void WebConsent::answered(bool accepted) {
+    if (waiting_.empty()) return;
     prefs().setString(kAnswerKey, accepted ? "accepted" : "refused");
     status_ = Status::Obtained;
-    main_thread::post([dismissed = std::move(dismissed)] { dismissed(std::nullopt); });
+    for (auto& dismissed : waiting_)
+        main_thread::post([dismissed = std::move(dismissed)] { dismissed(std::nullopt); });
+    waiting_.clear();
 }
 
 }  // namespace qb::web
 
-extern "C" EMSCRIPTEN_KEEPALIVE void qb_consent_answered(int id, int accepted) {
-    qb::web::webConsent().answered(id, accepted != 0);
+extern "C" EMSCRIPTEN_KEEPALIVE void qb_consent_answered(int accepted) {
+    qb::web::webConsent().answered(accepted != 0);
 }

@@ -3,7 +3,7 @@
 // (GET /api/consent); the form is the page's own dialog, with Accept and Refuse side by side at the
 // same size. The answer is kept in the store, so consent is no longer required at later launches.
 #include <functional>
-#include <map>
+#include <vector>
 
 #include "platform/Services.hpp"
 
@@ -18,16 +18,16 @@ public:
     void loadForm(std::function<void(std::shared_ptr<ConsentForm>, OptionalError)> done) override;
     Status status() const override { return status_; }
 
-    /// Shows the dialog; `dismissed` runs once the player has answered.
+    /// Shows the dialog; `dismissed` runs once the player has answered. A form shown while the dialog
+    /// is up (the next scene's, when the splash ends first) waits for the same answer: one dialog only.
     void showDialog(std::function<void(OptionalError)> dismissed);
     /// Called by the page when the player taps Accept (true) or Refuse (false).
-    void answered(int id, bool accepted);
+    void answered(bool accepted);
 
 private:
     Status status_ = Status::Unknown;
     bool formAvailable_ = false;
-    int nextId_ = 1;
-    std::map<int, std::function<void(OptionalError)>> pending_;
+    std::vector<std::function<void(OptionalError)>> waiting_;
 };
 
 WebConsent& webConsent();

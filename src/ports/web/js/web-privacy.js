@@ -26,7 +26,7 @@ function installPrivacyStyle() {
 
 function consentDialog(getModule) {
     return {
-        show: (id) => {
+        show: () => {
             installPrivacyStyle();
             const layer = el("div", "qb-consent-layer");
             layer.setAttribute("role", "dialog");
@@ -45,7 +45,7 @@ function consentDialog(getModule) {
             const row = el("div", "qb-consent-row");
             const answer = (accepted) => {
                 layer.remove();
-                getModule()._qb_consent_answered(id, accepted ? 1 : 0);
+                getModule()._qb_consent_answered(accepted ? 1 : 0);
             };
             const accept = el("button", "", "Accept");
             accept.dataset.answer = "accept";
