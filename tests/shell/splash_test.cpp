@@ -10,9 +10,11 @@
 #include "services/AdManager.hpp"
 #include "services/PushNotificationHandler.hpp"
 #include "shell/DataHandler.hpp"
+#include "shell/End.hpp"
 #include "shell/GlobalScript.hpp"
 #include "shell/GuiHandler.hpp"
 #include "shell/NotificationHandler.hpp"
+#include "shell/Play.hpp"
 #include "shell/SoundHandler.hpp"
 #include "shell/SplashHandler.hpp"
 #include "shell/VibrateManager.hpp"
@@ -159,6 +161,27 @@ TEST_F(Splash, TheAppWideComponentsSurviveTheLoadAndTheSceneCopiesRemoveThemselv
     NotificationHandler::Instance->ShowNotification("still here");
     seconds(0.5);
     EXPECT_EQ(NotificationHandler::Instance->phase(), std::string("showing"));
+}
+
+}  // namespace
+}  // namespace quibrant::testing
+
+namespace quibrant::testing {
+namespace {
+
+TEST_F(Splash, PlayAndEndLoadTheScenesAtListPositionsOneAndTwo) {
+    struct Case {
+        std::function<void(qb::GameObject&)> press;
+        const char* scene;
+    };
+    const Case cases[] = {{[](qb::GameObject& g) { g.addComponent<Play>()->StartGame(); }, "NewGame"},
+                          {[](qb::GameObject& g) { g.addComponent<End>()->EndGame(); }, "Tutorial"}};
+    for (const Case& c : cases) {
+        boot();
+        c.press(*qb::createObject("Button"));
+        app.frame();
+        EXPECT_EQ(scene(), c.scene);
+    }
 }
 
 }  // namespace

@@ -69,8 +69,8 @@ function consentDialog(getModule) {
 
 function pushService(getModule) {
     return {
-        register: (appId) => {
-            postJson("/api/push/register", { service: "house-push", token: String(appId) })
+        register: () => {
+            postJson("/api/push/register", { service: "house-push" })
                 .then((r) => (r.ok ? r.json() : null))
                 .then((body) => {
                     if (!body || typeof body.id !== "string") return;
