@@ -52,6 +52,7 @@ namespace {
 constexpr size_t kKept = 256;
 struct Lists {
     std::vector<std::string> requests, opened;
+    std::vector<SharedMessage> shared;
 };
 Lists& lists() {
     static Lists l;
@@ -66,6 +67,12 @@ void noteRequest(const std::string& url) { note(lists().requests, url); }
 void noteOpened(const std::string& url) { note(lists().opened, url); }
 std::vector<std::string> takeRequests() { return std::exchange(lists().requests, {}); }
 std::vector<std::string> takeOpened() { return std::exchange(lists().opened, {}); }
+void noteShared(const std::string& subject, const std::string& text, const std::string& url) {
+    std::vector<SharedMessage>& list = lists().shared;
+    if (list.size() >= kKept) list.erase(list.begin());
+    list.push_back({subject, text, url});
+}
+std::vector<SharedMessage> takeShared() { return std::exchange(lists().shared, {}); }
 void reset() { lists() = Lists{}; }
 }  // namespace traffic
 

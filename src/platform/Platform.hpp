@@ -53,12 +53,19 @@ std::string version();
 void openURL(const std::string& url);
 }  // namespace application
 
-/// What the app asked of the outside world, kept for the automation snapshot (the newest 256 of each).
+/// What the app asked of the outside world (requests, opened addresses, shared messages), kept for the
+/// automation snapshot (the newest 256 of each).
 namespace traffic {
 void noteRequest(const std::string& url);
 void noteOpened(const std::string& url);
 std::vector<std::string> takeRequests();
 std::vector<std::string> takeOpened();
+/// A message the app handed to the share sheet.
+struct SharedMessage {
+    std::string subject, text, url;
+};
+void noteShared(const std::string& subject, const std::string& text, const std::string& url);
+std::vector<SharedMessage> takeShared();
 void reset();
 }  // namespace traffic
 

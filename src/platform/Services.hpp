@@ -20,6 +20,8 @@ public:
 class ShareSheet {
 public:
     virtual ~ShareSheet() = default;
+    /// The result's name when the platform had no share sheet and copied the text instead.
+    static constexpr const char* kCopied = "Copied";
     /// `done` receives the result's name and the chosen app's name.
     virtual void share(const std::string& subject, const std::string& text, const std::string& url,
                        std::function<void(const std::string& result, const std::string& app)> done) = 0;

@@ -3,29 +3,51 @@
 #include "board/ColorHandler.hpp"
 #include "board/GameData.hpp"
 #include "board/GameMaster.hpp"
+#include "platform/ControlActions.hpp"
 #include "platform/Engine.hpp"
 #include "rewards/CoinChange.hpp"
 #include "rewards/CoinVFXHandler.hpp"
 #include "scenes/ControlActionList.hpp"
 #include "scenes/NewGameScene.hpp"
 #include "scenes/TutorialScene.hpp"
+#include "scenes/PrivacyServices.hpp"
+#include "scenes/SceneParts.hpp"
+#include "scenes/SplashScene.hpp"
+#include "scenes/UiKit.hpp"
 #include "services/AdManager.hpp"
+#include "services/ConsentManager.hpp"
+#include "services/PushNotificationHandler.hpp"
 #include "services/ReviewHandler.hpp"
 #include "services/ServerData.hpp"
+#include "shell/DataHandler.hpp"
 #include "shell/DeveloperKeys.hpp"
 #include "shell/GlobalScript.hpp"
 #include "shell/GuiHandler.hpp"
 #include "shell/HomeHandler.hpp"
 #include "shell/NotificationHandler.hpp"
+#include "shell/SoundHandler.hpp"
 #include "shell/VibrateManager.hpp"
 
 namespace quibrant {
 
+namespace {
+
+void registerConsentAction() {
+    namespace ca = qb::control_actions;
+    ca::add<ConsentManager>("ConsentManager", "ShowConsentFromForCorrection",
+                            &ConsentManager::ShowConsentFromForCorrection);
+}
+
+}  // namespace
+
 void registerApp() {
-    // The splash scene joins at the head of the list once it exists.
-    qb::Engine::get().registerScene("NewGame", &buildNewGameScene);
-    qb::Engine::get().registerScene("Tutorial", [] { buildTutorialScene(); });
+    // List order matters: the splash opens the app, Play loads position 1 and End position 2.
+    qb::Engine& engine = qb::Engine::get();
+    engine.registerScene("Splash", &buildSplashScene);
+    engine.registerScene("NewGame", &buildNewGameScene);
+    engine.registerScene("Tutorial", [] { buildTutorialScene(); });
     registerControlActions();
+    registerConsentAction();
 }
 
 void resetProcessState() {
@@ -42,6 +64,9 @@ void resetProcessState() {
     AdManager::instance = nullptr;
     ReviewHandler::inst = nullptr;
     ServerData::inst = nullptr;
+    PushNotificationHandler::Instance = nullptr;
+    DataHandler::inst = nullptr;
+    SoundHandler::instance = nullptr;
     CoinVFXHandler::Instance = nullptr;
     DeveloperKeys::enabled = false;
 }

@@ -1,5 +1,7 @@
 #include "scenes/Automation.hpp"
 
+#include <cmath>
+
 #include "board/DublicateBlockHandler.hpp"
 #include "board/GameMaster.hpp"
 #include "platform/ControlActions.hpp"
@@ -12,10 +14,15 @@
 #include "rewards/CoinVFXHandler.hpp"
 #include "rewards/GameOver.hpp"
 #include "services/AdManager.hpp"
+#include "services/ConsentManager.hpp"
 #include "shell/GlobalScript.hpp"
 #include "shell/GuiHandler.hpp"
 #include "shell/NotificationHandler.hpp"
 #include "tutorial/TutorialGameMaster.hpp"
+#include "shell/SettingsHandler.hpp"
+#include "shell/SoundHandler.hpp"
+#include "shell/SplashHandler.hpp"
+#include "shell/ThemeItem.hpp"
 
 namespace quibrant::automation {
 namespace {
@@ -32,6 +39,22 @@ const char* stateName(GameState s) {
             break;
     }
     return "none";
+}
+
+/// The splash screen's bar, text and whether the next scene is on its way; null outside the splash.
+qb::OrderedJson splash() {
+    const SplashHandler* h = qb::control_actions::findLive<SplashHandler>();
+    if (!h) return nullptr;
+    const qb::Image* bar = h->Slider.get();
+    const qb::Text* text = h->loadingText.get();
+    return qb::OrderedJson{{"fill", bar ? std::round(bar->fillAmount * 1000) / 1000 : 0.0},
+                           {"text", text ? text->text : ""},
+                           {"loading", h->loading()}};
+}
+
+qb::OrderedJson consent() {
+    const ConsentManager* c = qb::control_actions::findLive<ConsentManager>();
+    return qb::OrderedJson{{"formLoaded", c && c->_consentForm != nullptr}, {"shown", c && c->formShown()}};
 }
 
 bool isActive(const qb::GameObject* g) { return g && g->alive() && g->activeInHierarchy(); }
@@ -157,7 +180,69 @@ qb::OrderedJson gameOver(const GuiHandler* gui) {
             {"offer", offer}, {"score", g ? g->shownScore() : 0}, {"best", g ? g->shownBest() : 0}};
 }
 
+/// Every theme entry not destroyed, in hierarchy order.
+std::vector<ThemeItem*> themeItems() {
+    std::vector<ThemeItem*> out;
+    std::function<void(qb::GameObject&)> visit = [&](qb::GameObject& g) {
+        if (!g.alive() || g.destroyPending()) return;
+        for (auto& c : g.components())
+            if (auto* t = dynamic_cast<ThemeItem*>(c.get()); t && t->alive()) out.push_back(t);
+        for (auto& ch : g.children()) visit(*ch);
+    };
+    for (auto& r : qb::Engine::get().roots()) visit(*r);
+    return out;
+}
+
+qb::OrderedJson theme() {
+    qb::OrderedJson items = qb::OrderedJson::array();
+    for (const ThemeItem* t : themeItems())
+        items.push_back(qb::OrderedJson{{"index", t->myIndex},
+                                        {"unlocked", t->unlocked()},
+                                        {"lockShown", t->lockObj && t->lockObj->activeSelf()},
+                                        {"selectShown", t->selectObject && t->selectObject->activeSelf()},
+                                        {"price", t->unlockAmount},
+                                        {"byVideo", t->unlockByVideo}});
+    return qb::OrderedJson{{"current", GlobalScript::currentTheme.get()}, {"items", std::move(items)}};
+}
+
+qb::OrderedJson settings() {
+    const SettingsHandler* h = qb::control_actions::findLive<SettingsHandler>();
+    auto on = [](const qb::Ref<qb::Toggle>& t) { return t && t->isOn(); };
+    qb::OrderedJson toggles = nullptr;
+    if (h)
+        toggles = qb::OrderedJson{{"sound", on(h->soundToggle)},
+                                  {"music", on(h->musicToggle)},
+                                  {"vibration", on(h->vibrationToggle)}};
+    return qb::OrderedJson{{"sound", GlobalScript::getSound.get()},
+                           {"music", GlobalScript::getMusic.get()},
+                           {"vibration", GlobalScript::getVibration.get()},
+                           {"toggles", std::move(toggles)}};
+}
+
+qb::OrderedJson music() {
+    const SoundHandler* s = SoundHandler::instance.get();
+    if (!s) return nullptr;
+    return qb::OrderedJson{{"playing", s->playing()}, {"muted", s->muted()}};
+}
+
+qb::OrderedJson shared() {
+    qb::OrderedJson out = qb::OrderedJson::array();
+    for (const qb::traffic::SharedMessage& m : qb::traffic::takeShared())
+        out.push_back(qb::OrderedJson{{"subject", m.subject}, {"text", m.text}, {"url", m.url}});
+    return out;
+}
+
 }  // namespace
+
+bool callThemeItem(int32_t index) {
+    ThemeItem* pick = nullptr;
+    for (ThemeItem* t : themeItems())
+        if (t->myIndex == index && (!pick || (t->isActiveAndEnabled() && !pick->isActiveAndEnabled())))
+            pick = t;
+    if (!pick) return false;
+    pick->UnlockClick();
+    return true;
+}
 
 qb::OrderedJson snapshot() {
     qb::OrderedJson s;
@@ -202,7 +287,13 @@ qb::OrderedJson snapshot() {
     s["gameOver"] = gameOver(gui);
     const CoinVFXHandler* burst = CoinVFXHandler::Instance.get();
     s["coinBurst"] = burst ? burst->activeCoins() : 0;
+    s["splash"] = splash();
+    s["theme"] = theme();
+    s["settings"] = settings();
+    s["music"] = music();
+    s["shared"] = shared();
     s["tutorial"] = tutorialState();
+    s["consent"] = consent();
     s["timeScale"] = qb::Time::timeScale();
     return s;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The game's automation surface, shared by the headless driver and the web page: a snapshot of what a
 // player sees and where the board's blocks are. Reading it changes nothing in the game.
+#include <cstdint>
+
 #include "platform/Json.hpp"
 #include "platform/Math.hpp"
 
@@ -16,5 +18,8 @@ bool cellPosition(int column, int row, qb::Vec3& out);
 /// World position of a block by index: the current tutorial step's blocks in child order, else the
 /// board's blocks by board index; false when there is no such block.
 bool blockPosition(int index, qb::Vec3& out);
+
+/// Presses the theme entry whose `myIndex` is `index` (UnlockClick); false when there is none.
+bool callThemeItem(int32_t index);
 
 }  // namespace quibrant::automation

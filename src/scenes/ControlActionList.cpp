@@ -12,6 +12,10 @@
 #include "shell/HomeHandler.hpp"
 #include "shell/NotificationHandler.hpp"
 #include "shell/PopUpHandler.hpp"
+#include "shell/SettingsHandler.hpp"
+#include "shell/SoundHandler.hpp"
+#include "shell/ThemeHandler.hpp"
+#include "shell/ThemeItem.hpp"
 #include "shell/UIRibbonLight.hpp"
 #include "tutorial/TutorialGameMaster.hpp"
 
@@ -69,6 +73,19 @@ void registerControlActions() {
     ca::add<AdManager>("AdManager", "FetchAdConfig", &AdManager::FetchAdConfig);
     ca::add<AdManager>("AdManager", "ForceUpdateButtonClick", &AdManager::ForceUpdateButtonClick);
     ca::add<ServerData>("ServerData", "sendAppReqest", &ServerData::sendAppReqest);
+    // The theme list's entries (the driver's "item" picks the entry by its theme) and the switcher.
+    ca::add<ThemeItem>("ThemeItem", "UnlockClick", &ThemeItem::UnlockClick);
+    ca::add<ThemeHandler>("ThemeHandler", "ClickToChangeTheme", &ThemeHandler::ClickToChangeTheme);
+    // The settings pop-up; the switches take the new state as their "arg".
+    ca::add<SettingsHandler>("SettingsHandler", "OnValueChangeSound", &SettingsHandler::OnValueChangeSound);
+    ca::add<SettingsHandler>("SettingsHandler", "OnValueChangeMusic", &SettingsHandler::OnValueChangeMusic);
+    ca::add<SettingsHandler>("SettingsHandler", "OnValueChangeVibration",
+                             &SettingsHandler::OnValueChangeVibration);
+    ca::add<SettingsHandler>("SettingsHandler", "ClickToSoundOnOff", &SettingsHandler::ClickToSoundOnOff);
+    ca::add<SettingsHandler>("SettingsHandler", "ClickToRate", &SettingsHandler::ClickToRate);
+    ca::add<SettingsHandler>("SettingsHandler", "OnClickPrivacy", &SettingsHandler::OnClickPrivacy);
+    ca::add<SettingsHandler>("SettingsHandler", "ClickToShare", &SettingsHandler::ClickToShare);
+    ca::add<SoundHandler>("SoundHandler", "ManageBgAu", &SoundHandler::ManageBgAu);
 }
 
 }  // namespace quibrant

@@ -6,6 +6,7 @@
 #include "platform/Audio.hpp"
 #include "platform/Engine.hpp"
 #include "scenes/FitBoard.hpp"
+#include "scenes/PrivacyServices.hpp"
 #include "scenes/SceneParts.hpp"
 #include "scenes/SceneValues.hpp"
 #include "scenes/UiKit.hpp"
@@ -29,8 +30,8 @@ ColorHandler* colorTable() {
 
 qb::Image* background() {
     qb::GameObject* root = ui::screenCanvas("Background", sv::kBackgroundOrder);
-    qb::GameObject* picture = ui::rect(root, "BgImage", {4 * qb::kReferenceWidth, 4 * qb::kReferenceHeight});
-    return ui::image(picture, qb::Color::rgb(sv::kBackgroundColor));
+    // As large as the screen, so that the theme's picture fits it on any screen shape.
+    return ui::image(ui::fullScreen(root, "BgImage"), qb::Color::rgb(sv::kBackgroundColor));
 }
 
 void placeBoard(GameMaster& gm) {
@@ -60,8 +61,11 @@ void sounds(GameMaster& gm) {
 void buildNewGameScene() {
     // App-wide; a second copy arriving with a reload removes itself.
     qb::createObject("VibrateManager")->addComponent<VibrateManager>();
+    scene_parts::dataHandler();
+    scene_parts::soundHandler(true);  // the music starts here when the game is the first scene
     scene_parts::appServices();
     scene_parts::toast();
+    scene_parts::privacyServices();
     ColorHandler* colors = colorTable();
 
     qb::GameObject* templates = qb::createObject("Templates");
@@ -96,6 +100,12 @@ void buildNewGameScene() {
     scene_parts::gameScreens(*gui, *home, *gm, restartConfirm);
     const scene_parts::Rewards rewards = scene_parts::rewards(*gui, *home, *gm, templates, board);
     scene_parts::startScreenDecorations(gui->StartScreen.get());
+    scene_parts::themeHandler();
+    scene_parts::themeColors(guiRoot, bg);
+    scene_parts::themeColors(restartConfirm->parent());
+    auto* clicks = guiRoot->addComponent<qb::AudioSource>();
+    scene_parts::clickSounds(guiRoot, clicks);
+    scene_parts::clickSounds(restartConfirm->parent(), clicks);
 
     sounds(*gm);
     placeBoard(*gm);

@@ -136,14 +136,8 @@ qb::GameObject* popUps(GuiHandler& gui, GameMaster& gm) {
     gui.restartAssurenceScreen = restart.handler;
 
     gui.GameOverScreen = gameOverScreen(root);
-    // The settings and the theme list come with their own content; until then each has its title and
-    // the way out. The add-coin pop-up's content is built with the rewards.
-    gui.settingPopUp = dialog(root, "SettingPopUp", "SETTINGS", "",
-                              {{"CLOSE", ui::bind(&gui, &GuiHandler::SettingCloseClick), true}})
-                               .handler;
-    gui.themePopUp = dialog(root, "ThemePopUp", "THEMES", "",
-                            {{"CLOSE", ui::bind(&gui, &GuiHandler::ThemeCloseClick), true}})
-                             .handler;
+    gui.settingPopUp = settingsPopUp(root, gui);
+    gui.themePopUp = themePopUp(root, gui);
     gui.addCoinPopUp = ui::popUp(root, "AddCoinPopUp", sv::kAddCoinPanelSize).handler;
     return restart.root;
 }

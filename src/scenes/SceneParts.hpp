@@ -49,4 +49,24 @@ void appServices();
 /// The toast panel under its own screen canvas, anchored at the top centre; app-wide.
 void toast();
 
+/// The app-wide themes (DataHandler): one background picture and one colour set per theme. Build it
+/// before anything that shows the theme.
+void dataHandler();
+/// The theme pop-up: one entry per theme, with its lock, price and selection, and the way out.
+PopUpHandler* themePopUp(qb::GameObject* root, GuiHandler& gui);
+/// The game scene's theme switcher.
+void themeHandler();
+/// Lets the screens below `root` take the current theme: images in the scene's background colour show
+/// the theme's picture, panels and buttons in the scene's colours take the theme's. `background`, when
+/// given, shows the theme's picture too.
+void themeColors(qb::GameObject* root, qb::Image* background = nullptr);
+
+/// The settings pop-up: the three switches, rate, privacy, share and the way out.
+PopUpHandler* settingsPopUp(qb::GameObject* root, GuiHandler& gui);
+/// The app-wide music player; `playOnStart` for a scene that may be the first and is not the splash
+/// (the splash starts the music itself when it ends).
+void soundHandler(bool playOnStart);
+/// A click sound on every button below `root`, played on `source`.
+void clickSounds(qb::GameObject* root, qb::AudioSource* source);
+
 }  // namespace quibrant::scene_parts

@@ -10,6 +10,7 @@
 #include "platform/Audio.hpp"
 #include "platform/Engine.hpp"
 #include "platform/LineRenderer.hpp"
+#include "scenes/PrivacyServices.hpp"
 #include "scenes/SceneParts.hpp"
 #include "scenes/SceneValues.hpp"
 #include "scenes/TutorialHand.hpp"
@@ -53,8 +54,7 @@ ColorHandler* colorTable() {
 // The same background as the game scene's.
 qb::Image* background() {
     qb::GameObject* root = ui::screenCanvas("Background", sv::kBackgroundOrder);
-    qb::GameObject* picture = ui::rect(root, "BgImage", {4 * qb::kReferenceWidth, 4 * qb::kReferenceHeight});
-    return ui::image(picture, qb::Color::rgb(sv::kBackgroundColor));
+    return ui::image(ui::fullScreen(root, "BgImage"), qb::Color::rgb(sv::kBackgroundColor));
 }
 
 qb::GameObject* hand(qb::GameObject* board) {
@@ -124,8 +124,14 @@ void screenLayer(TutorialGameMaster& tm) {
 void buildTutorialScene() { buildTutorialScene(tv::steps()); }
 
 void buildTutorialScene(const std::vector<tv::TutorialStep>& steps) {
-    // App-wide; a second copy arriving with a later scene removes itself.
+    // App-wide; a second copy arriving with a later scene removes itself. The tutorial can be the
+    // first scene (a driver boot, the page's ?scene=), so it carries what it needs of them.
     qb::createObject("VibrateManager")->addComponent<VibrateManager>();
+    scene_parts::dataHandler();
+    scene_parts::soundHandler(true);
+    scene_parts::appServices();
+    scene_parts::toast();
+    scene_parts::privacyServices();
     colorTable();
 
     qb::GameObject* templates = qb::createObject("Templates");

@@ -3,6 +3,7 @@
 #include "board/GameMaster.hpp"
 #include "rewards/CoinVFXHandler.hpp"
 #include "services/AdManager.hpp"
+#include "shell/DataHandler.hpp"
 #include "shell/GlobalScript.hpp"
 
 namespace quibrant {
@@ -16,9 +17,12 @@ void close(const qb::Ref<PopUpHandler>& p) {
 }
 }  // namespace
 
-// The themed background is applied by the themes' picture list once it exists; until then bgImage
-// keeps the picture the scene gave it.
 void GuiHandler::awake() { instance = this; }
+
+void GuiHandler::start() {
+    const DataHandler* data = DataHandler::inst.get();
+    if (data && bgImage) data->applyBackground(*bgImage);
+}
 
 void GuiHandler::HomeSettingClick() { open(settingPopUp); }
 void GuiHandler::HomeAddCoinClick() { open(addCoinPopUp); }

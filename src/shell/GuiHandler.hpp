@@ -30,6 +30,8 @@ public:
     int32_t minNumForRate = 0;
 
     void awake() override;
+    /// Shows the current theme's background on `bgImage`.
+    void start() override;
 
     void HomeSettingClick();
     /// Opens the offer of coins; also where a purchase short of coins sends the player.

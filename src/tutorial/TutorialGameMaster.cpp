@@ -9,6 +9,7 @@
 #include "platform/Engine.hpp"
 #include "platform/Input.hpp"
 #include "platform/Tween.hpp"
+#include "shell/DataHandler.hpp"
 #include "shell/GlobalScript.hpp"
 
 namespace quibrant {
@@ -21,8 +22,8 @@ void TutorialGameMaster::awake() {
 }
 
 void TutorialGameMaster::start() {
-    // The current theme's background picture goes into bgImage once the themes' picture list exists;
-    // until then the scene's background colour stays.
+    // The tutorial shows the current theme's background, as the game does.
+    if (DataHandler* data = DataHandler::inst.get(); data && bgImage) data->applyBackground(*bgImage);
     SetGameData();
 }
 

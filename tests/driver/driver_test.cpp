@@ -105,7 +105,8 @@ TEST(Driver, StateHasExactlyTheDocumentedKeysInOrder) {
     std::vector<std::string> expected = {"scene", "gameState", "shouldMove", "score", "best", "scoreText",
                                          "columns", "rows", "board", "chain", "wallet", "undoLeft", "active",
                                          "toast", "badges", "congratulation", "encouragement", "settled", "ads",
-                                         "requests", "opened", "gameOver", "coinBurst", "tutorial", "timeScale",
+                                         "requests", "opened", "gameOver", "coinBurst", "splash", "theme",
+                                         "settings", "music", "shared", "tutorial", "consent", "timeScale",
                                          "log", "sounds", "haptics"};
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(s.at("board").size(), static_cast<size_t>(s.at("columns").get<int>() * s.at("rows").get<int>()));

@@ -65,11 +65,14 @@ protected:
     }
     qb::headless::FakeServices& fakes() { return app.fakes; }
 
-    /// The log lines since the last call, without the server request's answer.
+    /// The log lines since the last call, without the start-up lines of the server request's answer and
+    /// of the push registration.
     std::vector<std::string> takeLog(qb::LogLevel only, bool filterLevel = true) {
         std::vector<std::string> out;
         for (auto& l : app.log)
-            if ((!filterLevel || l.level == only) && l.text != kAppDataBody) out.push_back(l.text);
+            if ((!filterLevel || l.level == only) && l.text != kAppDataBody &&
+                l.text.rfind("HousePush id : ", 0) != 0)
+                out.push_back(l.text);
         app.log.clear();
         return out;
     }

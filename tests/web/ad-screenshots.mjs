@@ -7,7 +7,7 @@ import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 
 import { adsLoaded, hideAndReturn, instrumentVisibility, playAndGoHome } from "./lib/ads.mjs";
-import { DESKTOP, PHONE, launch, newContext, openGame, waitForState, waitReady } from "./lib/browser.mjs";
+import { DESKTOP, PHONE, answeredConsent, launch, newContext, openGame, waitForState, waitReady } from "./lib/browser.mjs";
 import { STORE_PREFIX } from "./lib/game.mjs";
 import { startServer } from "./lib/server.mjs";
 
@@ -24,9 +24,10 @@ async function shot(page, name) {
 async function open(browser, screen, name, url) {
     const context = await newContext(browser, screen);
     await context.addInitScript(instrumentVisibility);
+    if (url) await answeredConsent(context);
     const page = url ? await context.newPage() : await openGame(context);
     if (url) {
-        await page.goto(url);
+        await page.goto(url + "?scene=NewGame");
         await waitReady(page);
     }
     page.screenName = name;

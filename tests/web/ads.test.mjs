@@ -8,16 +8,17 @@ import { after, before, describe, test } from "node:test";
 
 import { adsLoaded, hideAndReturn, instrumentVisibility, leaveGame, overlay, playAndGoHome } from "./lib/ads.mjs";
 import { centre, index, savedGame, testBoard } from "./lib/boards.mjs";
-import { launch, newContext, openGame, state, touchDrag, waitForState, waitReady } from "./lib/browser.mjs";
+import { answeredConsent, launch, newContext, openGame, state, touchDrag, waitForState, waitReady } from "./lib/browser.mjs";
 import { STORE_PREFIX, isRunning, press } from "./lib/game.mjs";
 import { startServer } from "./lib/server.mjs";
 
 async function openAt(context, url) {
+    await answeredConsent(context);
     const page = await context.newPage();
     page.errors = [];
     page.on("console", (m) => m.type() === "error" && page.errors.push(m.text()));
     page.on("pageerror", (e) => page.errors.push(String(e)));
-    await page.goto(url);
+    await page.goto(url + "?scene=NewGame");
     await waitReady(page);
     return page;
 }

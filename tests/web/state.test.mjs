@@ -9,7 +9,8 @@ import { openWithBoard } from "./lib/game.mjs";
 
 const KEYS = ["scene", "gameState", "shouldMove", "score", "best", "scoreText", "columns", "rows", "board", "chain",
     "wallet", "undoLeft", "active", "toast", "badges", "congratulation", "encouragement", "settled", "ads", "requests",
-    "opened", "gameOver", "coinBurst", "tutorial", "timeScale", "log", "sounds", "haptics"];
+    "opened", "gameOver", "coinBurst", "splash", "theme", "settings", "music", "shared", "tutorial", "consent",
+    "timeScale", "log", "sounds", "haptics"];
 
 describe("state()", () => {
     let browser;

@@ -16,11 +16,11 @@ const server = process.env.QB_SERVER || join(root, "build", "release", "server",
 
 function serve(dir) {
     return new Promise((resolve, reject) => {
-        // The configuration and data folders by absolute path: the tests run from tests/web.
-        const args = ["--host", "127.0.0.1", "--port", "0", "--root", dir, "--config", join(root, "server", "config"),
-            "--data", dir + "-data"];
-        const child = spawn(server, args, { stdio: ["ignore", "pipe", "ignore"] });
+        // From the repository's top, where the server finds its default configuration and data folders.
+        const child = spawn(server, ["--host", "127.0.0.1", "--port", "0", "--root", dir],
+            { cwd: root, stdio: ["ignore", "pipe", "ignore"] });
         child.on("error", reject);
+        child.on("exit", (code) => reject(new Error(`quibrant-server exited with ${code}`)));
         child.stdout.on("data", (chunk) => {
             const m = /at (http:\/\/\S+)/.exec(String(chunk));
             if (m) resolve({ url: m[1], stop: () => child.kill("SIGTERM") });

@@ -263,6 +263,13 @@ OrderedJson Driver::run(const Json& cmd) {
         if (!control_actions::known(target, action)) throw BadCommand("unknown action: " + target + "." + action);
         control_actions::Arg arg =
                 callArg(cmd, target + "." + action, control_actions::argKind(target, action));
+        if (cmd.contains("item")) {
+            if (target != "ThemeItem") throw BadCommand("\"item\" only picks a ThemeItem");
+            const auto item = static_cast<int32_t>(needInt(cmd, "item", INT32_MIN, INT32_MAX));
+            if (!quibrant::automation::callThemeItem(item))
+                throw BadCommand("no ThemeItem with myIndex " + std::to_string(item));
+            return ok();
+        }
         if (!control_actions::call(target, action, arg)) throw BadCommand("no live " + target);
         return ok();
     }
@@ -281,6 +288,10 @@ OrderedJson Driver::run(const Json& cmd) {
     }
     if (name == "ad") {
         fake_script::adAction(app_.fakes, needString(cmd, "action"));
+        return ok();
+    }
+    if (name == "consent") {
+        fake_script::consentAction(app_.fakes, needString(cmd, "action"));
         return ok();
     }
     if (name == "state") return state();

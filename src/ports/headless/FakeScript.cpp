@@ -1,5 +1,6 @@
 #include "ports/headless/FakeScript.hpp"
 
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -9,6 +10,7 @@ namespace {
 
 constexpr int64_t kMaxBodyBytes = 64LL * 1024 * 1024;
 constexpr size_t kMaxPathLength = 2048;
+constexpr size_t kMaxIdLength = 256;
 
 [[noreturn]] void bad(const std::string& why) { throw std::invalid_argument(why); }
 
@@ -33,6 +35,40 @@ bool okOrFail(const Json& v, const std::string& key) {
     if (v == "ok") return false;
     if (v == "fail") return true;
     bad("\"" + key + "\" is \"ok\" or \"fail\"");
+}
+
+/// An SDK error to script: a string is the error's text, null clears it.
+OptionalError sdkError(const Json& v, const char* key) {
+    if (v.is_null()) return std::nullopt;
+    if (!v.is_string() || v.get<std::string>().empty() || v.get<std::string>().size() > kMaxIdLength)
+        bad(std::string("\"") + key + "\" is an error text (1 to 256 bytes) or null");
+    return v.get<std::string>();
+}
+
+std::function<void(FakeServices&)> consentSetter(const Json& set) {
+    onlyKeys(set, {"required", "formAvailable", "updateError", "loadError", "showError"},
+             "the consent settings");
+    std::vector<std::function<void(FakeConsent&)>> changes;
+    for (const char* key : {"required", "formAvailable"}) {
+        if (!set.contains(key)) continue;
+        if (!set.at(key).is_boolean()) bad(std::string("\"") + key + "\" must be true or false");
+        const bool v = set.at(key).get<bool>();
+        bool FakeConsent::*field =
+                std::string(key) == "required" ? &FakeConsent::required : &FakeConsent::formAvailable;
+        changes.push_back([field, v](FakeConsent& c) { c.*field = v; });
+    }
+    const std::pair<const char*, OptionalError FakeConsent::*> errors[] = {
+            {"updateError", &FakeConsent::updateError},
+            {"loadError", &FakeConsent::loadError},
+            {"showError", &FakeConsent::showError}};
+    for (auto& [key, field] : errors) {
+        if (!set.contains(key)) continue;
+        OptionalError e = sdkError(set.at(key), key);
+        changes.push_back([field = field, e](FakeConsent& c) { c.*field = e; });
+    }
+    return [changes](FakeServices& f) {
+        for (auto& c : changes) c(f.consent);
+    };
 }
 
 }  // namespace
@@ -106,7 +142,29 @@ std::function<void(FakeServices&)> setter(const std::string& service, const Json
             if (hasLaunch) f.review.launchError = launch;
         };
     }
-    bad("unknown service: " + service + " (ads, review)");
+    if (service == "consent") return consentSetter(set);
+    if (service == "push") {
+        onlyKeys(set, {"userId"}, "the push settings");
+        if (!set.contains("userId") || !set.at("userId").is_string() ||
+            set.at("userId").get<std::string>().size() > kMaxIdLength)
+            bad("\"userId\" must be a string of at most 256 bytes");
+        std::string id = set.at("userId").get<std::string>();
+        return [id](FakeServices& f) { f.push.user = id; };
+    }
+    if (service == "share") {
+        onlyKeys(set, {"result", "app"}, "the share settings");
+        auto text = [&](const char* key) -> std::optional<std::string> {
+            if (!set.contains(key)) return std::nullopt;
+            if (!set.at(key).is_string()) bad(std::string("\"") + key + "\" must be a string");
+            return set.at(key).get<std::string>();
+        };
+        const std::optional<std::string> result = text("result"), app = text("app");
+        return [=](FakeServices& f) {
+            if (result) f.share.result = *result;
+            if (app) f.share.app = *app;
+        };
+    }
+    bad("unknown service: " + service + " (ads, review, consent, push, share)");
 }
 
 std::function<void(FakeServices&)> bootSetUp(const Json& boot) {
@@ -140,6 +198,15 @@ void adAction(FakeServices& fakes, const std::string& action) {
         std::string error;
         if (!ad->earn(error)) bad(error);
     }
+}
+
+}  // namespace qb::headless::fake_script
+
+namespace qb::headless::fake_script {
+
+void consentAction(FakeServices& fakes, const std::string& action) {
+    if (action != "accept" && action != "refuse") bad("\"action\" is accept or refuse");
+    if (!fakes.consent.answer(action == "accept")) bad("no consent form is on screen");
 }
 
 }  // namespace qb::headless::fake_script

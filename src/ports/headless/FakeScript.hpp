@@ -18,5 +18,7 @@ std::function<void(FakeServices&)> setter(const std::string& service, const Json
 std::function<void(FakeServices&)> bootSetUp(const Json& boot);
 /// "earn", "close" or "click" on the full-screen ad on screen.
 void adAction(FakeServices& fakes, const std::string& action);
+/// The player's "accept" or "refuse" on the consent form on screen.
+void consentAction(FakeServices& fakes, const std::string& action);
 
 }  // namespace qb::headless::fake_script

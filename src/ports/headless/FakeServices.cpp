@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/Platform.hpp"
+#include "platform/PrefStore.hpp"
 
 namespace qb::headless {
 namespace {
@@ -17,7 +18,9 @@ std::vector<Pending>& pending() {
 }
 }  // namespace
 
-void later(int frames, std::function<void()> action) { pending().push_back({frames < 1 ? 1 : frames, std::move(action)}); }
+void later(int frames, std::function<void()> action) {
+    pending().push_back({frames < 1 ? 1 : frames, std::move(action)});
+}
 
 void pumpLater() {
     auto& list = pending();
@@ -98,25 +101,46 @@ void FakeReview::launchReviewFlow(const std::string&, std::function<void(int)> d
 
 std::string FakeReview::errorName(int error) const {
     switch (error) {
-        case kNoError: return "NoError";
-        case 1: return "ErrorPlayStoreNotFound";
-        case 2: return "ErrorRequestFailed";
-        default: return "ErrorUnknown";
+        case kNoError:
+            return "NoError";
+        case 1:
+            return "ErrorPlayStoreNotFound";
+        case 2:
+            return "ErrorRequestFailed";
+        default:
+            return "ErrorUnknown";
     }
 }
 
 void FakeConsentForm::show(std::function<void(OptionalError)> dismissed) {
     ++owner_.shows;
-    FakeConsent& o = owner_;
-    later(1, [&o, dismissed = std::move(dismissed)] {
-        if (!o.showError) o.currentStatus = o.statusAfterAnswer;
-        dismissed(o.showError);
-    });
+    if (owner_.showError) {
+        later(1, [dismissed = std::move(dismissed), e = owner_.showError] { dismissed(e); });
+        return;
+    }
+    // On screen until the player answers.
+    owner_.pendingDismiss_.push_back(std::move(dismissed));
+}
+
+bool FakeConsent::answer(bool accept) {
+    if (pendingDismiss_.empty()) return false;
+    prefs().setString(kAnswerKey, accept ? "accepted" : "refused");
+    currentStatus = Status::Obtained;
+    for (auto& dismissed : pendingDismiss_)
+        later(1, [dismissed = std::move(dismissed)] { dismissed(std::nullopt); });
+    pendingDismiss_.clear();
+    return true;
 }
 
 void FakeConsent::requestInfoUpdate(bool, std::function<void(OptionalError)> done) {
     ++updates;
-    later(1, [done = std::move(done), e = updateError] { done(e); });
+    later(1, [this, done = std::move(done), e = updateError] {
+        if (!e) {
+            const bool answered = prefs().hasKey(kAnswerKey);
+            currentStatus = answered ? Status::Obtained : required ? Status::Required : Status::NotRequired;
+        }
+        done(e);
+    });
 }
 
 void FakeConsent::loadForm(std::function<void(std::shared_ptr<ConsentForm>, OptionalError)> done) {
@@ -124,6 +148,16 @@ void FakeConsent::loadForm(std::function<void(std::shared_ptr<ConsentForm>, Opti
     auto form = loadError ? nullptr : std::make_shared<FakeConsentForm>(*this);
     later(1, [done = std::move(done), form, e = loadError] { done(form, e); });
 }
+
+void FakePush::initialize(const std::string& appId) {
+    initializedWith.push_back(appId);
+    if (!userId().empty()) return;
+    later(1, [id = user] {
+        if (!id.empty()) prefs().setString(kUserIdKey, id);
+    });
+}
+
+std::string FakePush::userId() const { return prefs().getString(kUserIdKey, ""); }
 
 void FakeAd::show(std::function<void()> onReward) {
     spent = true;

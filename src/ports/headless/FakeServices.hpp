@@ -86,27 +86,44 @@ private:
     FakeConsent& owner_;
 };
 
+/// The consent SDK as our own stand-in behaves: consent is required when the server says so, until the
+/// player has answered a form; the answer is kept in the device's store, so later runs ask no more.
 class FakeConsent : public ConsentSdk {
 public:
+    static constexpr const char* kAnswerKey = "ConsentAnswer";
+
     void requestInfoUpdate(bool tagUnderAge, std::function<void(OptionalError)> done) override;
     bool isFormAvailable() const override { return formAvailable; }
     void loadForm(std::function<void(std::shared_ptr<ConsentForm>, OptionalError)> done) override;
     Status status() const override { return currentStatus; }
 
+    /// The player answers the form on screen (accept or refuse); false when no form is shown. A form
+    /// shown while another is up joins it: the player sees one form and answers once.
+    bool answer(bool accept);
+    bool formOnScreen() const { return !pendingDismiss_.empty(); }
+
+    bool required = false;  ///< what the server answers about this player
     OptionalError updateError, loadError, showError;
     bool formAvailable = true;
-    Status currentStatus = Status::NotRequired;
-    /// The status after the player answers a shown form.
-    Status statusAfterAnswer = Status::Obtained;
+    Status currentStatus = Status::Unknown;
     int updates = 0, loads = 0, shows = 0;
+
+private:
+    friend class FakeConsentForm;
+    std::vector<std::function<void(OptionalError)>> pendingDismiss_;
 };
 
+/// The push SDK stand-in: initialising registers with the push service, whose identifier arrives a frame
+/// later and is kept in the device's store; `userId` reads the kept one.
 class FakePush : public PushSdk {
 public:
-    void initialize(const std::string& appId) override { initializedWith.push_back(appId); }
+    static constexpr const char* kUserIdKey = "PushUserId";
+
+    void initialize(const std::string& appId) override;
     std::string serviceName() const override { return "HousePush"; }
-    std::string userId() const override { return user; }
+    std::string userId() const override;
     std::vector<std::string> initializedWith;
+    /// The identifier the push service hands out at the next registration.
     std::string user = "headless-user";
 };
 

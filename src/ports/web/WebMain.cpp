@@ -16,8 +16,11 @@
 #include "ports/web/StateReports.hpp"
 #include "ports/web/WebAds.hpp"
 #include "ports/web/WebAudio.hpp"
+#include "ports/web/WebConsent.hpp"
 #include "ports/web/WebHaptics.hpp"
+#include "ports/web/WebPush.hpp"
 #include "ports/web/WebReview.hpp"
+#include "ports/web/WebShare.hpp"
 #include "scenes/App.hpp"
 
 // clang-format off
@@ -65,17 +68,15 @@ WebApp* app = nullptr;
 constexpr double kMaxFrameSeconds = 0.1;
 constexpr double kFirstFrameSeconds = 1.0 / 60;
 
-// The game scene, or the scene the page's "?scene=" names (a way in for testing and QA).
-std::string startScene() {
+// The app's first scene, or the scene the page's "?scene=" names (a way in for testing and QA).
+int startScene() {
     char* text = qb_js_page_scene();
     std::string name = text;
     free(text);
-    if (name.empty()) return "NewGame";
-    if (Engine::get().sceneIndex(name) < 0) {
-        debug::logError("Unknown scene in the page address: " + name);
-        return "NewGame";
-    }
-    return name;
+    if (name.empty()) return 0;
+    const int index = Engine::get().sceneIndex(name);
+    if (index < 0) debug::logError("Unknown scene in the page address: " + name);
+    return index < 0 ? 0 : index;
 }
 
 }  // namespace
@@ -100,6 +101,9 @@ EMSCRIPTEN_KEEPALIVE void qb_start(float width, float height, float dpr) {
     s.openUrl = [](const std::string& url) { qb_js_open_url(url.c_str()); };
     s.ads = &qb::web::webAds();
     s.review = &qb::web::webReview();
+    s.consent = &qb::web::webConsent();
+    s.push = &qb::web::webPush();
+    s.share = &qb::web::webShare();
     char* origin = qb_js_origin();
     s.serverOrigin = origin;
     free(origin);

@@ -33,8 +33,21 @@ export async function newContext(browser, screen = PHONE) {
     });
 }
 
+/// Pages of `context` start with the consent question answered, unless they hold an answer already:
+/// tests that are not about consent play without the dialog over the game.
+export async function answeredConsent(context) {
+    await context.addInitScript(() => {
+        const key = "quibrant:ConsentAnswer";
+        if (localStorage.getItem(key) === null) localStorage.setItem(key, "s:accepted");
+    });
+}
+
 /// Opens the game and waits for its first drawn frame. Console errors are collected in `page.errors`.
-export async function openGame(context, path = "") {
+/// The page starts in `scene` ("NewGame" unless given; null: the app's own first scene, the splash).
+/// With `consent` false the consent question is left unanswered.
+export async function openGame(context, path = "", { scene = "NewGame", consent = true } = {}) {
+    if (consent) await answeredConsent(context);
+    if (scene && !/[?&]scene=/.test(path)) path += (path.includes("?") ? "&" : "?") + "scene=" + scene;
     const page = await context.newPage();
     page.errors = [];
     page.on("console", (m) => {

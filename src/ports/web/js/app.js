@@ -35,6 +35,9 @@ function boot() {
         fetch: (id, url, timeoutMs, maxBytes) => httpGet(module, id, url, timeoutMs, maxBytes),
         ads: houseAds(() => module),
         review: reviewDialog(() => module),
+        consent: consentDialog(() => module),
+        push: pushService(() => module),
+        share: shareSheet(() => module),
     };
     const wasmName = bootScript.dataset.wasm;
     createQuibrant({
@@ -105,6 +108,8 @@ function boot() {
                 return rect;
             },
             ready: firstFrame,
+            // For tests: what the page's audio does (context state, looping voices sounding or muted).
+            audio: () => audio.report(),
         };
         startLoop();
     });

@@ -163,3 +163,192 @@ ICONS.hand = (ctx, w, h, color) => {
     ctx.fillStyle = `rgba(27,34,51,${0.18 * color[3]})`;
     ctx.fill();
 };
+
+// A padlock: the shackle's arc over a rounded body with a keyhole.
+ICONS["icon-lock"] = (ctx, w, h) => {
+    const s = Math.min(w, h);
+    ctx.lineWidth = s * 0.11;
+    ctx.lineCap = "round";
+    ctx.beginPath();
+    ctx.arc(0, -s * 0.08, s * 0.2, Math.PI, 0);
+    ctx.lineTo(s * 0.2, s * 0.02);
+    ctx.moveTo(-s * 0.2, -s * 0.08);
+    ctx.lineTo(-s * 0.2, s * 0.02);
+    ctx.stroke();
+    ctx.beginPath();
+    roundedRectPath(ctx, -s * 0.34, -s * 0.02, s * 0.68, s * 0.44, s * 0.09);
+    ctx.fill();
+    ctx.fillStyle = "rgba(0,0,0,0.5)";
+    ctx.beginPath();
+    ctx.arc(0, s * 0.16, s * 0.06, 0, Math.PI * 2);
+    ctx.fill();
+    ctx.fillRect(-s * 0.025, s * 0.17, s * 0.05, s * 0.13);
+};
+
+// The themes' backgrounds: gradients, soft shapes and patterns painted once per size into a bitmap of
+// the item's size in device pixels, then copied; `paint(g, W, H, rnd)` draws in pixels from the top left.
+const BACKDROP_CACHE = new Map();
+function backdrop(name, paint) {
+    ICONS[name] = (ctx, w, h) => {
+        const m = ctx.getTransform();
+        const W = Math.max(1, Math.round(w * Math.hypot(m.a, m.b))), H = Math.max(1, Math.round(h * Math.hypot(m.c, m.d)));
+        const key = name + ":" + W + "x" + H;
+        let bmp = BACKDROP_CACHE.get(key);
+        if (!bmp) {
+            bmp = document.createElement("canvas");
+            bmp.width = W;
+            bmp.height = H;
+            let seed = 7;
+            const rnd = () => ((seed = (seed * 16807) % 2147483647) / 2147483647);
+            paint(bmp.getContext("2d"), W, H, rnd);
+            if (BACKDROP_CACHE.size > 16) BACKDROP_CACHE.clear();
+            BACKDROP_CACHE.set(key, bmp);
+        }
+        ctx.drawImage(bmp, -w / 2, -h / 2, w, h);
+    };
+}
+
+function verticalGradient(g, W, H, stops) {
+    const grad = g.createLinearGradient(0, 0, 0, H);
+    stops.forEach(([at, color]) => grad.addColorStop(at, color));
+    g.fillStyle = grad;
+    g.fillRect(0, 0, W, H);
+}
+
+// A soft round glow: full colour at the centre, fading out at radius r.
+function glow(g, x, y, r, rgb, alpha) {
+    const grad = g.createRadialGradient(x, y, 0, x, y, r);
+    grad.addColorStop(0, `rgba(${rgb},${alpha})`);
+    grad.addColorStop(1, `rgba(${rgb},0)`);
+    g.fillStyle = grad;
+    g.fillRect(x - r, y - r, 2 * r, 2 * r);
+}
+
+function stars(g, W, H, rnd, count, alpha) {
+    const s = Math.min(W, H);
+    for (let i = 0; i < count; ++i) {
+        g.fillStyle = `rgba(255,255,255,${alpha * (0.3 + 0.7 * rnd())})`;
+        g.beginPath();
+        g.arc(rnd() * W, rnd() * H, s * (0.0015 + 0.003 * rnd()), 0, Math.PI * 2);
+        g.fill();
+    }
+}
+
+backdrop("bg-midnight", (g, W, H, rnd) => {
+    const s = Math.max(W, H);
+    verticalGradient(g, W, H, [[0, "#223052"], [0.55, "#1B2233"], [1, "#121725"]]);
+    glow(g, W * 0.15, H * 0.12, s * 0.45, "61,123,224", 0.22);
+    glow(g, W * 0.9, H * 0.85, s * 0.4, "124,77,200", 0.18);
+    stars(g, W, H, rnd, 70, 0.35);
+});
+
+backdrop("bg-lagoon", (g, W, H, rnd) => {
+    const s = Math.max(W, H);
+    verticalGradient(g, W, H, [[0, "#0F6479"], [0.5, "#0C4660"], [1, "#082C42"]]);
+    glow(g, W * 0.75, H * 0.05, s * 0.5, "143,211,228", 0.22);
+    // Slow waves, lighter towards the top.
+    for (let k = 0; k < 7; ++k) {
+        const y0 = H * (0.35 + k * 0.1), amp = H * 0.012, len = W * (0.6 + 0.1 * k);
+        g.beginPath();
+        g.moveTo(0, H);
+        for (let x = 0; x <= W; x += W / 48) g.lineTo(x, y0 + Math.sin((x / len) * Math.PI * 2 + k) * amp);
+        g.lineTo(W, H);
+        g.closePath();
+        g.fillStyle = `rgba(4,28,44,${0.12 + k * 0.01})`;
+        g.fill();
+    }
+    for (let i = 0; i < 26; ++i) {
+        g.strokeStyle = `rgba(190,240,255,${0.05 + 0.07 * rnd()})`;
+        g.lineWidth = Math.max(1, s * 0.002);
+        g.beginPath();
+        g.arc(rnd() * W, rnd() * H, s * (0.006 + 0.014 * rnd()), 0, Math.PI * 2);
+        g.stroke();
+    }
+});
+
+backdrop("bg-sunset", (g, W, H) => {
+    const s = Math.max(W, H);
+    verticalGradient(g, W, H, [[0, "#2C1A4A"], [0.45, "#6A2D60"], [0.78, "#B24E5C"], [1, "#C9674E"]]);
+    glow(g, W * 0.5, H * 0.74, s * 0.42, "255,190,120", 0.35);
+    g.fillStyle = "rgba(255,214,150,0.28)";
+    g.beginPath();
+    g.arc(W * 0.5, H * 0.74, Math.min(W, H) * 0.16, 0, Math.PI * 2);
+    g.fill();
+    // Two rows of hills in front of the sun.
+    const hills = [[0.8, "rgba(74,30,70,0.75)", 0.05], [0.88, "rgba(44,20,50,0.9)", 0.04]];
+    for (const [base, color, amp] of hills) {
+        g.beginPath();
+        g.moveTo(0, H);
+        for (let x = 0; x <= W; x += W / 40)
+            g.lineTo(x, H * base - Math.sin((x / W) * Math.PI * 2.2 + base * 9) * H * amp);
+        g.lineTo(W, H);
+        g.closePath();
+        g.fillStyle = color;
+        g.fill();
+    }
+});
+
+backdrop("bg-forest", (g, W, H, rnd) => {
+    const s = Math.max(W, H);
+    verticalGradient(g, W, H, [[0, "#23472F"], [0.55, "#173323"], [1, "#0C1D14"]]);
+    glow(g, W * 0.3, H * 0.1, s * 0.45, "168,212,174", 0.16);
+    // Rows of pines, darker and larger towards the front.
+    const rows = [[0.78, 0.09, "rgba(20,52,34,0.8)"], [0.86, 0.12, "rgba(12,36,22,0.9)"], [0.95, 0.15, "rgba(6,22,13,0.95)"]];
+    for (const [base, size, color] of rows) {
+        g.fillStyle = color;
+        const tree = Math.min(W, H) * size;
+        for (let x = -tree * rnd(); x < W + tree; x += tree * (0.55 + 0.3 * rnd())) {
+            const t = tree * (0.7 + 0.5 * rnd());
+            g.beginPath();
+            g.moveTo(x, H * base - t * 1.5);
+            g.lineTo(x + t * 0.45, H * base);
+            g.lineTo(x - t * 0.45, H * base);
+            g.closePath();
+            g.fill();
+        }
+        g.fillRect(0, H * base, W, H * (1 - base));
+    }
+    for (let i = 0; i < 30; ++i) glow(g, rnd() * W, H * (0.2 + 0.6 * rnd()), s * 0.01, "240,236,140", 0.5 * rnd());
+});
+
+backdrop("bg-candy", (g, W, H, rnd) => {
+    const s = Math.max(W, H);
+    verticalGradient(g, W, H, [[0, "#7A3478"], [0.5, "#5A2862"], [1, "#361A4C"]]);
+    glow(g, W * 0.85, H * 0.15, s * 0.4, "255,150,200", 0.25);
+    glow(g, W * 0.1, H * 0.8, s * 0.4, "150,120,255", 0.2);
+    // A polka-dot pattern on a slant.
+    const step = Math.min(W, H) * 0.09;
+    g.fillStyle = "rgba(255,255,255,0.06)";
+    for (let row = 0, y = step / 2; y < H + step; y += step * 0.87, ++row)
+        for (let x = (row % 2) * step / 2; x < W + step; x += step) {
+            g.beginPath();
+            g.arc(x, y, step * 0.16, 0, Math.PI * 2);
+            g.fill();
+        }
+    for (let i = 0; i < 8; ++i) glow(g, rnd() * W, rnd() * H, s * (0.05 + 0.06 * rnd()), "255,200,230", 0.12);
+});
+
+backdrop("bg-aurora", (g, W, H, rnd) => {
+    verticalGradient(g, W, H, [[0, "#0A1626"], [0.6, "#0F2236"], [1, "#0B1A22"]]);
+    stars(g, W, H * 0.7, rnd, 90, 0.5);
+    // Curtains of light: wide soft strokes along slow curves, green fading into violet.
+    const bands = [[0.2, "rgba(60,230,170,", 0.16], [0.3, "rgba(120,110,240,", 0.12], [0.4, "rgba(40,200,190,", 0.1]];
+    g.lineCap = "round";
+    for (const [y, rgb, a] of bands) {
+        for (let k = 5; k >= 1; --k) {
+            g.strokeStyle = rgb + (a / k).toFixed(3) + ")";
+            g.lineWidth = Math.min(W, H) * 0.05 * k;
+            g.beginPath();
+            g.moveTo(-W * 0.1, H * (y + 0.08));
+            g.bezierCurveTo(W * 0.3, H * (y - 0.1), W * 0.6, H * (y + 0.14), W * 1.1, H * (y - 0.02));
+            g.stroke();
+        }
+    }
+    g.fillStyle = "rgba(5,14,22,0.85)";
+    g.beginPath();
+    g.moveTo(0, H);
+    for (let x = 0; x <= W; x += W / 30) g.lineTo(x, H * 0.93 - Math.abs(Math.sin(x / W * 9)) * H * 0.03);
+    g.lineTo(W, H);
+    g.closePath();
+    g.fill();
+});

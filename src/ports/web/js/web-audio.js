@@ -1,13 +1,34 @@
 // WebAudio for the sources' reports: every clip is synthesised by its name into a buffer once, and
 // each source's pitch is the buffer's playback rate. Browsers allow sound only after a gesture, so the
-// audio context starts on the first one; it is suspended while the page is hidden.
+// audio context starts on the first one; it is suspended while the page is hidden. A looping clip
+// asked for before that gesture (the music) waits and starts with it; other sounds are dropped.
 const AUDIO_PLAY = 0, AUDIO_ONE_SHOT = 1, AUDIO_STOP = 2, AUDIO_MUTE = 3, AUDIO_UNMUTE = 4;
 
 class WebAudioOut {
     constructor() {
         this.ctx = null;
         this.buffers = new Map();
-        this.sources = new Map();  // source slot -> { muted, gain, voices: Set, main }
+        this.sources = new Map();  // source slot -> { muted, gain, voices: Set, main, waiting }
+    }
+
+    /// For tests: the context's state, and the looping voices sounding now (playing and not muted).
+    report() {
+        let loops = 0, mutedLoops = 0, waiting = 0;
+        for (const s of this.sources.values()) {
+            if (s.waiting) ++waiting;
+            if (s.main && s.main.node.loop) s.muted ? ++mutedLoops : ++loops;
+        }
+        return { context: this.ctx ? this.ctx.state : "none", loops, mutedLoops, waiting };
+    }
+
+    startWaiting() {
+        if (!this.ctx || this.ctx.state !== "running") return;
+        for (const [slot, s] of this.sources) {
+            if (!s.waiting) continue;
+            const w = s.waiting;
+            s.waiting = null;
+            this.event(AUDIO_PLAY, slot, w.clip, w.pitch, w.volume, true);
+        }
     }
 
     unlock() {
@@ -22,7 +43,9 @@ class WebAudioOut {
                 this.ctx = null;
             }
         }
-        if (this.ctx && this.ctx.state === "suspended" && !document.hidden) this.ctx.resume().catch(() => {});
+        if (this.ctx && this.ctx.state === "suspended" && !document.hidden)
+            this.ctx.resume().then(() => this.startWaiting(), () => {});
+        else this.startWaiting();
     }
 
     suspend() {
@@ -36,7 +59,7 @@ class WebAudioOut {
     source(slot) {
         let s = this.sources.get(slot);
         if (!s) {
-            s = { muted: false, gain: null, voices: new Set(), main: null };
+            s = { muted: false, gain: null, voices: new Set(), main: null, waiting: null };
             this.sources.set(slot, s);
         }
         if (!s.gain && this.ctx) {
@@ -57,6 +80,11 @@ class WebAudioOut {
         if (kind === AUDIO_STOP || kind === AUDIO_PLAY) {
             if (s.main) this.stopVoice(s, s.main);
             s.main = null;
+            s.waiting = null;
+        }
+        if (kind === AUDIO_PLAY && loop && clip && (!this.ctx || this.ctx.state !== "running")) {
+            s.waiting = { clip, pitch, volume };
+            return;
         }
         // Sounds before the first gesture are dropped: the browser would not play them anyway.
         if (kind === AUDIO_STOP || !this.ctx || this.ctx.state !== "running" || !clip) return;
@@ -126,6 +154,7 @@ function clipRecipe(name, loop) {
 }
 
 function synthesise(ctx, name, loop) {
+    if (/music/.test(name)) return synthesiseMusic(ctx);
     const tones = clipRecipe(name, loop);
     const rate = ctx.sampleRate;
     const seconds = tones.reduce((m, t) => Math.max(m, t[1] + t[2]), 0) + (loop ? 0 : 0.02);
@@ -149,5 +178,48 @@ function synthesise(ctx, name, loop) {
             data[from + i] += v * env * level;
         }
     }
+    return buf;
+}
+
+// The background music: 32 s of slow pad chords (Cmaj7, Am7, Fmaj7, G6, twice, the second time with
+// a different melody) under a soft pentatonic melody. Every tone that runs past the end wraps to the
+// start, so the loop has no seam.
+function synthesiseMusic(ctx) {
+    const rate = ctx.sampleRate, seconds = 32, length = Math.ceil(seconds * rate);
+    const buf = ctx.createBuffer(1, length, rate);
+    const data = buf.getChannelData(0);
+    const hz = (midi) => 440 * Math.pow(2, (midi - 69) / 12);
+    const chords = [[48, 55, 59, 64], [45, 52, 55, 60], [41, 48, 52, 57], [43, 50, 52, 59]];
+    const tone = (freq, start, len, level, attack, harmonics) => {
+        const from = Math.floor(start * rate), n = Math.floor(len * rate);
+        const w = 2 * Math.PI * freq / rate;
+        for (let i = 0; i < n; ++i) {
+            const t = i / rate;
+            // Slow rise and fall: no clicks, and the chords melt into each other.
+            const env = Math.min(1, t / attack) * Math.min(1, (len - t) / (len * 0.45));
+            let v = Math.sin(w * i);
+            if (harmonics) v += 0.3 * Math.sin(2 * w * i) + 0.12 * Math.sin(3 * w * i);
+            data[(from + i) % length] += v * env * level;
+        }
+    };
+    for (let bar = 0; bar < 8; ++bar) {
+        const chord = chords[bar % 4];
+        for (const note of chord) tone(hz(note), bar * 4, 5.2, 0.045, 1.4, false);
+        tone(hz(chord[0] - 12), bar * 4, 4.6, 0.06, 0.6, true);
+    }
+    // Pentatonic steps of C (C D E G A), two phrases of eight notes per half.
+    const scale = [72, 74, 76, 79, 81, 84];
+    const phrases = [[2, 1, 0, 1, 3, 2, 1, -1], [4, 3, 2, 3, 1, 2, 0, -1], [2, 3, 4, 5, 4, 2, 3, -1], [1, 2, 0, 1, 2, 1, 0, -1]];
+    phrases.forEach((phrase, p) => {
+        phrase.forEach((step, i) => {
+            if (step < 0) return;
+            const at = p * 8 + i;
+            tone(hz(scale[step]), at, 1.6, 0.05, 0.02, true);
+        });
+    });
+    // Gentle limit, so the sum of the voices never clips.
+    let peak = 0;
+    for (let i = 0; i < length; ++i) peak = Math.max(peak, Math.abs(data[i]));
+    if (peak > 0.8) for (let i = 0; i < length; ++i) data[i] *= 0.8 / peak;
     return buf;
 }

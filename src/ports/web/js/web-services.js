@@ -47,3 +47,31 @@ async function httpGet(module, id, url, timeoutMs, maxBytes) {
     module._free(bodyPtr);
     module._free(errPtr);
 }
+
+// The share sheet: the Web Share API where the browser has it, else the text and link copied to the
+// clipboard. Answers the engine with the result's name and the chosen app (the web does not tell).
+function shareSheet(getModule) {
+    const done = (id, result) => {
+        const m = getModule();
+        const enc = (s) => {
+            const bytes = new TextEncoder().encode(s + "\0");
+            const ptr = m._malloc(bytes.length);
+            m.HEAPU8.set(bytes, ptr);
+            return ptr;
+        };
+        const r = enc(result), a = enc("");
+        m._qb_share_done(id, r, a);
+        m._free(r);
+        m._free(a);
+    };
+    return (id, subject, text, url) => {
+        const data = { title: subject.replace(/\n/g, " "), text, url };
+        if (navigator.share && (!navigator.canShare || navigator.canShare(data))) {
+            navigator.share(data).then(() => done(id, "Completed"),
+                (e) => done(id, e && e.name === "AbortError" ? "Dismissed" : "Failed"));
+            return;
+        }
+        const copy = navigator.clipboard && navigator.clipboard.writeText ? navigator.clipboard.writeText(text) : Promise.reject();
+        copy.then(() => done(id, "Copied"), () => done(id, "Failed"));
+    };
+}

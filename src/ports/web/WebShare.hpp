@@ -1,0 +1,26 @@
+#pragma once
+// The share sheet on the web: the Web Share API where the browser has it, otherwise the text copied to
+// the clipboard (reported as ShareSheet::kCopied).
+#include <functional>
+#include <map>
+#include <string>
+
+#include "platform/Services.hpp"
+
+namespace qb::web {
+
+class WebShare : public ShareSheet {
+public:
+    void share(const std::string& subject, const std::string& text, const std::string& url,
+               std::function<void(const std::string&, const std::string&)> done) override;
+    /// The page's answer to share `id`.
+    void complete(int id, const std::string& result, const std::string& app);
+
+private:
+    int nextId_ = 1;
+    std::map<int, std::function<void(const std::string&, const std::string&)>> pending_;
+};
+
+WebShare& webShare();
+
+}  // namespace qb::web

@@ -1,0 +1,11 @@
+#include "shell/ThemeHandler.hpp"
+
+#include "services/AdManager.hpp"
+
+namespace quibrant {
+
+void ThemeHandler::ClickToChangeTheme() {
+    if (AdManager* ads = AdManager::instance.get()) ads->ShowInterstitialAd();
+}
+
+}  // namespace quibrant
