@@ -9,7 +9,7 @@ import { openWithBoard } from "./lib/game.mjs";
 
 const KEYS = ["scene", "gameState", "shouldMove", "score", "best", "scoreText", "columns", "rows", "board", "chain",
     "wallet", "undoLeft", "active", "toast", "badges", "congratulation", "encouragement", "ads", "requests", "opened",
-    "gameOver", "coinBurst", "timeScale", "log", "sounds", "haptics"];
+    "gameOver", "coinBurst", "theme", "settings", "music", "shared", "timeScale", "log", "sounds", "haptics"];
 
 describe("state()", () => {
     let browser;
