@@ -30,8 +30,8 @@ async function openThemed(context, theme, owned = theme) {
     return page;
 }
 
-/// Presses a button until `test` holds: on a loaded machine the page's first tap, which also starts its
-/// audio, is sometimes missed. A picture, not a test: a second press is no fault to report.
+/// Presses a button until `test` holds: one run of all the browser tests and screenshots on a loaded
+/// machine saw a tap on PLAY go unanswered. A picture, not a test: the press is tried again.
 async function pressUntil(page, name, test, what) {
     for (let attempt = 0; ; ++attempt) {
         await press(page, name);
