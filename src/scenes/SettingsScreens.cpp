@@ -1,5 +1,6 @@
 // The settings pop-up's content, the app-wide music player and the click sound on the buttons.
 #include <functional>
+#include <string>
 
 #include "platform/Audio.hpp"
 #include "platform/Engine.hpp"
@@ -30,7 +31,7 @@ qb::Toggle* switchRow(ui::PopUp& p, const char* name, const char* caption, float
     qb::GameObject* row = ui::rect(p.panel, name, {660, 120}, {0.5f, 0.5f}, {0, y});
     qb::Text* t = ui::label(row, "Caption", caption, sv::kBodyFontSize, {420, 100}, {0, 0.5f}, {210, 0});
     t->align = qb::Text::Align::Left;
-    qb::GameObject* track = ui::rect(row, "Toggle", kToggleSize, {1, 0.5f}, {-kToggleSize.x / 2, 0});
+    qb::GameObject* track = ui::rect(row, std::string(caption) + "Toggle", kToggleSize, {1, 0.5f}, {-kToggleSize.x / 2, 0});
     ui::image(track, qb::Color::rgb(tv::kToggleOffColor), kToggleSize.y / 2)->raycastTarget = true;
     const float knob = kToggleSize.y - 16;
     ui::image(ui::rect(track, "Knob", {knob, knob}), qb::Color::rgb(0xFFFFFF), knob / 2);

@@ -21,7 +21,7 @@ namespace tv = theme_values;
 
 namespace {
 
-constexpr qb::Vec2 kThemePanelSize{900, 1640};
+constexpr qb::Vec2 kThemePanelSize{900, 1520};
 constexpr qb::Vec2 kEntrySize{380, 340};
 constexpr float kEntryGap = 30;
 constexpr float kBarHeight = 76;

@@ -136,6 +136,16 @@ TEST_F(Settings, TheMusicSwitchStopsTheMusicAndStartsItFromTheBeginning) {
     EXPECT_FALSE(music().playing());
 }
 
+TEST_F(Settings, TheMusicGoesOnAcrossAReloadOfTheGame) {
+    boot({});
+    app.sounds.clear();
+    GlobalScript::ClickToRestart(true);
+    seconds(0.5);
+    EXPECT_TRUE(music().playing());
+    EXPECT_EQ(plays("bgMusic", qb::AudioEvent::Kind::Play), 0);
+    EXPECT_EQ(plays("bgMusic", qb::AudioEvent::Kind::Stop), 0);
+}
+
 TEST_F(Settings, AFullScreenAdMutesTheMusicWithoutStoppingIt) {
     boot({});
     app.sounds.clear();

@@ -30,6 +30,19 @@ async function openThemed(context, theme, owned = theme) {
     return page;
 }
 
+/// Presses a button until `test` holds: one run of all the browser tests and screenshots on a loaded
+/// machine saw a tap on PLAY go unanswered. A picture, not a test: the press is tried again.
+async function pressUntil(page, name, test, what) {
+    for (let attempt = 0; ; ++attempt) {
+        await press(page, name);
+        try {
+            return await waitForState(page, test, what, 3000);
+        } catch (e) {
+            if (attempt === 2) throw e;
+        }
+    }
+}
+
 const browser = await launch();
 for (const [label, screen] of [["phone", PHONE], ["desktop", DESKTOP]]) {
     const shot = (name) => join(out, `${label}-theme-${name}.png`);
@@ -37,22 +50,19 @@ for (const [label, screen] of [["phone", PHONE], ["desktop", DESKTOP]]) {
         const context = await newContext(browser, screen);
         const page = await openThemed(context, t);
         await page.screenshot({ path: shot(`${t}-start`) });
-        await press(page, "PlayButton");
-        await waitForState(page, isRunning, "a running game");
+        await pressUntil(page, "PlayButton", isRunning, "a running game");
         await waitForSettled(page);
         await page.screenshot({ path: shot(`${t}-board`) });
         await context.close();
     }
     const context = await newContext(browser, screen);
     const page = await openThemed(context, 2, 2);
-    await press(page, "ThemesButton");
-    await waitForState(page, (s) => s.active.includes("themePopUp"), "the theme pop-up");
+    await pressUntil(page, "ThemesButton", (s) => s.active.includes("themePopUp"), "the theme pop-up");
     await page.waitForTimeout(1200);  // every entry has popped in
     await page.screenshot({ path: shot("popup") });
     await press(page, "CloseButton");
     await page.waitForTimeout(700);
-    await press(page, "SettingsButton");
-    await waitForState(page, (s) => s.active.includes("settingPopUp"), "the settings pop-up");
+    await pressUntil(page, "SettingsButton", (s) => s.active.includes("settingPopUp"), "the settings pop-up");
     await page.waitForTimeout(1000);
     await page.screenshot({ path: shot("settings") });
     await context.close();

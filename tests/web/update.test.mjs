@@ -16,11 +16,11 @@ const server = process.env.QB_SERVER || join(root, "build", "release", "server",
 
 function serve(dir) {
     return new Promise((resolve, reject) => {
-        // From the repository's top, where the server finds its default configuration and data folders.
+        // From the repository's root, where the server finds its configuration (server/config).
         const child = spawn(server, ["--host", "127.0.0.1", "--port", "0", "--root", dir],
             { cwd: root, stdio: ["ignore", "pipe", "ignore"] });
         child.on("error", reject);
-        child.on("exit", (code) => reject(new Error(`quibrant-server exited with ${code}`)));
+        child.on("exit", (code) => reject(new Error(`quibrant-server ended (${code}) before serving`)));
         child.stdout.on("data", (chunk) => {
             const m = /at (http:\/\/\S+)/.exec(String(chunk));
             if (m) resolve({ url: m[1], stop: () => child.kill("SIGTERM") });

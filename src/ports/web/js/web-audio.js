@@ -192,14 +192,20 @@ function synthesiseMusic(ctx) {
     const chords = [[48, 55, 59, 64], [45, 52, 55, 60], [41, 48, 52, 57], [43, 50, 52, 59]];
     const tone = (freq, start, len, level, attack, harmonics) => {
         const from = Math.floor(start * rate), n = Math.floor(len * rate);
-        const w = 2 * Math.PI * freq / rate;
+        // A turning phasor (x = cos, y = sin) costs a few multiplications a sample where Math.sin would
+        // cost far more: the whole loop is made at the first gesture, between two frames.
+        const w = 2 * Math.PI * freq / rate, c = Math.cos(w), sn = Math.sin(w);
+        let x = 1, y = 0;
         for (let i = 0; i < n; ++i) {
             const t = i / rate;
             // Slow rise and fall: no clicks, and the chords melt into each other.
             const env = Math.min(1, t / attack) * Math.min(1, (len - t) / (len * 0.45));
-            let v = Math.sin(w * i);
-            if (harmonics) v += 0.3 * Math.sin(2 * w * i) + 0.12 * Math.sin(3 * w * i);
+            let v = y;
+            if (harmonics) v += 0.3 * 2 * x * y + 0.12 * y * (3 - 4 * y * y);
             data[(from + i) % length] += v * env * level;
+            const nx = x * c - y * sn;
+            y = x * sn + y * c;
+            x = nx;
         }
     };
     for (let bar = 0; bar < 8; ++bar) {
