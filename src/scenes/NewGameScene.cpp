@@ -65,7 +65,7 @@ void buildNewGameScene() {
     scene_parts::soundHandler(true);  // the music starts here when the game is the first scene
     scene_parts::appServices();
     scene_parts::toast();
-    scene_parts::privacyServices();
+    ConsentManager* consent = scene_parts::privacyServices();
     ColorHandler* colors = colorTable();
 
     qb::GameObject* templates = qb::createObject("Templates");
@@ -96,7 +96,7 @@ void buildNewGameScene() {
     auto* gui = guiRoot->addComponent<GuiHandler>();
     auto* home = guiRoot->addComponent<HomeHandler>();
     gui->bgImage = bg;
-    qb::GameObject* restartConfirm = scene_parts::popUps(*gui, *gm);
+    qb::GameObject* restartConfirm = scene_parts::popUps(*gui, *gm, consent);
     scene_parts::gameScreens(*gui, *home, *gm, restartConfirm);
     const scene_parts::Rewards rewards = scene_parts::rewards(*gui, *home, *gm, templates, board);
     scene_parts::startScreenDecorations(gui->StartScreen.get());

@@ -108,7 +108,7 @@ PopUpHandler* gameOverScreen(qb::GameObject* root) {
 
 }  // namespace
 
-qb::GameObject* popUps(GuiHandler& gui, GameMaster& gm) {
+qb::GameObject* popUps(GuiHandler& gui, GameMaster& gm, ConsentManager* consent) {
     qb::GameObject* root = ui::screenCanvas("PopUps", sv::kPopUpOrder);
 
     gui.PauseScreen = dialog(root, "PauseScreen", "PAUSED", "",
@@ -136,7 +136,7 @@ qb::GameObject* popUps(GuiHandler& gui, GameMaster& gm) {
     gui.restartAssurenceScreen = restart.handler;
 
     gui.GameOverScreen = gameOverScreen(root);
-    gui.settingPopUp = settingsPopUp(root, gui);
+    gui.settingPopUp = settingsPopUp(root, gui, consent);
     gui.themePopUp = themePopUp(root, gui);
     gui.addCoinPopUp = ui::popUp(root, "AddCoinPopUp", sv::kAddCoinPanelSize).handler;
     return restart.root;

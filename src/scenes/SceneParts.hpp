@@ -9,6 +9,7 @@
 #include "rewards/CongratulationsHandler.hpp"
 #include "rewards/HammerHandler.hpp"
 #include "rewards/UndoHandler.hpp"
+#include "services/ConsentManager.hpp"
 #include "shell/GuiHandler.hpp"
 #include "shell/HomeHandler.hpp"
 
@@ -22,7 +23,7 @@ qb::GameObject* linePrefab(qb::GameObject* holder);
 
 /// Every pop-up of the game scene, wired to the board's menu actions; returns the restart
 /// confirmation, which the in-game restart button opens.
-qb::GameObject* popUps(GuiHandler& gui, GameMaster& gm);
+qb::GameObject* popUps(GuiHandler& gui, GameMaster& gm, ConsentManager* consent);
 /// The start screen, the in-game interface and the no-move-left indicator; fills in `gui` and `home`.
 void gameScreens(GuiHandler& gui, HomeHandler& home, GameMaster& gm, qb::GameObject* restartConfirm);
 
@@ -62,7 +63,7 @@ void themeHandler();
 void themeColors(qb::GameObject* root, qb::Image* background = nullptr);
 
 /// The settings pop-up: the three switches, rate, privacy, share and the way out.
-PopUpHandler* settingsPopUp(qb::GameObject* root, GuiHandler& gui);
+PopUpHandler* settingsPopUp(qb::GameObject* root, GuiHandler& gui, ConsentManager* consent);
 /// The app-wide music player; `playOnStart` for a scene that may be the first and is not the splash
 /// (the splash starts the music itself when it ends).
 void soundHandler(bool playOnStart);

@@ -10,6 +10,7 @@
 #include "scenes/SceneValues.hpp"
 #include "scenes/ThemeValues.hpp"
 #include "scenes/UiKit.hpp"
+#include "services/ConsentManager.hpp"
 #include "shell/ButtonClickSound.hpp"
 #include "shell/SettingsHandler.hpp"
 #include "shell/SoundHandler.hpp"
@@ -21,7 +22,7 @@ namespace tv = theme_values;
 
 namespace {
 
-constexpr qb::Vec2 kSettingsPanelSize{820, 1260};
+constexpr qb::Vec2 kSettingsPanelSize{820, 1400};
 constexpr qb::Vec2 kToggleSize{190, 96};
 constexpr float kMusicLength = 32;  // seconds of the synthesised loop
 
@@ -51,7 +52,7 @@ std::function<void(bool)> bindBool(T* comp, void (T::*method)(bool)) {
 
 }  // namespace
 
-PopUpHandler* settingsPopUp(qb::GameObject* root, GuiHandler& gui) {
+PopUpHandler* settingsPopUp(qb::GameObject* root, GuiHandler& gui, ConsentManager* consent) {
     ui::PopUp p = ui::popUp(root, "SettingPopUp", kSettingsPanelSize);
     const float top = kSettingsPanelSize.y / 2;
     p.popsIn(ui::label(p.panel, "Title", "SETTINGS", sv::kTitleFontSize * 0.8f, {760, 130}, {0.5f, 0.5f},
@@ -83,6 +84,12 @@ PopUpHandler* settingsPopUp(qb::GameObject* root, GuiHandler& gui) {
                          ->owner());
         y -= 140;
     }
+    // The consent form again, for a player who wants to change the answer given at the first launch.
+    if (consent)
+        p.popsIn(ui::button(p.panel, "PrivacyChoicesButton", "PRIVACY CHOICES", "", {560, 110}, {0.5f, 0.5f},
+                            {0, y}, qb::Color::rgb(sv::kQuietButtonColor),
+                            ui::bind(consent, &ConsentManager::ShowConsentFromForCorrection))
+                         ->owner());
     p.popsIn(ui::button(p.panel, "CloseButton", "CLOSE", "", sv::kButtonSize, {0.5f, 0},
                         {0, 40 + sv::kButtonSize.y / 2}, qb::Color::rgb(sv::kButtonColor),
                         ui::bind(&gui, &GuiHandler::SettingCloseClick))

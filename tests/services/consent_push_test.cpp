@@ -7,6 +7,7 @@
 #include "platform/ControlActions.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Log.hpp"
+#include "platform/Ui.hpp"
 #include "ports/headless/HeadlessApp.hpp"
 #include "services/ConsentManager.hpp"
 #include "services/PushNotificationHandler.hpp"
@@ -46,15 +47,20 @@ protected:
     qb::headless::HeadlessApp app;
 };
 
-TEST_F(Privacy, ConsentNotRequiredLoadsTheFormWithoutShowingItAndTheCorrectionShowsIt) {
+TEST_F(Privacy, ConsentNotRequiredLoadsTheFormWithoutShowingItAndPrivacyChoicesShowsIt) {
     boot([](Fakes& f) { f.consent.required = false; });
     app.frames(5);
     ASSERT_NE(consent()->_consentForm, nullptr);
     EXPECT_EQ(app.fakes.consent.shows, 0);
     EXPECT_FALSE(consent()->formShown());
 
+    // The player opens the settings and taps "PRIVACY CHOICES".
+    qb::Engine::get().findObject("SettingsButton")->getComponent<qb::Button>()->click();
+    app.frames(40);
+    qb::GameObject* choices = qb::Engine::get().findObject("PrivacyChoicesButton");
+    ASSERT_NE(choices, nullptr) << "the settings pop-up offers the consent form again";
     app.log.clear();
-    consent()->ShowConsentFromForCorrection();
+    choices->getComponent<qb::Button>()->click();
     EXPECT_EQ(lines(qb::LogLevel::Info),
               (std::vector<std::string>{"ShowConsentFromForCorrection", "_ConsentStatus"}));
     EXPECT_EQ(app.fakes.consent.shows, 1);
