@@ -27,7 +27,7 @@ async function open(browser, screen, name, url) {
     if (url) await answeredConsent(context);
     const page = url ? await context.newPage() : await openGame(context);
     if (url) {
-        await page.goto(url + "?scene=NewGame");
+        await page.goto(url + "?scene=NewGame&log");
         await waitReady(page);
     }
     page.screenName = name;

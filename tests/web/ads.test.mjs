@@ -18,7 +18,7 @@ async function openAt(context, url) {
     page.errors = [];
     page.on("console", (m) => m.type() === "error" && page.errors.push(m.text()));
     page.on("pageerror", (e) => page.errors.push(String(e)));
-    await page.goto(url + "?scene=NewGame");
+    await page.goto(url + "?scene=NewGame&log");
     await waitReady(page);
     return page;
 }

@@ -47,6 +47,10 @@ EM_JS(char*, qb_js_origin, (), {
     stringToUTF8(origin, ptr, size);
     return ptr;
 });
+// A page opened with ?log writes the debug log in any build (support, QA and the browser tests).
+EM_JS(int, qb_js_page_log, (), {
+    return new URLSearchParams(window.location.search).has("log") ? 1 : 0;
+});
 // The makers' testing keys act only on a page opened with ?dev.
 EM_JS(int, qb_js_developer_keys, (), {
     return new URLSearchParams(window.location.search).has("dev") ? 1 : 0;
@@ -108,7 +112,8 @@ EMSCRIPTEN_KEEPALIVE void qb_start(float width, float height, float dpr) {
     s.serverOrigin = origin;
     free(origin);
 #ifdef NDEBUG
-    s.debugLog = false;
+    // The shipped build keeps the console quiet unless its address asks for the log.
+    s.debugLog = qb_js_page_log() != 0;
 #endif
 
     quibrant::resetProcessState();

@@ -48,6 +48,8 @@ export async function answeredConsent(context) {
 export async function openGame(context, path = "", { scene = "NewGame", consent = true } = {}) {
     if (consent) await answeredConsent(context);
     if (scene && !/[?&]scene=/.test(path)) path += (path.includes("?") ? "&" : "?") + "scene=" + scene;
+    // The tests read the debug log, which the release build writes only when its address asks.
+    if (!/[?&]log\b/.test(path)) path += (path.includes("?") ? "&" : "?") + "log";
     const page = await context.newPage();
     page.errors = [];
     page.on("console", (m) => {
