@@ -90,14 +90,17 @@ inline constexpr char kComponentTypeKey = 0;  // one address per component class
 template <class T>
 class Behaviour : public Component {
 public:
-    std::unique_ptr<Component> clone() const override { return std::make_unique<T>(static_cast<const T&>(*this)); }
+    std::unique_ptr<Component> clone() const override {
+        return std::make_unique<T>(static_cast<const T&>(*this));
+    }
     const void* typeKey() const final { return &detail::kComponentTypeKey<T>; }
 };
 
 /// `c` as a T, or null when it is of another class: dynamic_cast for component classes, without RTTI.
 template <class T>
 T* componentAs(Component* c) {
-    return c && c->typeKey() == &detail::kComponentTypeKey<std::remove_cv_t<T>> ? static_cast<T*>(c) : nullptr;
+    return c && c->typeKey() == &detail::kComponentTypeKey<std::remove_cv_t<T>> ? static_cast<T*>(c)
+                                                                                : nullptr;
 }
 template <class T>
 const T* componentAs(const Component* c) {

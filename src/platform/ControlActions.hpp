@@ -84,8 +84,7 @@ constexpr ArgKind kindOf() {
 /// The live component of type T: an active one if there is one, else any not yet destroyed.
 template <class T>
 T* findLive() {
-    return componentAs<T>(
-            detail::findLive([](const Component& c) { return componentAs<T>(&c) != nullptr; }));
+    return componentAs<T>(detail::findLive([](const Component& c) { return componentAs<T>(&c) != nullptr; }));
 }
 
 template <class T>
