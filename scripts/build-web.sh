@@ -37,12 +37,13 @@ mapfile -t app_parts < <(sed -e 's/#.*//' -e '/^\s*$/d' src/ports/web/js/ORDER)
     for part in "${app_parts[@]}"; do cat "src/ports/web/js/$part"; done
     echo '})();'
 } >"$dist.new/app.full.js"
-# Without comments and layout it is a third smaller on the wire; Emscripten's own JS tool does it
-# (names stay as written). A debug build keeps the script as written.
+# Without comments and layout, and with short local names, it is over a third smaller on the wire;
+# Emscripten's own copy of terser does it (scripts/minify-app.js). A debug build keeps the script as
+# written.
 if [ "$(qb_web_cache_value QB_WEB_DEBUG)" = ON ]; then
     mv "$dist.new/app.full.js" "$dist.new/app.js"
 else
-    node "$(em-config EMSCRIPTEN_ROOT)/tools/acorn-optimizer.js" "$dist.new/app.full.js" minifyWhitespace \
+    QB_EMSCRIPTEN_ROOT=$(em-config EMSCRIPTEN_ROOT) node scripts/minify-app.js "$dist.new/app.full.js" \
         >"$dist.new/app.js"
     rm "$dist.new/app.full.js"
 fi

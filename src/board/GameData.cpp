@@ -67,7 +67,7 @@ std::string GameData::toJson() const {
 namespace {
 
 // A non-negative integer that fits a signed 64-bit number.
-std::optional<int64_t> readCount(const qb::Json& v) {
+std::optional<int64_t> readCount(const qb::OrderedJson& v) {
     if (v.is_number_unsigned()) {
         auto u = v.get<uint64_t>();
         if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return std::nullopt;
@@ -86,7 +86,7 @@ bool isBlockNumber(int64_t n) { return n >= 2 && n <= GameData::kMaxNumber && (n
 
 std::optional<GameData> GameData::fromJson(const std::string& text, int cellCount) {
     // No exceptions: the web build does not catch them.
-    qb::Json root = qb::Json::parse(text, nullptr, false);
+    qb::OrderedJson root = qb::OrderedJson::parse(text, nullptr, false);
     if (root.is_discarded() || !root.is_object()) return std::nullopt;
     auto score = root.find("cScore");
     auto blocks = root.find("blockValue");
@@ -100,7 +100,7 @@ std::optional<GameData> GameData::fromJson(const std::string& text, int cellCoun
     // A cleared game (no blocks) is a valid record: it simply offers nothing to continue.
     if (!blocks->empty() && cellCount >= 0 && blocks->size() != static_cast<size_t>(cellCount))
         return std::nullopt;
-    for (const qb::Json& b : *blocks) {
+    for (const qb::OrderedJson& b : *blocks) {
         if (!b.is_object()) return std::nullopt;
         auto number = b.find("number");
         auto coin = b.find("coin");

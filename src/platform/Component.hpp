@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 #include "platform/GameObject.hpp"
 #include "platform/Routine.hpp"
@@ -54,6 +55,9 @@ public:
     };
     Builtin builtin() const { return builtin_; }
 
+    /// The identity of this component's class, for `componentAs` (the web build has no RTTI).
+    virtual const void* typeKey() const = 0;
+
     // Timed routines owned by this component: they stop when it is destroyed or its object deactivated.
     RoutineHandle startRoutine(Routine routine);
     void stopRoutine(RoutineHandle& handle);
@@ -76,11 +80,31 @@ private:
     size_t registryIndex_ = SIZE_MAX;  // position in the engine's per-frame list, if in it
 };
 
-/// Gives a component class its copy operation: `class Foo : public Behaviour<Foo>`.
+namespace detail {
+template <class T>
+inline constexpr char kComponentTypeKey = 0;  // one address per component class
+}
+
+/// Gives a component class its copy operation and its type identity: `class Foo : public Behaviour<Foo>`.
+/// Every component class is such a leaf (a class derived from Foo would be copied as a Foo).
 template <class T>
 class Behaviour : public Component {
 public:
-    std::unique_ptr<Component> clone() const override { return std::make_unique<T>(static_cast<const T&>(*this)); }
+    std::unique_ptr<Component> clone() const override {
+        return std::make_unique<T>(static_cast<const T&>(*this));
+    }
+    const void* typeKey() const final { return &detail::kComponentTypeKey<T>; }
 };
+
+/// `c` as a T, or null when it is of another class: dynamic_cast for component classes, without RTTI.
+template <class T>
+T* componentAs(Component* c) {
+    return c && c->typeKey() == &detail::kComponentTypeKey<std::remove_cv_t<T>> ? static_cast<T*>(c)
+                                                                                : nullptr;
+}
+template <class T>
+const T* componentAs(const Component* c) {
+    return componentAs<const T>(const_cast<Component*>(c));
+}
 
 }  // namespace qb

@@ -11,7 +11,24 @@ const Entry* lookup(const std::string& className, const std::string& action) {
         if (e.className == className && e.action == action) return &e;
     return nullptr;
 }
+Component* findIn(GameObject& g, bool (*is)(const Component&), Component*& fallback) {
+    for (auto& c : g.components())
+        if (is(*c) && c->alive() && !g.destroyPending()) {
+            if (c->isActiveAndEnabled()) return c.get();
+            if (!fallback) fallback = c.get();
+        }
+    for (auto& ch : g.children())
+        if (Component* c = findIn(*ch, is, fallback)) return c;
+    return nullptr;
+}
 }  // namespace
+
+Component* detail::findLive(bool (*is)(const Component&)) {
+    Component* fallback = nullptr;
+    for (auto& r : Engine::get().roots())
+        if (Component* c = findIn(*r, is, fallback)) return c;
+    return fallback;
+}
 
 void add(Entry e) {
     for (auto& x : table())

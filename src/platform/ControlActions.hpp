@@ -1,7 +1,9 @@
 #pragma once
 // Control actions by name ("GameMaster", "ClickToPause"): what scene buttons are bound to, reachable by
 // name so that the automation driver can press any of them without a finger.
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -38,26 +40,34 @@ ArgKind argKind(const std::string& className, const std::string& action);
 const std::vector<Entry>& all();
 void clear();
 
-/// The live component of type T: an active one if there is one, else any not yet destroyed.
-template <class T>
-T* findLive() {
-    T* fallback = nullptr;
-    std::function<T*(GameObject&)> visit = [&](GameObject& g) -> T* {
-        for (auto& c : g.components())
-            if (auto* t = dynamic_cast<T*>(c.get()); t && c->alive() && !g.destroyPending()) {
-                if (t->isActiveAndEnabled()) return t;
-                if (!fallback) fallback = t;
-            }
-        for (auto& ch : g.children())
-            if (T* t = visit(*ch)) return t;
-        return nullptr;
-    };
-    for (auto& r : Engine::get().roots())
-        if (T* t = visit(*r)) return t;
-    return fallback;
+namespace detail {
+/// The live component `is` accepts: an active one if there is one, else any not yet destroyed.
+Component* findLive(bool (*is)(const Component&));
+
+// Every registered method runs through this one callable type, so std::function is instantiated once
+// for all of them instead of once per class: the member pointer is kept as bytes next to the one
+// plain function that knows its type.
+struct MethodCall {
+    bool (*invoke)(const MethodCall&, const Arg&);
+    unsigned char method[2 * sizeof(void*)];  // any member pointer (the Itanium ABI: two words)
+    bool operator()(const Arg& arg) const { return invoke(*this, arg); }
+};
+
+template <class M>
+MethodCall methodCall(M method, bool (*invoke)(const MethodCall&, const Arg&)) {
+    static_assert(sizeof(M) <= sizeof(MethodCall::method) && std::is_trivially_copyable_v<M>);
+    MethodCall call{invoke, {}};
+    std::memcpy(call.method, &method, sizeof method);
+    return call;
 }
 
-namespace detail {
+template <class M>
+M methodOf(const MethodCall& call) {
+    M method;
+    std::memcpy(&method, call.method, sizeof method);
+    return method;
+}
+
 template <class A>
 constexpr ArgKind kindOf() {
     if constexpr (std::is_same_v<A, bool>) {
@@ -71,27 +81,37 @@ constexpr ArgKind kindOf() {
 }
 }  // namespace detail
 
+/// The live component of type T: an active one if there is one, else any not yet destroyed.
+template <class T>
+T* findLive() {
+    return componentAs<T>(detail::findLive([](const Component& c) { return componentAs<T>(&c) != nullptr; }));
+}
+
 template <class T>
 void add(const std::string& className, const std::string& action, void (T::*method)()) {
-    add(Entry{className, action, [method](const Arg&) {
+    using Method = void (T::*)();
+    add(Entry{className, action, detail::methodCall(method, [](const detail::MethodCall& call, const Arg&) {
                   T* t = findLive<T>();
                   if (!t) return false;
-                  (t->*method)();
+                  (t->*detail::methodOf<Method>(call))();
                   return true;
-              }});
+              })});
 }
 
 /// An action of one argument: a bool, a 32-bit integer or a string.
 template <class T, class A>
 void add(const std::string& className, const std::string& action, void (T::*method)(A)) {
     using Plain = std::remove_cvref_t<A>;
+    using Method = void (T::*)(A);
     add(Entry{className, action,
-              [method](const Arg& arg) {
-                  T* t = findLive<T>();
-                  if (!t) return false;
-                  (t->*method)(*std::get_if<Plain>(&arg));  // `call` checked the kind
-                  return true;
-              },
+              detail::methodCall(method,
+                                 [](const detail::MethodCall& call, const Arg& arg) {
+                                     T* t = findLive<T>();
+                                     if (!t) return false;
+                                     // `call` checked the kind
+                                     (t->*detail::methodOf<Method>(call))(*std::get_if<Plain>(&arg));
+                                     return true;
+                                 }),
               detail::kindOf<Plain>()});
 }
 

@@ -19,14 +19,14 @@ bool GameObject::isLive(const Component* c) { return c->alive() && !c->destroyPe
 void GameObject::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;
-    if (auto* r = dynamic_cast<RectTransform*>(raw)) rect_ = r;
+    if (auto* r = componentAs<RectTransform>(raw)) rect_ = r;
     components_.push_back(std::move(c));
     Engine::get().componentAttached(raw);
 }
 
 void GameObject::addComponentClone(std::unique_ptr<Component> c) {
     c->owner_ = this;
-    if (auto* r = dynamic_cast<RectTransform*>(c.get())) rect_ = r;
+    if (auto* r = componentAs<RectTransform>(c.get())) rect_ = r;
     components_.push_back(std::move(c));
 }
 

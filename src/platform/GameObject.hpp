@@ -12,6 +12,8 @@ namespace qb {
 
 class Component;
 class RectTransform;
+template <class T>
+T* componentAs(Component* c);  // platform/Component.hpp
 
 class GameObject final : public Object {
 public:
@@ -65,7 +67,7 @@ public:
     template <class T>
     T* getComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && isLive(c.get())) return t;
+            if (auto* t = componentAs<T>(c.get()); t && isLive(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -80,7 +82,7 @@ public:
     void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && isLive(c.get())) out.push_back(t);
+            if (auto* t = componentAs<T>(c.get()); t && isLive(c.get())) out.push_back(t);
         for (auto& ch : children_) ch->getComponentsInChildren(out, includeInactive);
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }

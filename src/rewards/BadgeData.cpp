@@ -12,7 +12,7 @@ namespace {
 bool isBadgeNumber(int64_t n) { return n >= 2 && n <= BadgeData::kMaxNumber && (n & (n - 1)) == 0; }
 
 // The badge of one entry, or nothing when the entry is not one.
-std::optional<BadgeBlockData> readEntry(const qb::Json& entry) {
+std::optional<BadgeBlockData> readEntry(const qb::OrderedJson& entry) {
     if (!entry.is_object()) return std::nullopt;
     auto number = entry.find("number");
     if (number == entry.end() || !number->is_number_integer()) return std::nullopt;
@@ -50,8 +50,8 @@ std::optional<BadgeData> salvage(std::string_view text) {
         } else if (c == '}' && depth > 0) {
             if (--depth == 0) {
                 // As a std::string: the same parser instance as every other read of stored text.
-                const qb::Json entry =
-                        qb::Json::parse(std::string(text.substr(start, i - start + 1)), nullptr, false);
+                const qb::OrderedJson entry =
+                        qb::OrderedJson::parse(std::string(text.substr(start, i - start + 1)), nullptr, false);
                 if (std::optional<BadgeBlockData> b = readEntry(entry)) out.badgeBlockDatas.push_back(*b);
             }
         } else if (c == ']' && depth == 0) {
@@ -73,13 +73,13 @@ std::string BadgeData::toJson() const {
 // Never throws: the store may hold anything, and a bad list must not stop the game.
 std::optional<BadgeData> BadgeData::fromJson(const std::string& text, bool* damaged) {
     if (damaged) *damaged = true;
-    const qb::Json doc = qb::Json::parse(text, nullptr, false);
+    const qb::OrderedJson doc = qb::OrderedJson::parse(text, nullptr, false);
     if (doc.is_discarded()) return salvage(text);
     if (!doc.is_object()) return std::nullopt;
     auto it = doc.find("badgeBlockDatas");
     if (it == doc.end() || !it->is_array()) return std::nullopt;
     BadgeData out;
-    for (const qb::Json& entry : *it)
+    for (const qb::OrderedJson& entry : *it)
         if (std::optional<BadgeBlockData> b = readEntry(entry)) out.badgeBlockDatas.push_back(std::move(*b));
     if (damaged) *damaged = out.badgeBlockDatas.size() != it->size();
     return out;

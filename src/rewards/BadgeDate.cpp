@@ -1,7 +1,7 @@
 #include "rewards/BadgeDate.hpp"
 
 #include <array>
-#include <cstdio>
+#include <cstdlib>
 
 namespace quibrant {
 namespace {
@@ -18,6 +18,40 @@ int daysInMonth(int y, int m) {
     return m == 2 && leapYear(y) ? 29 : days[static_cast<size_t>(m - 1)];
 }
 
+// Hand-written rather than sscanf/snprintf, whose formatting and float code would cost the web build
+// several KB. Reading keeps the leniency the stored form always had (that of "%4d-%2d-%2d" and
+// " %2d:%2d:%2d"): blanks before each field, an optional sign, and the sign counted in the width.
+bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+bool readField(const char*& s, int width, int& out) {
+    while (isBlank(*s)) ++s;
+    const char* p = s;
+    bool negative = false;
+    if (*p == '+' || *p == '-') {
+        negative = *p == '-';
+        ++p;
+        --width;
+    }
+    int value = 0;
+    const char* digits = p;
+    for (; width > 0 && *p >= '0' && *p <= '9'; --width) value = value * 10 + (*p++ - '0');
+    if (p == digits) return false;
+    out = negative ? -value : value;
+    s = p;
+    return true;
+}
+
+bool readSeparator(const char*& s, char c) { return *s == c && (++s, true); }
+
+// A number zero-padded to `width` characters, sign included (as "%04d" writes it).
+void appendPadded(std::string& out, int value, size_t width) {
+    const std::string digits = std::to_string(std::llabs(static_cast<long long>(value)));
+    const size_t sign = value < 0 ? 1 : 0;
+    if (sign) out += '-';
+    if (digits.size() + sign < width) out.append(width - digits.size() - sign, '0');
+    out += digits;
+}
+
 }  // namespace
 
 BadgeDate BadgeDate::today() {
@@ -29,15 +63,14 @@ BadgeDate BadgeDate::today() {
 
 std::optional<BadgeDate> BadgeDate::read(const std::string& text) {
     BadgeDate d;
-    int hour = 0, minute = 0, second = 0, used = 0;
+    int hour = 0, minute = 0, second = 0;
     const char* s = text.c_str();
-    if (std::sscanf(s, "%4d-%2d-%2d%n", &d.year, &d.month, &d.day, &used) != 3) return std::nullopt;
-    if (s[used] != '\0') {
-        int more = 0;
-        if (std::sscanf(s + used, " %2d:%2d:%2d%n", &hour, &minute, &second, &more) != 3 ||
-            s[used + more] != '\0')
-            return std::nullopt;
-    }
+    if (!readField(s, 4, d.year) || !readSeparator(s, '-') || !readField(s, 2, d.month) ||
+        !readSeparator(s, '-') || !readField(s, 2, d.day))
+        return std::nullopt;
+    if (*s != '\0' && (!readField(s, 2, hour) || !readSeparator(s, ':') || !readField(s, 2, minute) ||
+                       !readSeparator(s, ':') || !readField(s, 2, second) || *s != '\0'))
+        return std::nullopt;
     if (d.year < 1 || d.month < 1 || d.month > 12 || d.day < 1 || d.day > daysInMonth(d.year, d.month))
         return std::nullopt;
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 60) return std::nullopt;
@@ -45,9 +78,13 @@ std::optional<BadgeDate> BadgeDate::read(const std::string& text) {
 }
 
 std::string BadgeDate::text() const {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d 00:00:00", year, month, day);
-    return buf;
+    std::string out;
+    appendPadded(out, year, 4);
+    out += '-';
+    appendPadded(out, month, 2);
+    out += '-';
+    appendPadded(out, day, 2);
+    return out + " 00:00:00";
 }
 
 BadgeDate BadgeDate::previous() const {

@@ -12,12 +12,12 @@ namespace {
 // web build has no exceptions to carry it.
 class KeepErrorParser {
 public:
-    explicit KeepErrorParser(qb::Json& out) : dom_(out, false) {}
-    using number_integer_t = qb::Json::number_integer_t;
-    using number_unsigned_t = qb::Json::number_unsigned_t;
-    using number_float_t = qb::Json::number_float_t;
-    using string_t = qb::Json::string_t;
-    using binary_t = qb::Json::binary_t;
+    explicit KeepErrorParser(qb::OrderedJson& out) : dom_(out, false) {}
+    using number_integer_t = qb::OrderedJson::number_integer_t;
+    using number_unsigned_t = qb::OrderedJson::number_unsigned_t;
+    using number_float_t = qb::OrderedJson::number_float_t;
+    using string_t = qb::OrderedJson::string_t;
+    using binary_t = qb::OrderedJson::binary_t;
 
     bool null() { return dom_.null(); }
     bool boolean(bool v) { return dom_.boolean(v); }
@@ -40,12 +40,12 @@ public:
     std::string error;
 
 private:
-    nlohmann::detail::json_sax_dom_parser<qb::Json> dom_;
+    nlohmann::detail::json_sax_dom_parser<qb::OrderedJson> dom_;
 };
 
-const char* typeName(const qb::Json& v) { return v.type_name(); }
+const char* typeName(const qb::OrderedJson& v) { return v.type_name(); }
 
-bool readString(const qb::Json& record, const char* key, std::string& field, std::string& failure) {
+bool readString(const qb::OrderedJson& record, const char* key, std::string& field, std::string& failure) {
     auto it = record.find(key);
     if (it == record.end() || it->is_null()) return true;
     if (!it->is_string()) {
@@ -56,7 +56,7 @@ bool readString(const qb::Json& record, const char* key, std::string& field, std
     return true;
 }
 
-bool readBool(const qb::Json& record, const char* key, bool& field, std::string& failure) {
+bool readBool(const qb::OrderedJson& record, const char* key, bool& field, std::string& failure) {
     auto it = record.find(key);
     if (it == record.end() || it->is_null()) return true;
     if (!it->is_boolean()) {
@@ -71,9 +71,9 @@ bool readBool(const qb::Json& record, const char* key, bool& field, std::string&
 
 AdConfigRead readAdConfig(const std::string& text) {
     AdConfigRead out;
-    qb::Json doc;
+    qb::OrderedJson doc;
     KeepErrorParser parser(doc);
-    if (!qb::Json::sax_parse(text, &parser) || !parser.error.empty()) {
+    if (!qb::OrderedJson::sax_parse(text, &parser) || !parser.error.empty()) {
         out.failure = parser.error.empty() ? "invalid JSON" : parser.error;
         return out;
     }
@@ -98,7 +98,7 @@ AdConfigRead readAdConfig(const std::string& text) {
     {
         DataAD& d = root.Data_AD;
         std::string& f = out.failure;
-        const qb::Json& r = *it;
+        const qb::OrderedJson& r = *it;
         if (!readString(r, "AM_App_ID", d.AM_App_ID, f) ||
             !readString(r, "AM_Banner_Id", d.AM_Banner_Id, f) ||
             !readString(r, "AM_Interstitial_Id", d.AM_Interstitial_Id, f) ||

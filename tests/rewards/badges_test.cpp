@@ -242,5 +242,62 @@ TEST(BadgeDate, WritesOneFixedFormAndReadsItBack) {
     EXPECT_EQ((BadgeDate{2027, 3, 7}).monthDay(), "March 7");
 }
 
+// The stored form is read leniently in the ways it always was (leading blanks, signs, one-digit fields,
+// a missing time of day) and strictly everywhere else; this table pins both sides.
+TEST(BadgeDate, ReadsExactlyTheFormsItAlwaysRead) {
+    struct Case {
+        const char* text;
+        std::optional<BadgeDate> date;
+    };
+    const Case cases[] = {
+            {"2026-12-22 00:00:00", BadgeDate{2026, 12, 22}},
+            {"2026-12-22", BadgeDate{2026, 12, 22}},
+            {"2026-1-5", BadgeDate{2026, 1, 5}},
+            {"1-01-01", BadgeDate{1, 1, 1}},
+            {"9999-12-31 23:59:60", BadgeDate{9999, 12, 31}},
+            {" \t2026-12-22", BadgeDate{2026, 12, 22}},
+            {"2026- 12-\n22", BadgeDate{2026, 12, 22}},
+            {"+202-+1-+3", BadgeDate{202, 1, 3}},
+            {"2026-12-22\t\t7:8:9", BadgeDate{2026, 12, 22}},
+            {"2026-12-22 +1: 2:-0", BadgeDate{2026, 12, 22}},
+            {"2026-12-2200:00:00", BadgeDate{2026, 12, 22}},
+            {"2026-12-221:2:3", BadgeDate{2026, 12, 22}},
+            {"", std::nullopt},
+            {"   ", std::nullopt},
+            {"20261-12-22", std::nullopt},
+            {"-2026-12-22", std::nullopt},
+            {"0-12-22", std::nullopt},
+            {"2026 -12-22", std::nullopt},
+            {"2026-12 -22", std::nullopt},
+            {"2026-123-01", std::nullopt},
+            {"2026-00-10", std::nullopt},
+            {"2026--1-10", std::nullopt},
+            {"2026-+-10", std::nullopt},
+            {"2026-02-29", std::nullopt},
+            {"2100-02-29", std::nullopt},
+            {"2000-02-29", BadgeDate{2000, 2, 29}},
+            {"2026-12-22 ", std::nullopt},
+            {"2026-12-22 00:00:00 ", std::nullopt},
+            {"2026-12-22 00:00", std::nullopt},
+            {"2026-12-22 00:00:000", std::nullopt},
+            {"2026-12-22T00:00:00", std::nullopt},
+            {"2026-12-22 23:60:00", std::nullopt},
+            {"2026-12-22 00:00:61", std::nullopt},
+            {"2026-12-22 -1:00:00", std::nullopt},
+            {"2026-12-22 00 :00:00", std::nullopt},
+            {"2026-12-22x", std::nullopt},
+            {"x2026-12-22", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(BadgeDate::read(c.text), c.date) << '"' << c.text << '"';
+}
+
+TEST(BadgeDate, WritesZeroPaddedFields) {
+    EXPECT_EQ((BadgeDate{1, 1, 1}).text(), "0001-01-01 00:00:00");
+    EXPECT_EQ((BadgeDate{0, 12, 31}).text(), "0000-12-31 00:00:00");
+    EXPECT_EQ((BadgeDate{-1, 12, 31}).text(), "-001-12-31 00:00:00");
+    EXPECT_EQ((BadgeDate{12345, 10, 9}).text(), "12345-10-09 00:00:00");
+    EXPECT_EQ((BadgeDate{2026, 12, 22}).monthDay(), "December 22");
+}
+
 }  // namespace
 }  // namespace quibrant::testing

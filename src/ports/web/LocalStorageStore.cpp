@@ -47,7 +47,7 @@ namespace qb::web {
 
 LocalStorageStore::LocalStorageStore() {
     char* raw = qb_js_store_load(kPrefix);
-    Json stored = Json::parse(raw, nullptr, false);
+    OrderedJson stored = OrderedJson::parse(raw, nullptr, false);
     std::free(raw);
     if (!stored.is_object()) return;
     for (auto& [key, text] : stored.items()) {
