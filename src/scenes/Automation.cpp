@@ -186,7 +186,7 @@ std::vector<ThemeItem*> themeItems() {
     std::function<void(qb::GameObject&)> visit = [&](qb::GameObject& g) {
         if (!g.alive() || g.destroyPending()) return;
         for (auto& c : g.components())
-            if (auto* t = dynamic_cast<ThemeItem*>(c.get()); t && t->alive()) out.push_back(t);
+            if (auto* t = qb::componentAs<ThemeItem>(c.get()); t && t->alive()) out.push_back(t);
         for (auto& ch : g.children()) visit(*ch);
     };
     for (auto& r : qb::Engine::get().roots()) visit(*r);

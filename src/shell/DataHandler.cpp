@@ -34,7 +34,7 @@ void DataHandler::ApplyCurrentTheme() const {
     std::function<void(qb::GameObject&)> visit = [&](qb::GameObject& g) {
         if (!g.alive()) return;
         for (auto& c : g.components())
-            if (auto* t = dynamic_cast<ThemeColor*>(c.get()); t && t->alive()) t->apply();
+            if (auto* t = qb::componentAs<ThemeColor>(c.get()); t && t->alive()) t->apply();
         for (auto& ch : g.children()) visit(*ch);
     };
     for (auto& r : qb::Engine::get().roots()) visit(*r);
