@@ -1,9 +1,12 @@
-// Drawing only what moved: the idle start screen redraws just the area its decorations cover, and the
-// picture that builds up that way is the one a full redraw gives; with reduced motion it draws nothing.
+// Drawing only what moved: the idle start screen redraws just the area its decorations cover, a merge
+// redraws the few areas where blocks move, and the picture that builds up that way is the one a full
+// redraw gives; with reduced motion the idle start screen draws nothing.
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
-import { PHONE, frames, launch, openGame, waitForState } from "./lib/browser.mjs";
+import { centre, findChain, testBoard } from "./lib/boards.mjs";
+import { PHONE, frames, launch, openGame, touchDrag, waitForState } from "./lib/browser.mjs";
+import { openWithBoard, waitForSettled } from "./lib/game.mjs";
 
 // Counts the canvas's drawing calls and clips, and keeps a copy of its pixels on request.
 function instrumentCanvas() {
@@ -17,15 +20,45 @@ function instrumentCanvas() {
             return original.apply(this, args);
         };
     }
-    const clip = proto.clip;
+    // Clips to more than one rectangle at once: a frame that redraws several separate areas.
+    window.__multiClips = 0;
+    let rects = 0;
+    const beginPath = proto.beginPath, rect = proto.rect, clip = proto.clip;
+    proto.beginPath = function (...args) {
+        rects = 0;
+        return beginPath.apply(this, args);
+    };
+    proto.rect = function (...args) {
+        rects++;
+        return rect.apply(this, args);
+    };
     proto.clip = function (...args) {
         window.__clips++;
+        if (rects > 1) window.__multiClips++;
         return clip.apply(this, args);
     };
     window.__pixels = () => {
         const c = document.getElementById("game");
         return c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
     };
+}
+
+/// Keeps the canvas's pixels, redraws it whole and counts the pixel channels that differ.
+async function diffFromFullRedraw(page) {
+    await page.evaluate(() => (window.__before = window.__pixels()));
+    const quiet = await page.evaluate(() => window.__draws);
+    await frames(page, 10);
+    assert.equal(await page.evaluate(() => window.__draws), quiet, "nothing moves any more");
+    await page.evaluate(() => document.dispatchEvent(new Event("visibilitychange")));  // redraws all
+    await frames(page, 3);
+    const diff = await page.evaluate(() => {
+        const a = window.__before, b = window.__pixels();
+        let n = 0;
+        for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) n++;
+        return { n, drew: window.__draws };
+    });
+    assert.ok(diff.drew > quiet, "the full redraw happened");
+    return diff.n;
 }
 
 async function openStartScreen(browser, reducedMotion) {
@@ -56,20 +89,30 @@ describe("render", () => {
         // Still the motion (a running sweep ends on its own), keep the picture, then draw it whole.
         await page.emulateMedia({ reducedMotion: "reduce" });
         await page.waitForTimeout(3500);
-        await page.evaluate(() => (window.__before = window.__pixels()));
-        const quiet = await page.evaluate(() => window.__draws);
-        await frames(page, 10);
-        assert.equal(await page.evaluate(() => window.__draws), quiet, "nothing moves any more");
-        await page.evaluate(() => document.dispatchEvent(new Event("visibilitychange")));  // redraws all
-        await frames(page, 3);
-        const diff = await page.evaluate(() => {
-            const a = window.__before, b = window.__pixels();
-            let n = 0;
-            for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) n++;
-            return { n, drew: window.__draws };
+        assert.equal(await diffFromFullRedraw(page), 0, "pixel channels that differ from a full redraw");
+        await context.close();
+    });
+
+    test("merges redraw only where blocks move and leave the picture a full redraw draws", async () => {
+        const context = await browser.newContext({
+            viewport: { width: PHONE.width, height: PHONE.height }, deviceScaleFactor: PHONE.deviceScaleFactor,
+            hasTouch: true, isMobile: true,
         });
-        assert.ok(diff.drew > quiet, "the full redraw happened");
-        assert.equal(diff.n, 0, "pixel channels that differ from a full redraw");
+        await context.addInitScript(instrumentCanvas);
+        const page = await openWithBoard(context, testBoard());
+        for (let i = 0; i < 2; ++i) {
+            const s = await waitForSettled(page);
+            const chain = findChain(s, 3) || findChain(s, 2);
+            assert.ok(chain, "the board has a chain");
+            const start = await page.evaluate(() => window.__multiClips);
+            await touchDrag(page, chain.map(([c, r]) => centre(s.board[r + c * s.rows].rect)), { steps: 3 });
+            await waitForState(page, (x) => x.score > s.score, "the merge");
+            await waitForSettled(page);
+            const several = (await page.evaluate(() => window.__multiClips)) - start;
+            assert.ok(several > 5, `frames of the merge that redrew several areas: ${several}`);
+        }
+        await page.waitForTimeout(3000);  // praise and score pop-ups fade out
+        assert.equal(await diffFromFullRedraw(page), 0, "pixel channels that differ from a full redraw");
         await context.close();
     });
 

@@ -9,9 +9,9 @@
 #include "platform/Screen.hpp"
 
 // clang-format off
-EM_JS(void, qb_js_render, (const float* items, int count, const float* points, const char* strings,
-                            int stringsLength, float width, float height, float dpr, const float* clip), {
-    Module.qbWeb.render(items, count, points, strings, stringsLength, width, height, dpr, clip);
+EM_JS(int, qb_js_render, (const float* items, int count, const float* points, const char* strings,
+                           int stringsLength, float width, float height, float dpr, const float* clip), {
+    return Module.qbWeb.render(items, count, points, strings, stringsLength, width, height, dpr, clip) ? 1 : 0;
 });
 // clang-format on
 
@@ -75,21 +75,74 @@ DeviceRect CanvasRenderer::deviceBounds(const DrawItem& d) const {
     return {x0 - pad, y0 - pad, x1 - x0 + 2 * pad, y1 - y0 + 2 * pad};
 }
 
-CanvasRenderer::Change CanvasRenderer::compare(DeviceRect& area) const {
+namespace {
+
+float area(const DeviceRect& r) { return r.width * r.height; }
+
+DeviceRect unite(const DeviceRect& a, const DeviceRect& b) {
+    const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const float x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+void CanvasRenderer::Areas::add(const DeviceRect& r) {
+    // A rectangle that another holds changes nothing; one that holds others replaces them.
+    for (int i = 0; i < count; ++i)
+        if (area(unite(rects[i], r)) <= area(rects[i])) return;
+    for (int i = 0; i < count;)
+        if (area(unite(rects[i], r)) <= area(r))
+            rects[i] = rects[--count];
+        else
+            ++i;
+    if (count < kMaxAreas) {
+        rects[count++] = r;
+        return;
+    }
+    // One too many: the two (of the kept ones and the new one) whose union adds the least area beyond
+    // their own become one.
+    std::array<DeviceRect, kMaxAreas + 1> all{};
+    std::copy(rects.begin(), rects.end(), all.begin());
+    all[kMaxAreas] = r;
+    int bestI = 0, bestJ = 1;
+    float least = INFINITY;
+    for (int i = 0; i <= kMaxAreas; ++i)
+        for (int j = i + 1; j <= kMaxAreas; ++j) {
+            const float waste = area(unite(all[i], all[j])) - area(all[i]) - area(all[j]);
+            if (waste < least) least = waste, bestI = i, bestJ = j;
+        }
+    all[bestI] = unite(all[bestI], all[bestJ]);
+    all[bestJ] = all[kMaxAreas];
+    std::copy(all.begin(), all.begin() + kMaxAreas, rects.begin());
+}
+
+bool CanvasRenderer::Areas::overlaps(const DeviceRect& b) const {
+    for (int i = 0; i < count; ++i) {
+        const DeviceRect& a = rects[i];
+        if (b.x < a.x + a.width && b.x + b.width > a.x && b.y < a.y + a.height && b.y + b.height > a.y)
+            return true;
+    }
+    return false;
+}
+
+CanvasRenderer::Change CanvasRenderer::compare(Areas& areas) const {
     const DrawList& now = building_;
     const DrawList& before = drawn_;
     if (now.items.size() != before.items.size()) return Change::Whole;
     const float w = std::round(width_ * dpr_), h = std::round(height_ * dpr_);
     const float most = kMaxPartialShare * w * h;
-    float x0 = w, y0 = h, x1 = 0, y1 = 0;  // empty
+    areas.count = 0;
     auto add = [&](const DeviceRect& r) {
         const float rx0 = std::max(0.0f, std::floor(r.x)), ry0 = std::max(0.0f, std::floor(r.y));
         const float rx1 = std::min(w, std::ceil(r.x + r.width)), ry1 = std::min(h, std::ceil(r.y + r.height));
         if (rx1 <= rx0 || ry1 <= ry0) return;  // off the screen
-        x0 = std::min(x0, rx0);
-        y0 = std::min(y0, ry0);
-        x1 = std::max(x1, rx1);
-        y1 = std::max(y1, ry1);
+        areas.add({rx0, ry0, rx1 - rx0, ry1 - ry0});
+    };
+    auto covered = [&] {
+        float sum = 0;
+        for (int i = 0; i < areas.count; ++i) sum += area(areas.rects[i]);
+        return sum;
     };
     bool changed = false;
     for (size_t i = 0; i < now.items.size(); ++i) {
@@ -97,46 +150,62 @@ CanvasRenderer::Change CanvasRenderer::compare(DeviceRect& area) const {
         changed = true;
         add(deviceBounds(now.items[i]));
         add(deviceBounds(before.items[i]));
-        if (x1 > x0 && y1 > y0 && (x1 - x0) * (y1 - y0) > most) return Change::Whole;
+        if (covered() > most) return Change::Whole;
     }
-    if (!changed) return Change::None;
-    area = x1 > x0 && y1 > y0 ? DeviceRect{x0, y0, x1 - x0, y1 - y0} : DeviceRect{0, 0, 0, 0};
-    return Change::Part;
+    return changed ? Change::Part : Change::None;
 }
 
 bool CanvasRenderer::renderFrame() {
     buildDrawList(building_);
     float w = screen::width(), h = screen::height(), dpr = screen::devicePixelRatio();
     bool screenChanged = w != width_ || h != height_ || dpr != dpr_;
-    // Only what moved, when little moved (a decoration turning on an idle screen): the items that
-    // reach into the changed area are drawn again, clipped to it; changes wholly off the screen draw
-    // nothing at all.
-    DeviceRect area{0, 0, 0, 0};
-    const Change change = dirty_ || screenChanged ? Change::Whole : compare(area);
+    // Only what moved, when little moved (a decoration turning on an idle screen, blocks falling on
+    // the board): the items that reach into the changed areas are drawn again, clipped to them;
+    // changes wholly off the screen draw nothing at all.
+    Areas areas;
+    Change change = dirty_ || screenChanged ? Change::Whole : compare(areas);
+    // Labels the page drew last time from a stand-in bitmap get their own now: where they lie is drawn
+    // again even when nothing changed there.
+    if (redrawLast_ && change != Change::Whole) {
+        for (int i = 0; i < lastAreas_.count; ++i) areas.add(lastAreas_.rects[i]);
+        change = Change::Part;
+    }
     if (change == Change::None) return false;
     const bool partial = change == Change::Part;
     width_ = w;
     height_ = h;
     dpr_ = dpr;
     dirty_ = false;
-    if (partial && area.width <= 0) {
+    if (partial && areas.count == 0) {
         std::swap(building_, drawn_);
         return false;
     }
-    encode(building_, partial ? &area : nullptr);
-    clip_ = {area.x, area.y, area.width, partial ? area.height : -1};
+    encode(building_, partial ? &areas : nullptr);
+    clip_[0] = partial ? static_cast<float>(areas.count) : 0;
+    for (int i = 0; partial && i < areas.count; ++i) {
+        const DeviceRect& r = areas.rects[i];
+        float* o = &clip_[1 + 4 * i];
+        o[0] = r.x;
+        o[1] = r.y;
+        o[2] = r.width;
+        o[3] = r.height;
+    }
     // Most frames draw the same labels as the last one: the page then keeps its decoded table (a
     // negative length) instead of decoding and splitting it again.
     const bool sameStrings = strings_ == sentStrings_;
     if (!sameStrings) sentStrings_ = strings_;
-    qb_js_render(items_.data(), static_cast<int>(encodedCount_), points_.data(), strings_.data(),
-                 sameStrings ? -1 : static_cast<int>(strings_.size()), w, h, dpr, clip_.data());
+    const bool standIns =
+            qb_js_render(items_.data(), static_cast<int>(encodedCount_), points_.data(), strings_.data(),
+                         sameStrings ? -1 : static_cast<int>(strings_.size()), w, h, dpr, clip_.data()) != 0;
+    redrawLast_ = standIns && partial;
+    lastAreas_ = areas;
+    if (standIns && !partial) dirty_ = true;
     // The list just drawn becomes the reference; the old one's storage is reused for the next build.
     std::swap(building_, drawn_);
     return true;
 }
 
-void CanvasRenderer::encode(const DrawList& list, const DeviceRect* area) {
+void CanvasRenderer::encode(const DrawList& list, const Areas* areas) {
     items_.assign(list.items.size() * kStride, 0.0f);
     points_.clear();
     strings_.clear();
@@ -155,12 +224,7 @@ void CanvasRenderer::encode(const DrawList& list, const DeviceRect* area) {
     encodedCount_ = 0;
     for (size_t i = 0; i < list.items.size(); ++i) {
         const DrawItem& d = list.items[i];
-        if (area) {
-            const DeviceRect b = deviceBounds(d);
-            if (b.x >= area->x + area->width || b.x + b.width <= area->x || b.y >= area->y + area->height ||
-                b.y + b.height <= area->y)
-                continue;
-        }
+        if (areas && !areas->overlaps(deviceBounds(d))) continue;
         float* o = &items_[encodedCount_++ * kStride];
         o[kKind] = static_cast<float>(d.kind);
         // Item space is drawn y-down around the item's centre, as the canvas draws, so its local y is

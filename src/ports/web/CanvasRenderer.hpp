@@ -25,23 +25,38 @@ public:
     void invalidate() { dirty_ = true; }
 
 private:
-    /// Encodes the items of `list`, only those reaching into `area` when it is given.
-    void encode(const DrawList& list, const DeviceRect* area);
+    /// At most this many separate rectangles are redrawn in one frame (a merge flies blocks to a cell,
+    /// lets a column fall and shows praise across the board: one rectangle around them all would be
+    /// most of the screen).
+    static constexpr int kMaxAreas = 4;
+    struct Areas {
+        std::array<DeviceRect, kMaxAreas> rects{};
+        int count = 0;
+        void add(const DeviceRect& r);
+        bool overlaps(const DeviceRect& r) const;
+    };
+
+    /// Encodes the items of `list`, only those reaching into `areas` when they are given.
+    void encode(const DrawList& list, const Areas* areas);
     /// An item's bounds in device pixels, a little generous.
     DeviceRect deviceBounds(const DrawItem& d) const;
     enum class Change { None, Part, Whole };
-    /// How this frame's list differs from the last one drawn; for Part, `area` is the device-pixel
-    /// rectangle covering every change (empty when the changes lie off the screen).
-    Change compare(DeviceRect& area) const;
+    /// How this frame's list differs from the last one drawn; for Part, `areas` are the device-pixel
+    /// rectangles covering every change (none when the changes lie off the screen).
+    Change compare(Areas& areas) const;
 
     DrawList building_, drawn_;
     size_t encodedCount_ = 0;
-    std::array<float, 4> clip_{};  ///< x, y, width, height in device pixels; a negative height: none
+    /// How many rectangles to redraw (0: the whole canvas), then x, y, width, height of each in device
+    /// pixels.
+    std::array<float, 1 + 4 * kMaxAreas> clip_{};
     std::vector<float> items_, points_;
     std::string strings_;
     std::string sentStrings_;  ///< the string table the page holds: a frame with the same one sends none
     float width_ = 0, height_ = 0, dpr_ = 0;
     bool dirty_ = true;
+    Areas lastAreas_;          ///< the areas of the last partial frame
+    bool redrawLast_ = false;  ///< that frame drew labels from stand-ins: the next draws its areas again
 };
 
 }  // namespace qb::web

@@ -3,7 +3,7 @@
 // named vector pictures (icons.js), text (left/centre/right, bold, multi-line, shrink to fit the
 // width; resting labels drawn from bitmaps, label-cache.js), polylines with round or square caps, and
 // a clip rectangle per item (a subtree kept inside its area).
-// A frame may be partial: only the items that reach into a clip rectangle, drawn inside it.
+// A frame may be partial: only the items that reach into a few clip rectangles, drawn inside them.
 const STRIDE = 26;
 const FLAG_CLIPPED = 32;
 const KIND_RECT = 0, KIND_CIRCLE = 1, KIND_TEXT = 2, KIND_LINE = 3;
@@ -40,21 +40,23 @@ class CanvasRenderer {
         const ctx = this.ctx;
         this.font = ctx.font;
         this.labels.beginFrame();
+        this.standIns = false;
         ctx.setTransform(1, 0, 0, 1, 0, 0);
         ctx.globalAlpha = 1;
-        const c = clipPtr >> 2, partial = f[c + 3] >= 0;
+        // The rectangles to redraw (x, y, width, height each), none when the whole canvas is drawn.
+        const c = clipPtr >> 2, areas = f[c], partial = areas > 0;
         if (partial) {
             ctx.save();
             ctx.beginPath();
-            ctx.rect(f[c], f[c + 1], f[c + 2], f[c + 3]);
+            for (let a = c + 1; a < c + 1 + areas * 4; a += 4) ctx.rect(f[a], f[a + 1], f[a + 2], f[a + 3]);
             ctx.clip();
         }
         // A scene whose first item is an opaque backdrop over the whole canvas needs no clearing: in
         // software rendering every full-canvas fill is a large part of a frame.
         if (count === 0 || !this.coversCanvas(f, itemsPtr >> 2, bw, bh)) {
             ctx.fillStyle = this.background;
-            if (partial) ctx.fillRect(f[c], f[c + 1], f[c + 2], f[c + 3]);
-            else ctx.fillRect(0, 0, bw, bh);
+            if (!partial) ctx.fillRect(0, 0, bw, bh);
+            for (let a = c + 1; a < c + 1 + areas * 4; a += 4) ctx.fillRect(f[a], f[a + 1], f[a + 2], f[a + 3]);
         }
         let clip = null;  // the clip in force: runs of items share one
         for (let i = 0, o = itemsPtr >> 2; i < count; ++i, o += STRIDE) {
@@ -99,6 +101,10 @@ class CanvasRenderer {
             this.font = ctx.font;  // the restore took the font back too
         }
         this.frames++;
+        // Whether a label was drawn from a shared size step instead of its own bitmap: the engine draws
+        // it again next frame, when it gets that bitmap, so what stays on screen does not depend on
+        // which frames happened to redraw it.
+        return this.standIns;
     }
 
     /// Is item o a plain opaque unrotated rectangle covering the whole backing store?
@@ -218,6 +224,7 @@ class CanvasRenderer {
             const step = LABEL_SIZE_STEP ** Math.ceil(Math.log(size) / Math.log(LABEL_SIZE_STEP));
             const stepFont = fontOf(bold, step), k = size / step;
             const movingKey = `~${stepFont}|${opaque}|${align}|${text}`;
+            this.standIns = true;
             const moving = this.labels.get(movingKey) ||
                 this.labels.put(movingKey, labelBitmap(stepFont, opaque, lines || [text], step * LINE_HEIGHT, align, step));
             ctx.translate(x, y0);
