@@ -1,3 +1,4 @@
+#include "board/ColorHandler.hpp"
 #include "board/blockcontroler.hpp"
 #include "platform/LineRenderer.hpp"
 #include "scenes/SceneParts.hpp"
@@ -61,6 +62,19 @@ qb::GameObject* linePrefab(qb::GameObject* holder) {
     back->width = sv::kCompanionLineWidth;
     back->material = {"line-companion", qb::Color::rgb(sv::kCompanionLineColor, sv::kCompanionLineAlpha)};
     return segment;
+}
+
+ColorHandler* colorTable() {
+    auto* handler = qb::createObject("ColorHandler")->addComponent<ColorHandler>();
+    Colors list;
+    for (unsigned hex : sv::kBlockColors) list.colors.push_back(qb::Color::rgb(hex));
+    handler->numColors.push_back(std::move(list));
+    return handler;
+}
+
+qb::Image* background() {
+    qb::GameObject* root = ui::screenCanvas("Background", sv::kBackgroundOrder);
+    return ui::image(ui::fullScreen(root, "BgImage"), qb::Color::rgb(sv::kBackgroundColor));
 }
 
 }  // namespace quibrant::scene_parts

@@ -20,20 +20,6 @@ namespace sv = scene_values;
 
 namespace {
 
-ColorHandler* colorTable() {
-    auto* handler = qb::createObject("ColorHandler")->addComponent<ColorHandler>();
-    Colors list;
-    for (unsigned hex : sv::kBlockColors) list.colors.push_back(qb::Color::rgb(hex));
-    handler->numColors.push_back(std::move(list));
-    return handler;
-}
-
-qb::Image* background() {
-    qb::GameObject* root = ui::screenCanvas("Background", sv::kBackgroundOrder);
-    // As large as the screen, so that the theme's picture fits it on any screen shape.
-    return ui::image(ui::fullScreen(root, "BgImage"), qb::Color::rgb(sv::kBackgroundColor));
-}
-
 void placeBoard(GameMaster& gm) {
     gm.startBlockX = sv::kStartBlockX;
     gm.startBlockY = sv::kStartBlockY;
@@ -66,14 +52,14 @@ void buildNewGameScene() {
     scene_parts::appServices();
     scene_parts::toast();
     ConsentManager* consent = scene_parts::privacyServices();
-    ColorHandler* colors = colorTable();
+    ColorHandler* colors = scene_parts::colorTable();
 
     qb::GameObject* templates = qb::createObject("Templates");
     templates->setActive(false);
     qb::GameObject* blockTemplate = scene_parts::blockPrefab(templates);
     qb::GameObject* lineTemplate = scene_parts::linePrefab(templates);
 
-    qb::Image* bg = background();
+    qb::Image* bg = scene_parts::background();
 
     qb::GameObject* board = qb::createObject("Board");
     board->addComponent<qb::Canvas>()->sortingOrder = sv::kBoardOrder;

@@ -45,6 +45,11 @@ Rewards rewards(GuiHandler& gui, HomeHandler& home, GameMaster& gm, qb::GameObje
 void celebrations(CongratulationsHandler& congratulations, qb::GameObject* gameCanvas);
 /// The light strip and the spinning star of the start screen.
 void startScreenDecorations(qb::GameObject* startScreen);
+/// The colour table of the block levels (`ColorHandler`), for a scene that shows blocks.
+ColorHandler* colorTable();
+/// The scene's backdrop under its own screen canvas, as large as the screen so that the theme's
+/// picture fits any screen shape; the scene's background colour until the theme is applied.
+qb::Image* background();
 /// The app-wide ad manager (with the forced-update screen), review prompt and server request.
 void appServices();
 /// The toast panel under its own screen canvas, anchored at the top centre; app-wide.

@@ -43,20 +43,6 @@ std::vector<qb::TweenHandle> handPathClip(qb::GameObject& g) {
     return {};
 }
 
-ColorHandler* colorTable() {
-    auto* handler = qb::createObject("ColorHandler")->addComponent<ColorHandler>();
-    Colors list;
-    for (unsigned hex : sv::kBlockColors) list.colors.push_back(qb::Color::rgb(hex));
-    handler->numColors.push_back(std::move(list));
-    return handler;
-}
-
-// The same background as the game scene's.
-qb::Image* background() {
-    qb::GameObject* root = ui::screenCanvas("Background", sv::kBackgroundOrder);
-    return ui::image(ui::fullScreen(root, "BgImage"), qb::Color::rgb(sv::kBackgroundColor));
-}
-
 qb::GameObject* hand(qb::GameObject* board) {
     qb::GameObject* obj = qb::createObject("Hand", board);
     auto* canvas = obj->addComponent<qb::Canvas>();
@@ -132,14 +118,14 @@ void buildTutorialScene(const std::vector<tv::TutorialStep>& steps) {
     scene_parts::appServices();
     scene_parts::toast();
     scene_parts::privacyServices();
-    colorTable();
+    scene_parts::colorTable();
 
     qb::GameObject* templates = qb::createObject("Templates");
     templates->setActive(false);
     qb::GameObject* blockTemplate = scene_parts::blockPrefab(templates);
     qb::GameObject* lineTemplate = scene_parts::linePrefab(templates);
 
-    qb::Image* bg = background();
+    qb::Image* bg = scene_parts::background();
 
     qb::GameObject* board = qb::createObject("Board");
     board->addComponent<qb::Canvas>()->sortingOrder = sv::kBoardOrder;
