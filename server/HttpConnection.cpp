@@ -81,18 +81,7 @@ void HttpConnection::tryHead() {
         refuse(status);
         return;
     }
-    std::size_t old = received_.size();
-    received_.resize(old + kReadPiece);
-    socket_.async_read_some(asio::buffer(received_.data() + old, kReadPiece),
-                            [self = shared_from_this(), old](const error_code& error, std::size_t bytes) {
-                                self->received_.resize(old + bytes);
-                                if (error || self->closed_) {
-                                    self->close();
-                                    return;
-                                }
-                                if (old == 0) self->core_.table().headStarted(self->id_);
-                                self->tryHead();
-                            });
+    readMore(Reading::head);
 }
 
 void HttpConnection::handleHead(std::size_t end) {
@@ -129,22 +118,32 @@ void HttpConnection::handleHead(std::size_t end) {
     tryBody();
 }
 
+// Reads the next piece of the request onto what has arrived, then goes on with the head or the body.
+void HttpConnection::readMore(Reading reading) {
+    std::size_t old = received_.size();
+    received_.resize(old + kReadPiece);
+    socket_.async_read_some(asio::buffer(received_.data() + old, kReadPiece),
+                            [self = shared_from_this(), old, reading](const error_code& error, std::size_t bytes) {
+                                self->received_.resize(old + bytes);
+                                if (error || self->closed_) {
+                                    self->close();
+                                    return;
+                                }
+                                if (reading == Reading::body) {
+                                    self->tryBody();
+                                    return;
+                                }
+                                if (old == 0) self->core_.table().headStarted(self->id_);
+                                self->tryHead();
+                            });
+}
+
 void HttpConnection::tryBody() {
     std::size_t taken = body_->feed(received_);
     received_.erase(0, taken);
     RequestBody::State state = body_->state();
     if (state == RequestBody::State::more) {
-        std::size_t old = received_.size();
-        received_.resize(old + kReadPiece);
-        socket_.async_read_some(asio::buffer(received_.data() + old, kReadPiece),
-                                [self = shared_from_this(), old](const error_code& error, std::size_t bytes) {
-                                    self->received_.resize(old + bytes);
-                                    if (error || self->closed_) {
-                                        self->close();
-                                        return;
-                                    }
-                                    self->tryBody();
-                                });
+        readMore(Reading::body);
         return;
     }
     Request& request = head_.request;

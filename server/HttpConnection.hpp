@@ -31,6 +31,8 @@ private:
     void readHead();
     void tryHead();
     void handleHead(std::size_t end);
+    enum class Reading { head, body };
+    void readMore(Reading reading);
     void tryBody();
     void respond(const Request& request, bool keepAlive, bool http10);
     void refuse(int status);
