@@ -122,20 +122,21 @@ void HttpConnection::handleHead(std::size_t end) {
 void HttpConnection::readMore(Reading reading) {
     std::size_t old = received_.size();
     received_.resize(old + kReadPiece);
-    socket_.async_read_some(asio::buffer(received_.data() + old, kReadPiece),
-                            [self = shared_from_this(), old, reading](const error_code& error, std::size_t bytes) {
-                                self->received_.resize(old + bytes);
-                                if (error || self->closed_) {
-                                    self->close();
-                                    return;
-                                }
-                                if (reading == Reading::body) {
-                                    self->tryBody();
-                                    return;
-                                }
-                                if (old == 0) self->core_.table().headStarted(self->id_);
-                                self->tryHead();
-                            });
+    socket_.async_read_some(
+            asio::buffer(received_.data() + old, kReadPiece),
+            [self = shared_from_this(), old, reading](const error_code& error, std::size_t bytes) {
+                self->received_.resize(old + bytes);
+                if (error || self->closed_) {
+                    self->close();
+                    return;
+                }
+                if (reading == Reading::body) {
+                    self->tryBody();
+                    return;
+                }
+                if (old == 0) self->core_.table().headStarted(self->id_);
+                self->tryHead();
+            });
 }
 
 void HttpConnection::tryBody() {
