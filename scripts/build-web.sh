@@ -60,8 +60,10 @@ assets=$(cd "$dist.new" && ls | sort | sed 's/.*/"&"/' | paste -sd, -)
 version=$(cd "$dist.new" && hash_of $(ls | sort))
 sed -e "s/@VERSION@/$version/g" -e "s/@ASSETS@/$assets/g" "$page/sw.js" >"$dist.new/sw.js"
 
+# The server sends these .gz copies to browsers that take gzip. zopfli writes the same gzip format
+# about 5% smaller than gzip -9 (some 7 KB of the first load), in about a second.
 for f in "$dist.new"/*; do
-    case "$f" in *.png) ;; *) gzip -9 -n -k "$f" ;; esac
+    case "$f" in *.png) ;; *) zopfli "$f" ;; esac
 done
 rm -rf "$dist"
 mv "$dist.new" "$dist"

@@ -7,8 +7,8 @@ cd "$(dirname "$0")/.."
 want=${1:-all}
 
 native_pkgs=(cmake g++ clang make pkg-config libgtest-dev libbenchmark-dev nlohmann-json3-dev libboost-dev libsqlite3-dev)
-web_pkgs=(emscripten node-acorn chromium)
-play_pkgs=(cmake g++ make pkg-config nlohmann-json3-dev libboost-dev libsqlite3-dev emscripten node-acorn)
+web_pkgs=(emscripten node-acorn zopfli chromium)
+play_pkgs=(cmake g++ make pkg-config nlohmann-json3-dev libboost-dev libsqlite3-dev emscripten node-acorn zopfli)
 
 missing=()
 check() { for p in "$@"; do dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p"); done; }

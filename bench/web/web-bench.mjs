@@ -42,6 +42,7 @@ function instrument() {
     }
     const keep = (result) => {
         const exports = (result.instance || result).exports;
+        window.__wasmExports = exports;
         for (const v of Object.values(exports)) if (v instanceof WebAssembly.Memory) window.__wasmMemory = v;
         return result;
     };
@@ -75,6 +76,7 @@ function pairedBoard() {
 // minifies the wasm's export names; the engine's script maps "_sbrk" to the short one.
 function heapTop(page) {
     return page.evaluate(async () => {
+        if (window.__heapTop) return window.__heapTop();
         const exports = window.__wasmExports;
         if (!exports) return 0;
         if (exports.sbrk) return exports.sbrk(0);
