@@ -1,6 +1,7 @@
 #include "platform/Log.hpp"
 
 #include <cstdio>
+#include <string>
 
 namespace qb::debug {
 namespace {
@@ -18,7 +19,7 @@ void write(LogLevel level, const std::string& line) {
     if (s.sink)
         s.sink(level, line);
     else
-        std::fprintf(stderr, "%s%s\n", level == LogLevel::Error ? "error: " : "", line.c_str());
+        std::fputs(((level == LogLevel::Error ? "error: " : "") + line + "\n").c_str(), stderr);
 }
 }  // namespace
 

@@ -21,7 +21,7 @@ Services& services() {
 
 PrefStore& prefs() {
     if (!services().prefs) {
-        std::fprintf(stderr, "quibrant: no preference store was set up by the port\n");
+        std::fputs("quibrant: no preference store was set up by the port\n", stderr);
         std::abort();
     }
     return *services().prefs;
@@ -35,7 +35,8 @@ void openURL(const std::string& url) {
     std::optional<std::string> target = openableUrl(url, services().serverOrigin, &why);
     if (!target) {
         std::string shown;
-        for (unsigned char c : url.substr(0, 200)) shown += (c < 0x20 || c == 0x7f) ? '?' : static_cast<char>(c);
+        for (unsigned char c : url.substr(0, 200))
+            shown += (c < 0x20 || c == 0x7f) ? '?' : static_cast<char>(c);
         debug::logError("Refused to open \"" + shown + "\": " + why);
         return;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/GameObject.hpp"
 #include "platform/Random.hpp"
@@ -24,8 +25,10 @@ void CoinVFXHandler::StartMoveCoin(int32_t maxCoin) {
     const qb::Vec3 start = startPoint ? startPoint->worldPosition() : qb::Vec3{};
     const int m = std::min<int32_t>(maxCoin, kMaxCoins);
     if (m > 0 && (!endPoint || static_cast<int>(coinObjs.size()) < m)) {
-        std::fprintf(stderr, "quibrant: CoinVFXHandler needs its counter and %d coin images from the scene\n",
-                     kMaxCoins);
+        std::fputs(("quibrant: CoinVFXHandler needs its counter and " + std::to_string(kMaxCoins) +
+                    " coin images from the scene\n")
+                           .c_str(),
+                   stderr);
         std::abort();
     }
     for (int i = 0; i < m; ++i) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "board/AbbrevationUtility.hpp"
 #include "board/GameData.hpp"
@@ -60,7 +61,10 @@ void HomeHandler::PlayCoinAnimation() {
     coinsInFlight_ = kFlyingCoins;
     qb::GameObject* tmpl = qb::resources::load(kCoinImage);
     if (!tmpl) {
-        std::fprintf(stderr, "quibrant: the \"%s\" picture was not packaged with the scene\n", kCoinImage);
+        std::fputs((std::string("quibrant: the \"") + kCoinImage +
+                    "\" picture was not packaged with the scene\n")
+                           .c_str(),
+                   stderr);
         std::abort();
     }
     const qb::Vec3 target = CoinLable ? CoinLable->worldPosition() : qb::Vec3{};
