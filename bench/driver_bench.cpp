@@ -5,11 +5,11 @@
 
 #include <chrono>
 
-#include "platform/Json.hpp"
+#include "ports/headless/Command.hpp"
 #include "ports/headless/ChainFinder.hpp"
 #include "ports/headless/Driver.hpp"
 
-using qb::Json;
+using Json = nlohmann::json;
 using qb::headless::Driver;
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "FuzzCheck.hpp"
-#include "platform/Json.hpp"
+#include "ports/headless/Command.hpp"
 #include "ports/headless/Driver.hpp"
 
 namespace {
@@ -16,7 +16,7 @@ constexpr int kMaxLines = 64;
 constexpr int64_t kMaxFrames = 240;
 
 bool tooLong(const std::string& line) {
-    const qb::Json cmd = qb::Json::parse(line, nullptr, false);
+    const nlohmann::json cmd = nlohmann::json::parse(line, nullptr, false);
     if (!cmd.is_object()) return false;
     auto n = cmd.find("n");
     if (n != cmd.end() && n->is_number() && !(n->get<double>() <= kMaxFrames)) return true;
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
         const std::string answer = driver.handle(line);
         QB_FUZZ_CHECK(answer.find('\n') == std::string::npos, "an answer spans lines");
-        const qb::Json parsed = qb::Json::parse(answer, nullptr, false);
+        const nlohmann::json parsed = nlohmann::json::parse(answer, nullptr, false);
         QB_FUZZ_CHECK(parsed.is_object(), "an answer is not a JSON object");
         auto ok = parsed.find("ok");
         if (ok != parsed.end() && *ok == false)

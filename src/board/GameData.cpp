@@ -51,14 +51,14 @@ bool GameData::GetData() {
 }
 
 std::string GameData::toJson() const {
-    qb::OrderedJson blocks = qb::OrderedJson::array();
+    qb::Json blocks = qb::Json::array();
     for (const BlockData& b : blockValue) {
-        qb::OrderedJson o = qb::OrderedJson::object();
+        qb::Json o = qb::Json::object();
         o["number"] = b.number;
         o["coin"] = b.coin;
         blocks.push_back(std::move(o));
     }
-    qb::OrderedJson root = qb::OrderedJson::object();
+    qb::Json root = qb::Json::object();
     root["cScore"] = cScore;
     root["blockValue"] = std::move(blocks);
     return root.dump();
@@ -67,7 +67,7 @@ std::string GameData::toJson() const {
 namespace {
 
 // A non-negative integer that fits a signed 64-bit number.
-std::optional<int64_t> readCount(const qb::OrderedJson& v) {
+std::optional<int64_t> readCount(const qb::Json& v) {
     if (v.is_number_unsigned()) {
         auto u = v.get<uint64_t>();
         if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return std::nullopt;
@@ -86,11 +86,10 @@ bool isBlockNumber(int64_t n) { return n >= 2 && n <= GameData::kMaxNumber && (n
 
 std::optional<GameData> GameData::fromJson(const std::string& text, int cellCount) {
     // No exceptions: the web build does not catch them.
-    qb::OrderedJson root = qb::OrderedJson::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) return std::nullopt;
-    auto score = root.find("cScore");
-    auto blocks = root.find("blockValue");
-    if (score == root.end() || blocks == root.end() || !blocks->is_array()) return std::nullopt;
+    const qb::Json root = qb::Json::parse(text);
+    const qb::Json* score = root.find("cScore");
+    const qb::Json* blocks = root.find("blockValue");
+    if (!score || !blocks || !blocks->is_array()) return std::nullopt;
     std::optional<int64_t> s = readCount(*score);
     // The game never saves a score above the cap; a larger one can only come from damage.
     if (!s || *s > kMaxScore) return std::nullopt;
@@ -100,11 +99,11 @@ std::optional<GameData> GameData::fromJson(const std::string& text, int cellCoun
     // A cleared game (no blocks) is a valid record: it simply offers nothing to continue.
     if (!blocks->empty() && cellCount >= 0 && blocks->size() != static_cast<size_t>(cellCount))
         return std::nullopt;
-    for (const qb::OrderedJson& b : *blocks) {
+    for (const qb::Json& b : *blocks) {
         if (!b.is_object()) return std::nullopt;
-        auto number = b.find("number");
-        auto coin = b.find("coin");
-        if (number == b.end() || coin == b.end() || !coin->is_boolean()) return std::nullopt;
+        const qb::Json* number = b.find("number");
+        const qb::Json* coin = b.find("coin");
+        if (!number || !coin || !coin->is_boolean()) return std::nullopt;
         std::optional<int64_t> n = readCount(*number);
         if (!n || !isBlockNumber(*n)) return std::nullopt;
         out.blockValue.emplace_back(*n, coin->get<bool>());

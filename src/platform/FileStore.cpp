@@ -52,16 +52,16 @@ ReadResult readWhole(const std::string& path, std::string& out, std::string& err
 
 bool fitsInt32(const Json& v) {
     if (v.is_number_unsigned()) return v.get<uint64_t>() <= uint64_t{std::numeric_limits<int32_t>::max()};
-    const int64_t i = v.get<int64_t>();
+    const auto i = v.get<int64_t>();
     return i >= std::numeric_limits<int32_t>::min() && i <= std::numeric_limits<int32_t>::max();
 }
 
 // Fills `into` from the file's text; on failure returns why and leaves the file to be moved aside.
 std::optional<std::string> decode(const std::string& text, MemoryStore& into) {
-    const Json doc = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    const Json doc = Json::parse(text);
     if (doc.is_discarded()) return "not valid JSON";
     if (!doc.is_object()) return "not a JSON object";
-    for (const auto& [key, value] : doc.items()) {
+    for (const auto& [key, value] : doc.members()) {
         if (value.is_string()) {
             into.setString(key, value.get<std::string>());
         } else if (value.is_number_integer() && fitsInt32(value)) {
@@ -73,8 +73,8 @@ std::optional<std::string> decode(const std::string& text, MemoryStore& into) {
     return std::nullopt;
 }
 
-// Plain (sorted) Json: member order carries no meaning in this file, and sorted keys make it match
-// entries() and keep successive versions of the file easy to compare.
+// In entries() order, sorted by key: member order carries no meaning in this file, and sorted keys
+// keep successive versions of the file easy to compare.
 std::string encode(const MemoryStore& values) {
     Json doc = Json::object();
     for (const auto& [key, value] : values.entries()) {
@@ -84,8 +84,8 @@ std::string encode(const MemoryStore& values) {
             doc[key] = std::get<std::string>(value);
         }
     }
-    // Strings are arbitrary bytes; invalid UTF-8 becomes U+FFFD on disk instead of throwing.
-    return doc.dump(1, ' ', false, Json::error_handler_t::replace) + "\n";
+    // Strings are arbitrary bytes; invalid UTF-8 becomes U+FFFD on disk.
+    return doc.dump(1) + "\n";
 }
 
 enum class MoveResult { Moved, Taken, Failed };

@@ -12,17 +12,17 @@ namespace {
 bool isBadgeNumber(int64_t n) { return n >= 2 && n <= BadgeData::kMaxNumber && (n & (n - 1)) == 0; }
 
 // The badge of one entry, or nothing when the entry is not one.
-std::optional<BadgeBlockData> readEntry(const qb::OrderedJson& entry) {
+std::optional<BadgeBlockData> readEntry(const qb::Json& entry) {
     if (!entry.is_object()) return std::nullopt;
-    auto number = entry.find("number");
-    if (number == entry.end() || !number->is_number_integer()) return std::nullopt;
+    const qb::Json* number = entry.find("number");
+    if (!number || !number->is_number_integer()) return std::nullopt;
     if (number->is_number_unsigned() &&
         number->get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
         return std::nullopt;
     const int64_t n = number->get<int64_t>();
     if (!isBadgeNumber(n)) return std::nullopt;
-    auto date = entry.find("date");
-    return BadgeBlockData(n, date != entry.end() && date->is_string() ? date->get<std::string>() : "");
+    const qb::Json* date = entry.find("date");
+    return BadgeBlockData(n, date && date->is_string() ? date->str() : "");
 }
 
 // For a text that does not parse as a whole: each top-level {...} inside the list's brackets is read
@@ -49,9 +49,7 @@ std::optional<BadgeData> salvage(std::string_view text) {
             if (depth++ == 0) start = i;
         } else if (c == '}' && depth > 0) {
             if (--depth == 0) {
-                // As a std::string: the same parser instance as every other read of stored text.
-                const qb::OrderedJson entry =
-                        qb::OrderedJson::parse(std::string(text.substr(start, i - start + 1)), nullptr, false);
+                const qb::Json entry = qb::Json::parse(text.substr(start, i - start + 1));
                 if (std::optional<BadgeBlockData> b = readEntry(entry)) out.badgeBlockDatas.push_back(*b);
             }
         } else if (c == ']' && depth == 0) {
@@ -64,22 +62,22 @@ std::optional<BadgeData> salvage(std::string_view text) {
 }  // namespace
 
 std::string BadgeData::toJson() const {
-    qb::OrderedJson list = qb::OrderedJson::array();
+    qb::Json list = qb::Json::array();
     for (const BadgeBlockData& b : badgeBlockDatas)
-        list.push_back(qb::OrderedJson{{"number", b.number}, {"date", b.date}});
-    return qb::OrderedJson{{"badgeBlockDatas", std::move(list)}}.dump();
+        list.push_back(qb::Json{{"number", b.number}, {"date", b.date}});
+    return qb::Json{{"badgeBlockDatas", std::move(list)}}.dump();
 }
 
 // Never throws: the store may hold anything, and a bad list must not stop the game.
 std::optional<BadgeData> BadgeData::fromJson(const std::string& text, bool* damaged) {
     if (damaged) *damaged = true;
-    const qb::OrderedJson doc = qb::OrderedJson::parse(text, nullptr, false);
+    const qb::Json doc = qb::Json::parse(text);
     if (doc.is_discarded()) return salvage(text);
     if (!doc.is_object()) return std::nullopt;
-    auto it = doc.find("badgeBlockDatas");
-    if (it == doc.end() || !it->is_array()) return std::nullopt;
+    const qb::Json* it = doc.find("badgeBlockDatas");
+    if (!it || !it->is_array()) return std::nullopt;
     BadgeData out;
-    for (const qb::OrderedJson& entry : *it)
+    for (const qb::Json& entry : *it)
         if (std::optional<BadgeBlockData> b = readEntry(entry)) out.badgeBlockDatas.push_back(std::move(*b));
     if (damaged) *damaged = out.badgeBlockDatas.size() != it->size();
     return out;

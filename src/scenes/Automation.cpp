@@ -18,11 +18,11 @@
 #include "shell/GlobalScript.hpp"
 #include "shell/GuiHandler.hpp"
 #include "shell/NotificationHandler.hpp"
-#include "tutorial/TutorialGameMaster.hpp"
 #include "shell/SettingsHandler.hpp"
 #include "shell/SoundHandler.hpp"
 #include "shell/SplashHandler.hpp"
 #include "shell/ThemeItem.hpp"
+#include "tutorial/TutorialGameMaster.hpp"
 
 namespace quibrant::automation {
 namespace {
@@ -42,25 +42,25 @@ const char* stateName(GameState s) {
 }
 
 /// The splash screen's bar, text and whether the next scene is on its way; null outside the splash.
-qb::OrderedJson splash() {
+qb::Json splash() {
     const SplashHandler* h = qb::control_actions::findLive<SplashHandler>();
     if (!h) return nullptr;
     const qb::Image* bar = h->Slider.get();
     const qb::Text* text = h->loadingText.get();
-    return qb::OrderedJson{{"fill", bar ? std::round(bar->fillAmount * 1000) / 1000 : 0.0},
-                           {"text", text ? text->text : ""},
-                           {"loading", h->loading()}};
+    return qb::Json{{"fill", bar ? std::round(bar->fillAmount * 1000) / 1000 : 0.0},
+                    {"text", text ? text->text : ""},
+                    {"loading", h->loading()}};
 }
 
-qb::OrderedJson consent() {
+qb::Json consent() {
     const ConsentManager* c = qb::control_actions::findLive<ConsentManager>();
-    return qb::OrderedJson{{"formLoaded", c && c->_consentForm != nullptr}, {"shown", c && c->formShown()}};
+    return qb::Json{{"formLoaded", c && c->_consentForm != nullptr}, {"shown", c && c->formShown()}};
 }
 
 bool isActive(const qb::GameObject* g) { return g && g->alive() && g->activeInHierarchy(); }
 
-qb::OrderedJson activeScreens(const GuiHandler* gui, const GameMaster* gm) {
-    qb::OrderedJson out = qb::OrderedJson::array();
+qb::Json activeScreens(const GuiHandler* gui, const GameMaster* gm) {
+    qb::Json out = qb::Json::array();
     if (!gui) return out;
     auto pop = [](const qb::Ref<PopUpHandler>& p) -> const qb::GameObject* {
         return p ? p->owner() : nullptr;
@@ -98,29 +98,29 @@ bool settled(const GameMaster* gm) {
 }
 
 /// The stored badge list, oldest first; empty when the store holds none or no list.
-qb::OrderedJson badges() {
-    qb::OrderedJson out = qb::OrderedJson::array();
+qb::Json badges() {
+    qb::Json out = qb::Json::array();
     if (auto list = BadgeData::fromJson(qb::prefs().getString("BadgeData", "")))
         for (const BadgeBlockData& b : list->badgeBlockDatas)
-            out.push_back(qb::OrderedJson{{"number", b.number}, {"date", b.date}});
+            out.push_back(qb::Json{{"number", b.number}, {"date", b.date}});
     return out;
 }
 
-qb::OrderedJson congratulation(const CongratulationsHandler* c) {
+qb::Json congratulation(const CongratulationsHandler* c) {
     const qb::Animator* panel = c ? c->congratulationPanelAnim.get() : nullptr;
-    return qb::OrderedJson{{"active", isActive(panel ? panel->owner() : nullptr)},
-                           {"title", c && c->titleText ? c->titleText->text : ""},
-                           {"message", c && c->messageText ? c->messageText->text : ""}};
+    return qb::Json{{"active", isActive(panel ? panel->owner() : nullptr)},
+                    {"title", c && c->titleText ? c->titleText->text : ""},
+                    {"message", c && c->messageText ? c->messageText->text : ""}};
 }
 
 TutorialGameMaster* tutorial() { return qb::control_actions::findLive<TutorialGameMaster>(); }
 
 /// The tutorial board as a player sees it; null outside the tutorial. A block merged away is null, so
 /// that the others keep their indices.
-qb::OrderedJson tutorialState() {
+qb::Json tutorialState() {
     const TutorialGameMaster* tm = tutorial();
     if (!tm) return nullptr;
-    qb::OrderedJson blocks = qb::OrderedJson::array();
+    qb::Json blocks = qb::Json::array();
     for (auto& b : tm->block) {
         const qb::GameObject* g = b.get();
         const blockcontroler* view = g ? g->getComponent<blockcontroler>() : nullptr;
@@ -129,55 +129,53 @@ qb::OrderedJson tutorialState() {
             continue;
         }
         const qb::Vec3 p = g->worldPosition();
-        blocks.push_back(qb::OrderedJson{{"n", view->getNum()}, {"x", p.x}, {"y", p.y}});
+        blocks.push_back(qb::Json{{"n", view->getNum()}, {"x", p.x}, {"y", p.y}});
     }
-    qb::OrderedJson chain = qb::OrderedJson::array();
+    qb::Json chain = qb::Json::array();
     for (int i = 0; i < tm->n && i < static_cast<int>(tm->st.size()); ++i) chain.push_back(tm->st[i]);
     const qb::GameObject* hand = tm->hand.get();
-    return qb::OrderedJson{{"stepsLeft", tm->tutorialDatas.size()},
-                           {"aboveText", tm->aboveText ? tm->aboveText->text : ""},
-                           {"hand", isActive(hand)},
-                           {"checkPlay", tm->checkPlay},
-                           {"blocks", std::move(blocks)},
-                           {"chain", std::move(chain)}};
+    return qb::Json{{"stepsLeft", tm->tutorialDatas.size()},
+                    {"aboveText", tm->aboveText ? tm->aboveText->text : ""},
+                    {"hand", isActive(hand)},
+                    {"checkPlay", tm->checkPlay},
+                    {"blocks", std::move(blocks)},
+                    {"chain", std::move(chain)}};
 }
 
-qb::OrderedJson strings(const std::vector<std::string>& list) {
-    qb::OrderedJson out = qb::OrderedJson::array();
+qb::Json strings(const std::vector<std::string>& list) {
+    qb::Json out = qb::Json::array();
     for (const std::string& s : list) out.push_back(s);
     return out;
 }
 
-qb::OrderedJson ads() {
+qb::Json ads() {
     const AdManager* m = AdManager::instance.get();
     if (!m) return nullptr;
     using F = qb::AdSdk::Format;
     const std::string& showing = m->showingFormat();
-    return qb::OrderedJson{
-            {"internetConnected", m->internetConnected},
-            {"forceUpdate", isActive(m->forceUpdateScreen.get())},
-            {"showing", showing.empty() ? qb::OrderedJson(nullptr) : qb::OrderedJson(showing)},
-            {"banner", m->bannerState()},
-            {"loaded", qb::OrderedJson{{"interstitial", m->isLoaded(F::Interstitial)},
-                                       {"rewarded", m->isLoaded(F::Rewarded)},
-                                       {"appOpen", m->isLoaded(F::AppOpen)}}},
-            {"ids", qb::OrderedJson{{"banner", m->bannerID},
-                                    {"interstitial", m->interstitialID},
-                                    {"rewarded", m->rewardedVideoID},
-                                    {"appOpen", m->appOpenID}}},
-            {"links", qb::OrderedJson{{"android", m->appLink_android}, {"ios", m->appLink_ios}}},
-            {"testMode", m->isTestMode}};
+    return qb::Json{{"internetConnected", m->internetConnected},
+                    {"forceUpdate", isActive(m->forceUpdateScreen.get())},
+                    {"showing", showing.empty() ? qb::Json(nullptr) : qb::Json(showing)},
+                    {"banner", m->bannerState()},
+                    {"loaded", qb::Json{{"interstitial", m->isLoaded(F::Interstitial)},
+                                        {"rewarded", m->isLoaded(F::Rewarded)},
+                                        {"appOpen", m->isLoaded(F::AppOpen)}}},
+                    {"ids", qb::Json{{"banner", m->bannerID},
+                                     {"interstitial", m->interstitialID},
+                                     {"rewarded", m->rewardedVideoID},
+                                     {"appOpen", m->appOpenID}}},
+                    {"links", qb::Json{{"android", m->appLink_android}, {"ios", m->appLink_ios}}},
+                    {"testMode", m->isTestMode}};
 }
 
 /// The game-over screen's offer and the scores it shows; the offer is null unless the screen is open.
-qb::OrderedJson gameOver(const GuiHandler* gui) {
+qb::Json gameOver(const GuiHandler* gui) {
     const PopUpHandler* screen = gui ? gui->GameOverScreen.get() : nullptr;
     const GameOver* g = screen ? screen->gameObject().getComponent<GameOver>() : nullptr;
-    qb::OrderedJson offer = nullptr;
+    qb::Json offer = nullptr;
     if (g && g->offer() == GameOver::Offer::Coin) offer = "coin";
     if (g && g->offer() == GameOver::Offer::Video) offer = "video";
-    return qb::OrderedJson{
-            {"offer", offer}, {"score", g ? g->shownScore() : 0}, {"best", g ? g->shownBest() : 0}};
+    return qb::Json{{"offer", offer}, {"score", g ? g->shownScore() : 0}, {"best", g ? g->shownBest() : 0}};
 }
 
 /// Every theme entry not destroyed, in hierarchy order.
@@ -193,42 +191,42 @@ std::vector<ThemeItem*> themeItems() {
     return out;
 }
 
-qb::OrderedJson theme() {
-    qb::OrderedJson items = qb::OrderedJson::array();
+qb::Json theme() {
+    qb::Json items = qb::Json::array();
     for (const ThemeItem* t : themeItems())
-        items.push_back(qb::OrderedJson{{"index", t->myIndex},
-                                        {"unlocked", t->unlocked()},
-                                        {"lockShown", t->lockObj && t->lockObj->activeSelf()},
-                                        {"selectShown", t->selectObject && t->selectObject->activeSelf()},
-                                        {"price", t->unlockAmount},
-                                        {"byVideo", t->unlockByVideo}});
-    return qb::OrderedJson{{"current", GlobalScript::currentTheme.get()}, {"items", std::move(items)}};
+        items.push_back(qb::Json{{"index", t->myIndex},
+                                 {"unlocked", t->unlocked()},
+                                 {"lockShown", t->lockObj && t->lockObj->activeSelf()},
+                                 {"selectShown", t->selectObject && t->selectObject->activeSelf()},
+                                 {"price", t->unlockAmount},
+                                 {"byVideo", t->unlockByVideo}});
+    return qb::Json{{"current", GlobalScript::currentTheme.get()}, {"items", std::move(items)}};
 }
 
-qb::OrderedJson settings() {
+qb::Json settings() {
     const SettingsHandler* h = qb::control_actions::findLive<SettingsHandler>();
     auto on = [](const qb::Ref<qb::Toggle>& t) { return t && t->isOn(); };
-    qb::OrderedJson toggles = nullptr;
+    qb::Json toggles = nullptr;
     if (h)
-        toggles = qb::OrderedJson{{"sound", on(h->soundToggle)},
-                                  {"music", on(h->musicToggle)},
-                                  {"vibration", on(h->vibrationToggle)}};
-    return qb::OrderedJson{{"sound", GlobalScript::getSound.get()},
-                           {"music", GlobalScript::getMusic.get()},
-                           {"vibration", GlobalScript::getVibration.get()},
-                           {"toggles", std::move(toggles)}};
+        toggles = qb::Json{{"sound", on(h->soundToggle)},
+                           {"music", on(h->musicToggle)},
+                           {"vibration", on(h->vibrationToggle)}};
+    return qb::Json{{"sound", GlobalScript::getSound.get()},
+                    {"music", GlobalScript::getMusic.get()},
+                    {"vibration", GlobalScript::getVibration.get()},
+                    {"toggles", std::move(toggles)}};
 }
 
-qb::OrderedJson music() {
+qb::Json music() {
     const SoundHandler* s = SoundHandler::instance.get();
     if (!s) return nullptr;
-    return qb::OrderedJson{{"playing", s->playing()}, {"muted", s->muted()}};
+    return qb::Json{{"playing", s->playing()}, {"muted", s->muted()}};
 }
 
-qb::OrderedJson shared() {
-    qb::OrderedJson out = qb::OrderedJson::array();
+qb::Json shared() {
+    qb::Json out = qb::Json::array();
     for (const qb::traffic::SharedMessage& m : qb::traffic::takeShared())
-        out.push_back(qb::OrderedJson{{"subject", m.subject}, {"text", m.text}, {"url", m.url}});
+        out.push_back(qb::Json{{"subject", m.subject}, {"text", m.text}, {"url", m.url}});
     return out;
 }
 
@@ -244,8 +242,8 @@ bool callThemeItem(int32_t index) {
     return true;
 }
 
-qb::OrderedJson snapshot() {
-    qb::OrderedJson s;
+qb::Json snapshot() {
+    qb::Json s;
     GameMaster* gm = GameMaster::gameMaster.get();
     GuiHandler* gui = gm ? gm->guiHandler.get() : GuiHandler::instance.get();
     s["scene"] = qb::Engine::get().activeSceneName();
@@ -256,16 +254,15 @@ qb::OrderedJson snapshot() {
     s["scoreText"] = gui && gui->Scoretxt ? gui->Scoretxt->text : "";
     s["columns"] = gm ? gm->column : 0;
     s["rows"] = gm ? gm->row : 0;
-    qb::OrderedJson board = qb::OrderedJson::array();
+    qb::Json board = qb::Json::array();
     if (gm)
         for (auto& b : gm->block) {
             if (!b) continue;
             qb::Vec3 p = b->gameObject().worldPosition();
-            board.push_back(
-                    qb::OrderedJson{{"n", b->getNum()}, {"coin", b->coinShown()}, {"x", p.x}, {"y", p.y}});
+            board.push_back(qb::Json{{"n", b->getNum()}, {"coin", b->coinShown()}, {"x", p.x}, {"y", p.y}});
         }
     s["board"] = std::move(board);
-    qb::OrderedJson chain = qb::OrderedJson::array();
+    qb::Json chain = qb::Json::array();
     if (gm)
         for (int i = 0; i < gm->selectedBlock && i < static_cast<int>(gm->st.size()); ++i)
             chain.push_back(gm->st[i]);
@@ -274,8 +271,8 @@ qb::OrderedJson snapshot() {
     s["undoLeft"] = qb::prefs().getInt("MAX_UNDO_COUNT", UndoHandler::kFreeUndos);
     s["active"] = activeScreens(gui, gm);
     const NotificationHandler* toast = NotificationHandler::Instance.get();
-    s["toast"] = qb::OrderedJson{{"text", toast && toast->text ? toast->text->text : ""},
-                                 {"phase", toast ? toast->phase() : "hidden"}};
+    s["toast"] = qb::Json{{"text", toast && toast->text ? toast->text->text : ""},
+                          {"phase", toast ? toast->phase() : "hidden"}};
     s["badges"] = badges();
     const CongratulationsHandler* congo = gm ? gm->congratulationsHandler.get() : nullptr;
     s["congratulation"] = congratulation(congo);

@@ -10,7 +10,7 @@ namespace quibrant::automation {
 
 /// The snapshot keys documented in docs/automation.md, without the since-last-call lists (log, sounds,
 /// haptics), which the port that collects them adds.
-qb::OrderedJson snapshot();
+qb::Json snapshot();
 
 /// World position of the block drawn at board cell (column, row); false when there is no such block.
 bool cellPosition(int column, int row, qb::Vec3& out);

@@ -138,7 +138,7 @@ TEST_F(MenuActions, RestartAsksFirstThenStartsANewGameAtOnce) {
     qb::Button* confirm = button("RestartConfirmButton", "PopUps");
     ASSERT_TRUE(confirm);
     ASSERT_TRUE(confirm->owner()->activeInHierarchy()) << "the confirmation is open";
-    const qb::OrderedJson active = automation::snapshot()["active"];
+    const qb::Json active = automation::snapshot()["active"];
     EXPECT_NE(std::find(active.begin(), active.end(), "RestartAssurenceScreen"), active.end())
             << active.dump();
     EXPECT_EQ(liveNamed("RestartButton"), 1) << "one live button of that name: the top bar's";

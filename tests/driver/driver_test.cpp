@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Json.hpp"
+#include "ports/headless/Command.hpp"
 #include "ports/headless/ChainFinder.hpp"
 #include "ports/headless/Driver.hpp"
 
-using qb::Json;
+using Json = nlohmann::json;
 using qb::headless::Driver;
 
 namespace {
@@ -100,7 +100,7 @@ TEST(Driver, StateHasExactlyTheDocumentedKeysInOrder) {
     startGame(d, 5);
     Json s = Json::parse(d.handle(R"({"cmd":"state"})"));
     std::vector<std::string> keys;
-    qb::OrderedJson ordered = qb::OrderedJson::parse(d.handle(R"({"cmd":"state"})"));
+    nlohmann::ordered_json ordered = nlohmann::ordered_json::parse(d.handle(R"({"cmd":"state"})"));
     for (auto& [k, v] : ordered.items()) keys.push_back(k);
     std::vector<std::string> expected = {"scene", "gameState", "shouldMove", "score", "best", "scoreText",
                                          "columns", "rows", "board", "chain", "wallet", "undoLeft", "active",

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "platform/Json.hpp"
+#include "ports/headless/Command.hpp"
 #include "ports/headless/Driver.hpp"
 
-using qb::Json;
+using Json = nlohmann::json;
 using qb::headless::Driver;
 
 namespace {

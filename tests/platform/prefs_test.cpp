@@ -14,9 +14,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <nlohmann/json.hpp>
 
 #include "platform/FileStore.hpp"
-#include "platform/Json.hpp"
 #include "platform/MemoryStore.hpp"
 
 namespace fs = std::filesystem;
@@ -270,13 +270,13 @@ TEST_F(FileStoreTest, ValuesSurviveReopening) {
     EXPECT_TRUE(logs_.empty());
 
     // The file is a plain JSON object of key -> integer or string.
-    const Json expected = {{"BestScore_highBits", 3},
-                           {"BestScore_lowBits", 7},
-                           {"GameData", "{\"score\":12,\n\"name\":\"\xC3\xA9\"}"},
-                           {"Theme", -2},
-                           {"Tutorial", 1},
-                           {"totalCoins", 120}};
-    EXPECT_EQ(Json::parse(readFile(prefs())), expected);
+    const nlohmann::json expected = {{"BestScore_highBits", 3},
+                                     {"BestScore_lowBits", 7},
+                                     {"GameData", "{\"score\":12,\n\"name\":\"\xC3\xA9\"}"},
+                                     {"Theme", -2},
+                                     {"Tutorial", 1},
+                                     {"totalCoins", 120}};
+    EXPECT_EQ(nlohmann::json::parse(readFile(prefs())), expected);
 
     reopened->clear();
     EXPECT_TRUE(open(prefs())->entries().empty());

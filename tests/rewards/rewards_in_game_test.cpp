@@ -39,7 +39,7 @@ TEST_F(RewardsInGame, AnUndoTakesBackTheMoveWithItsCoins) {
     EXPECT_EQ(undo().undoBlock.back().coin, 2);
     EXPECT_TRUE(undoUsable());
     settle();
-    qb::OrderedJson s = automation::snapshot();
+    qb::Json s = automation::snapshot();
     EXPECT_EQ(s["wallet"], 2);
     EXPECT_EQ(s["encouragement"], "Good!") << "a chain of three";
 
@@ -59,7 +59,7 @@ TEST_F(RewardsInGame, AnUndoTakesBackTheMoveWithItsCoins) {
     act("GameMaster", "ClickToUndo");
     EXPECT_EQ(toast(), UndoHandler::kNoUndoMove);
     EXPECT_EQ(automation::snapshot()["toast"],
-              (qb::OrderedJson{{"text", UndoHandler::kNoUndoMove}, {"phase", "showing"}}));
+              (qb::Json{{"text", UndoHandler::kNoUndoMove}, {"phase", "showing"}}));
 }
 
 TEST_F(RewardsInGame, ARevivedBoardCannotBeUndoneIntoTheLostGame) {

@@ -5,8 +5,8 @@
 
 #include <string>
 #include <vector>
+#include <nlohmann/json.hpp>
 
-#include "platform/Json.hpp"
 #include "platform/Log.hpp"
 #include "platform/Platform.hpp"
 #include "platform/Time.hpp"
@@ -20,8 +20,8 @@ inline constexpr const char* kConfigPath = "/api/ad-config";
 inline constexpr const char* kAppDataBody = "app-data";
 
 /// A configuration document as the server writes it, with `changes` merged into its Data_AD record.
-inline std::string configDocument(const qb::Json& changes = qb::Json::object()) {
-    qb::Json data = {{"AM_App_ID", "house-app"},
+inline std::string configDocument(const nlohmann::json& changes = nlohmann::json::object()) {
+    nlohmann::json data = {{"AM_App_ID", "house-app"},
                      {"AM_Banner_Id", "banner-7"},
                      {"AM_Interstitial_Id", "inter-7"},
                      {"AM_OpenApp_id", "open-7"},
@@ -33,7 +33,7 @@ inline std::string configDocument(const qb::Json& changes = qb::Json::object()) 
                      {"AppRemove", false},
                      {"isTestMode", false}};
     for (auto& [k, v] : changes.items()) data[k] = v;
-    return qb::Json{{"Data_AD", data}}.dump();
+    return nlohmann::json{{"Data_AD", data}}.dump();
 }
 
 class ServicesTest : public ::testing::Test {

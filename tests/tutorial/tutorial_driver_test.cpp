@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "platform/Json.hpp"
+#include "ports/headless/Command.hpp"
 #include "ports/headless/Driver.hpp"
 
 namespace {
 
-using qb::Json;
+using Json = nlohmann::json;
 using qb::headless::Driver;
 
 Json send(Driver& d, const std::string& line) { return Json::parse(d.handle(line)); }

@@ -21,22 +21,22 @@ struct BadCommand : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-OrderedJson ok() { return OrderedJson{{"ok", true}}; }
+Json ok() { return Json{{"ok", true}}; }
 
-const Json& need(const Json& cmd, const char* key) {
+const Command& need(const Command& cmd, const char* key) {
     if (!cmd.contains(key)) throw BadCommand(std::string("missing \"") + key + "\"");
     return cmd.at(key);
 }
 
-std::string needString(const Json& cmd, const char* key) {
-    const Json& v = need(cmd, key);
+std::string needString(const Command& cmd, const char* key) {
+    const Command& v = need(cmd, key);
     if (!v.is_string()) throw BadCommand(std::string("\"") + key + "\" must be a string");
     return v.get<std::string>();
 }
 
 // The integer `v` holds, when it is one and lies in [min, max]. The parser keeps integers above
 // INT64_MAX as unsigned: read as signed they would wrap (2^64 - 1 into -1), so they are out of range.
-std::optional<int64_t> intIn(const Json& v, int64_t min, int64_t max) {
+std::optional<int64_t> intIn(const Command& v, int64_t min, int64_t max) {
     if (!v.is_number_integer()) return std::nullopt;
     if (v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)) return std::nullopt;
     const int64_t n = v.get<int64_t>();
@@ -44,23 +44,23 @@ std::optional<int64_t> intIn(const Json& v, int64_t min, int64_t max) {
     return n;
 }
 
-int64_t needInt(const Json& cmd, const char* key, int64_t min, int64_t max) {
-    const Json& v = need(cmd, key);
+int64_t needInt(const Command& cmd, const char* key, int64_t min, int64_t max) {
+    const Command& v = need(cmd, key);
     if (!v.is_number_integer()) throw BadCommand(std::string("\"") + key + "\" must be an integer");
     std::optional<int64_t> n = intIn(v, min, max);
     if (!n) throw BadCommand(std::string("\"") + key + "\" is out of range");
     return *n;
 }
 
-double needNumber(const Json& cmd, const char* key, double min, double max) {
-    const Json& v = need(cmd, key);
+double needNumber(const Command& cmd, const char* key, double min, double max) {
+    const Command& v = need(cmd, key);
     if (!v.is_number()) throw BadCommand(std::string("\"") + key + "\" must be a number");
     double d = v.get<double>();
     if (!(d >= min && d <= max)) throw BadCommand(std::string("\"") + key + "\" is out of range");
     return d;
 }
 
-Vec2 cellPixel(const Json& cell) {
+Vec2 cellPixel(const Command& cell) {
     if (!cell.is_array() || cell.size() != 2 || !cell[0].is_number_integer() || !cell[1].is_number_integer())
         throw BadCommand("a cell is [column,row]");
     std::optional<int64_t> column = intIn(cell[0], 0, INT32_MAX), row = intIn(cell[1], 0, INT32_MAX);
@@ -71,7 +71,7 @@ Vec2 cellPixel(const Json& cell) {
     return camera::worldToScreen(world);
 }
 
-Vec2 blockPixel(const Json& index) {
+Vec2 blockPixel(const Command& index) {
     if (!index.is_number_integer()) throw BadCommand("a block is an index");
     const int64_t i = index.get<int64_t>();
     Vec3 world;
@@ -106,13 +106,13 @@ bool nestsTooDeep(const std::string& line) {
 }
 
 /// The optional "arg" of a call, checked against the kind the action takes.
-control_actions::Arg callArg(const Json& cmd, const std::string& action, control_actions::ArgKind kind) {
+control_actions::Arg callArg(const Command& cmd, const std::string& action, control_actions::ArgKind kind) {
     using control_actions::ArgKind;
     if (!cmd.contains("arg")) {
         if (kind != ArgKind::None) throw BadCommand(action + " needs an \"arg\"");
         return {};
     }
-    const Json& a = cmd.at("arg");
+    const Command& a = cmd.at("arg");
     switch (kind) {
         case ArgKind::None:
             throw BadCommand(action + " takes no \"arg\"");
@@ -131,25 +131,25 @@ control_actions::Arg callArg(const Json& cmd, const std::string& action, control
 }  // namespace
 
 std::string Driver::handle(const std::string& line) {
-    OrderedJson answer;
+    Json answer;
     try {
         if (line.size() > kMaxLineBytes) throw BadCommand("a line is at most 16 MiB");
         if (nestsTooDeep(line)) throw BadCommand("nested deeper than 64 levels");
-        Json cmd = Json::parse(line);
+        Command cmd = Command::parse(line);
         if (!cmd.is_object()) throw BadCommand("a command is a JSON object");
         answer = run(cmd);
-    } catch (const Json::exception& e) {
-        answer = OrderedJson{{"ok", false}, {"error", std::string("not JSON: ") + e.what()}};
+    } catch (const Command::exception& e) {
+        answer = Json{{"ok", false}, {"error", std::string("not JSON: ") + e.what()}};
     } catch (const std::exception& e) {
-        answer = OrderedJson{{"ok", false}, {"error", e.what()}};
+        answer = Json{{"ok", false}, {"error", e.what()}};
     }
-    return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return answer.dump();
 }
 
-Vec2 Driver::pointerTarget(const Json& cmd) {
+Vec2 Driver::pointerTarget(const Command& cmd) {
     if (cmd.contains("cell")) return cellPixel(cmd.at("cell"));
     if (cmd.contains("world")) {
-        const Json& w = cmd.at("world");
+        const Command& w = cmd.at("world");
         if (!w.is_array() || w.size() != 2 || !w[0].is_number() || !w[1].is_number())
             throw BadCommand("\"world\" is [x,y]");
         // Far beyond the screen, and within a float.
@@ -161,7 +161,7 @@ Vec2 Driver::pointerTarget(const Json& cmd) {
     throw BadCommand("give \"cell\" or \"world\"");
 }
 
-OrderedJson Driver::run(const Json& cmd) {
+Json Driver::run(const Command& cmd) {
     std::string name = needString(cmd, "cmd");
     if (name == "quit") {
         quit_ = true;
@@ -173,7 +173,7 @@ OrderedJson Driver::run(const Json& cmd) {
         if (cmd.contains("seed")) o.seed = static_cast<uint64_t>(needInt(cmd, "seed", 0, INT64_MAX));
         if (cmd.contains("dt")) o.dt = needNumber(cmd, "dt", 1e-4, 1);
         if (cmd.contains("prefs")) {
-            const Json& p = cmd.at("prefs");
+            const Command& p = cmd.at("prefs");
             if (!p.is_object()) throw BadCommand("\"prefs\" must be an object");
             for (auto& [key, value] : p.items()) {
                 if (value.is_string()) {
@@ -192,7 +192,7 @@ OrderedJson Driver::run(const Json& cmd) {
         std::string error;
         if (!app_.boot(o, &error)) throw BadCommand(error);
         booted_ = true;
-        OrderedJson a = ok();
+        Json a = ok();
         a["scene"] = Engine::get().activeSceneName();
         return a;
     }
@@ -230,11 +230,12 @@ OrderedJson Driver::run(const Json& cmd) {
     if (name == "chain") {
         std::vector<Vec2> points;  // all positions before anything moves
         if (cmd.contains("blocks")) {
-            const Json& blocks = cmd.at("blocks");
-            if (!blocks.is_array() || blocks.empty()) throw BadCommand("\"blocks\" is a non-empty list of indices");
+            const Command& blocks = cmd.at("blocks");
+            if (!blocks.is_array() || blocks.empty())
+                throw BadCommand("\"blocks\" is a non-empty list of indices");
             for (auto& b : blocks) points.push_back(blockPixel(b));
         } else {
-            const Json& cells = need(cmd, "cells");
+            const Command& cells = need(cmd, "cells");
             if (!cells.is_array() || cells.empty())
                 throw BadCommand("\"cells\" is a non-empty list of [column,row]");
             for (auto& c : cells) points.push_back(cellPixel(c));
@@ -260,7 +261,8 @@ OrderedJson Driver::run(const Json& cmd) {
     if (name == "call") {
         std::string target = needString(cmd, "target");
         std::string action = needString(cmd, "action");
-        if (!control_actions::known(target, action)) throw BadCommand("unknown action: " + target + "." + action);
+        if (!control_actions::known(target, action))
+            throw BadCommand("unknown action: " + target + "." + action);
         control_actions::Arg arg =
                 callArg(cmd, target + "." + action, control_actions::argKind(target, action));
         if (cmd.contains("item")) {
@@ -296,34 +298,36 @@ OrderedJson Driver::run(const Json& cmd) {
     }
     if (name == "state") return state();
     if (name == "prefs") {
-        OrderedJson p = OrderedJson::object();
+        Json p = Json::object();
         for (auto& [key, value] : app_.store.entries()) {
             if (auto* i = std::get_if<int32_t>(&value))
                 p[key] = *i;
             else
                 p[key] = std::get<std::string>(value);
         }
-        OrderedJson a = ok();
+        Json a = ok();
         a["prefs"] = std::move(p);
         return a;
     }
     throw BadCommand("unknown command: " + name);
 }
 
-OrderedJson Driver::state() {
-    OrderedJson s = quibrant::automation::snapshot();
-    OrderedJson log = OrderedJson::array();
+Json Driver::state() {
+    Json s = quibrant::automation::snapshot();
+    Json log = Json::array();
     for (auto& l : app_.log)
-        log.push_back(OrderedJson{{"level", l.level == LogLevel::Error ? "error" : "info"}, {"text", l.text}});
+        log.push_back(Json{{"level", l.level == LogLevel::Error ? "error" : "info"}, {"text", l.text}});
     app_.log.clear();
-    OrderedJson sounds = OrderedJson::array();
+    Json sounds = Json::array();
     for (auto& e : app_.sounds)
         if (e.kind == AudioEvent::Kind::Play || e.kind == AudioEvent::Kind::PlayOneShot)
-            sounds.push_back(OrderedJson{{"clip", e.clip}, {"pitch", std::round(e.pitch * 1000) / 1000}});
+            sounds.push_back(Json{{"clip", e.clip}, {"pitch", std::round(e.pitch * 1000) / 1000}});
     app_.sounds.clear();
     s["log"] = std::move(log);
     s["sounds"] = std::move(sounds);
-    s["haptics"] = app_.takeHaptics();
+    Json haptics = Json::array();
+    for (std::string& h : app_.takeHaptics()) haptics.push_back(std::move(h));
+    s["haptics"] = std::move(haptics);
     return s;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Json.hpp"
+#include "ports/headless/Command.hpp"
 #include "ports/headless/HeadlessApp.hpp"
 
 namespace qb::headless {
@@ -23,9 +24,9 @@ public:
     static constexpr int64_t kMaxFrames = 1000000;
 
 private:
-    OrderedJson run(const Json& cmd);
-    OrderedJson state();
-    Vec2 pointerTarget(const Json& cmd);
+    Json run(const Command& cmd);
+    Json state();
+    Vec2 pointerTarget(const Command& cmd);
     bool booted_ = false;
     bool quit_ = false;
     HeadlessApp app_;

@@ -14,7 +14,7 @@ constexpr size_t kMaxIdLength = 256;
 
 [[noreturn]] void bad(const std::string& why) { throw std::invalid_argument(why); }
 
-void onlyKeys(const Json& o, std::initializer_list<const char*> allowed, const std::string& what) {
+void onlyKeys(const Command& o, std::initializer_list<const char*> allowed, const std::string& what) {
     for (auto& [key, value] : o.items()) {
         bool known = false;
         for (const char* k : allowed) known = known || key == k;
@@ -22,30 +22,30 @@ void onlyKeys(const Json& o, std::initializer_list<const char*> allowed, const s
     }
 }
 
-int64_t intIn(const Json& o, const char* key, int64_t min, int64_t max, int64_t def) {
+int64_t intIn(const Command& o, const char* key, int64_t min, int64_t max, int64_t def) {
     if (!o.contains(key)) return def;
-    const Json& v = o.at(key);
+    const Command& v = o.at(key);
     if (!v.is_number_integer()) bad(std::string("\"") + key + "\" must be an integer");
     int64_t n = v.get<int64_t>();
     if (n < min || n > max) bad(std::string("\"") + key + "\" is out of range");
     return n;
 }
 
-bool okOrFail(const Json& v, const std::string& key) {
+bool okOrFail(const Command& v, const std::string& key) {
     if (v == "ok") return false;
     if (v == "fail") return true;
     bad("\"" + key + "\" is \"ok\" or \"fail\"");
 }
 
 /// An SDK error to script: a string is the error's text, null clears it.
-OptionalError sdkError(const Json& v, const char* key) {
+OptionalError sdkError(const Command& v, const char* key) {
     if (v.is_null()) return std::nullopt;
     if (!v.is_string() || v.get<std::string>().empty() || v.get<std::string>().size() > kMaxIdLength)
         bad(std::string("\"") + key + "\" is an error text (1 to 256 bytes) or null");
     return v.get<std::string>();
 }
 
-std::function<void(FakeServices&)> consentSetter(const Json& set) {
+std::function<void(FakeServices&)> consentSetter(const Command& set) {
     onlyKeys(set, {"required", "formAvailable", "updateError", "loadError", "showError"},
              "the consent settings");
     std::vector<std::function<void(FakeConsent&)>> changes;
@@ -73,7 +73,7 @@ std::function<void(FakeServices&)> consentSetter(const Json& set) {
 
 }  // namespace
 
-std::pair<std::string, FakeHttp::Route> httpRoute(const Json& o, bool isCommand) {
+std::pair<std::string, FakeHttp::Route> httpRoute(const Command& o, bool isCommand) {
     if (!o.is_object()) bad("an http answer is an object");
     if (isCommand)
         onlyKeys(o, {"cmd", "path", "status", "body", "bodyBytes", "delayFrames", "fail"}, "http");
@@ -89,7 +89,7 @@ std::pair<std::string, FakeHttp::Route> httpRoute(const Json& o, bool isCommand)
     if (o.contains("fail")) {
         if (o.contains("status") || o.contains("body") || o.contains("bodyBytes"))
             bad("\"fail\" takes no status or body");
-        const Json& f = o.at("fail");
+        const Command& f = o.at("fail");
         if (f == "connection")
             r.kind = FakeHttp::Route::Kind::ConnectionFails;
         else if (f == "timeout")
@@ -109,7 +109,7 @@ std::pair<std::string, FakeHttp::Route> httpRoute(const Json& o, bool isCommand)
     return {path, r};
 }
 
-std::function<void(FakeServices&)> setter(const std::string& service, const Json& set) {
+std::function<void(FakeServices&)> setter(const std::string& service, const Command& set) {
     if (!set.is_object()) bad("\"set\" must be an object");
     if (service == "ads") {
         onlyKeys(set, {"interstitial", "rewarded", "appOpen", "banner", "openFails"}, "the ads settings");
@@ -167,16 +167,16 @@ std::function<void(FakeServices&)> setter(const std::string& service, const Json
     bad("unknown service: " + service + " (ads, review, consent, push, share)");
 }
 
-std::function<void(FakeServices&)> bootSetUp(const Json& boot) {
+std::function<void(FakeServices&)> bootSetUp(const Command& boot) {
     std::vector<std::pair<std::string, FakeHttp::Route>> routes;
     if (boot.contains("http")) {
-        const Json& list = boot.at("http");
+        const Command& list = boot.at("http");
         if (!list.is_array()) bad("\"http\" must be a list of answers");
-        for (const Json& o : list) routes.push_back(httpRoute(o, false));
+        for (const Command& o : list) routes.push_back(httpRoute(o, false));
     }
     std::vector<std::function<void(FakeServices&)>> setters;
     if (boot.contains("fakes")) {
-        const Json& fakes = boot.at("fakes");
+        const Command& fakes = boot.at("fakes");
         if (!fakes.is_object()) bad("\"fakes\" must be an object");
         for (auto& [service, set] : fakes.items()) setters.push_back(setter(service, set));
     }

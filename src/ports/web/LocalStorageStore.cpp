@@ -47,10 +47,10 @@ namespace qb::web {
 
 LocalStorageStore::LocalStorageStore() {
     char* raw = qb_js_store_load(kPrefix);
-    OrderedJson stored = OrderedJson::parse(raw, nullptr, false);
+    const Json stored = Json::parse(raw);
     std::free(raw);
     if (!stored.is_object()) return;
-    for (auto& [key, text] : stored.items()) {
+    for (auto& [key, text] : stored.members()) {
         PrefValue v;
         if (!text.is_string() || !decode(text.get<std::string>(), v)) continue;
         if (auto* i = std::get_if<int32_t>(&v))

@@ -6,17 +6,18 @@ namespace {
 constexpr size_t kKeep = 256;
 
 struct Reports {
-    OrderedJson log = OrderedJson::array();
-    OrderedJson sounds = OrderedJson::array();
-    OrderedJson haptics = OrderedJson::array();
+    Json log = Json::array();
+    Json sounds = Json::array();
+    Json haptics = Json::array();
 };
 Reports& reports() {
     static Reports r;
     return r;
 }
 
-void keep(OrderedJson& list, OrderedJson entry) {
-    if (list.size() >= kKeep) list.erase(list.begin());
+void keep(Json& list, Json entry) {
+    std::vector<Json>& entries = list.elements();
+    if (entries.size() >= kKeep) entries.erase(entries.begin());
     list.push_back(std::move(entry));
 }
 
@@ -30,7 +31,7 @@ void sound(const std::string& clip, float pitch) {
 }
 void haptic(const char* kind) { keep(reports().haptics, kind); }
 
-void takeInto(OrderedJson& snapshot) {
+void takeInto(Json& snapshot) {
     Reports& r = reports();
     snapshot["log"] = std::move(r.log);
     snapshot["sounds"] = std::move(r.sounds);

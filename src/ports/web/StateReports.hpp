@@ -13,6 +13,6 @@ void logLine(bool error, const std::string& text);
 void sound(const std::string& clip, float pitch);
 void haptic(const char* kind);
 /// Appends the three lists to `snapshot` and starts new ones.
-void takeInto(OrderedJson& snapshot);
+void takeInto(Json& snapshot);
 
 }  // namespace qb::web::state_reports

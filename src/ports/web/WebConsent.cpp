@@ -45,7 +45,7 @@ void WebConsent::requestInfoUpdate(bool, std::function<void(OptionalError)> done
             done("consent information: " + (r.error.empty() ? "HTTP " + std::to_string(r.status) : r.error));
             return;
         }
-        OrderedJson answer = OrderedJson::parse(r.body, nullptr, false);
+        const Json answer = Json::parse(r.body);
         if (!answer.is_object() || !answer.contains("required") || !answer.at("required").is_boolean()) {
             done(std::string("consent information: the answer has no \"required\" flag"));
             return;

@@ -57,7 +57,7 @@ ScreenRect blockRect(const DrawList& list, float x, float y) {
     return {s.x, s.y, 0, 0};
 }
 
-OrderedJson rectJson(const ScreenRect& r) {
+Json rectJson(const ScreenRect& r) {
     return {{"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}};
 }
 
@@ -67,7 +67,7 @@ OrderedJson rectJson(const ScreenRect& r) {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* qb_state() {
     static std::string text;
     static qb::DrawList list;
-    qb::OrderedJson state = quibrant::automation::snapshot();
+    qb::Json state = quibrant::automation::snapshot();
     qb::web::state_reports::takeInto(state);
     if (state.contains("board") && state["board"].is_array()) {
         qb::buildDrawList(list);
