@@ -2,6 +2,7 @@
 // The merge flights: a copy of each merged-away block flies onto the merge target and vanishes.
 #include <functional>
 
+#include "platform/Function.hpp"
 #include "platform/GameObject.hpp"
 
 namespace quibrant {
@@ -14,9 +15,9 @@ public:
 
     /// Flies a copy of `currentBlock` onto the world position `lastBolck` has now.
     void BlockMoveToPos(blockcontroler& currentBlock, blockcontroler& lastBolck, qb::GameObject& gameGround,
-                        std::function<void()> callBack);
+                        qb::Function<void()> callBack);
     /// Pulls `obj` to local position `pos` of its parent, cancelling the flight it was on.
-    void BlockMoveToZero(qb::GameObject& obj, qb::Vec3 pos, std::function<void()> callBack);
+    void BlockMoveToZero(qb::GameObject& obj, qb::Vec3 pos, qb::Function<void()> callBack);
 
     static constexpr const char* kTag = "DuplicateBlock";
     static constexpr int kSortingOrder = -1;  ///< behind the blocks
@@ -27,7 +28,7 @@ public:
 
 private:
     /// Only the copy made last in a release runs `callBack`; every copy is destroyed.
-    void MoveComplete(qb::Ref<qb::GameObject> obj, const std::function<void()>& callBack);
+    void MoveComplete(qb::Ref<qb::GameObject> obj, const qb::Function<void()>& callBack);
 };
 
 }  // namespace quibrant

@@ -1,6 +1,7 @@
 #include "platform/Component.hpp"
 
 #include "platform/Engine.hpp"
+#include "platform/Function.hpp"
 #include "platform/RoutineScheduler.hpp"
 
 namespace qb {
@@ -29,13 +30,13 @@ void Component::stopRoutine(RoutineHandle& handle) {
 void Component::stopAllRoutines() { routines::stopOwnedBy(this, true); }
 
 namespace {
-Routine delayedCall(std::function<void()> fn, float delay) {
+Routine delayedCall(qb::Function<void()> fn, float delay) {
     co_await WaitForSeconds{delay};
     fn();
 }
 }  // namespace
 
-RoutineHandle Component::invoke(std::function<void()> fn, float delay) {
+RoutineHandle Component::invoke(qb::Function<void()> fn, float delay) {
     if (!owner_ || !alive()) return {};
     return routines::start(this, delayedCall(std::move(fn), delay), true);
 }

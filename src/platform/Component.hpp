@@ -5,6 +5,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "platform/Function.hpp"
 #include "platform/GameObject.hpp"
 #include "platform/Routine.hpp"
 
@@ -63,7 +64,7 @@ public:
     void stopRoutine(RoutineHandle& handle);
     void stopAllRoutines();
     /// Runs `fn` after `delay` seconds of game time (a delayed call owned by this component).
-    RoutineHandle invoke(std::function<void()> fn, float delay);
+    RoutineHandle invoke(qb::Function<void()> fn, float delay);
 
 protected:
     Builtin builtin_ = Builtin::Other;

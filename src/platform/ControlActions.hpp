@@ -12,6 +12,7 @@
 
 #include "platform/Component.hpp"
 #include "platform/Engine.hpp"
+#include "platform/Function.hpp"
 
 namespace qb {
 
@@ -26,7 +27,7 @@ struct Entry {
     std::string action;
     /// Runs the action on the live component of the class; false when there is none. It gets an
     /// argument of the entry's `arg` kind.
-    std::function<bool(const Arg&)> run;
+    qb::Function<bool(const Arg&)> run;
     ArgKind arg = ArgKind::None;
 };
 
@@ -44,7 +45,7 @@ namespace detail {
 /// The live component `is` accepts: an active one if there is one, else any not yet destroyed.
 Component* findLive(bool (*is)(const Component&));
 
-// Every registered method runs through this one callable type, so std::function is instantiated once
+// Every registered method runs through this one callable type, so qb::Function is instantiated once
 // for all of them instead of once per class: the member pointer is kept as bytes next to the one
 // plain function that knows its type.
 struct MethodCall {

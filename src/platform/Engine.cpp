@@ -21,6 +21,7 @@
 #include "platform/Audio.hpp"
 #include "platform/Component.hpp"
 #include "platform/EngineParts.hpp"
+#include "platform/Function.hpp"
 #include "platform/Log.hpp"
 #include "platform/Platform.hpp"
 #include "platform/RoutineScheduler.hpp"
@@ -178,7 +179,7 @@ void Engine::buildScene(int index) {
     // Like a loaded scene: every object was configured before the first lifecycle call.
     std::vector<Ref<GameObject>> created;
     for (size_t i = firstNew; i < roots_.size(); ++i) created.emplace_back(roots_[i].get());
-    std::function<void(GameObject*)> wake = [&](GameObject* g) {
+    qb::Function<void(GameObject*)> wake = [&](GameObject* g) {
         if (!g->activeInHierarchy()) return;
         forEachComponent(g, [&](Component* c) { callAwakeAndEnable(c); });
         forEachChild(g, wake);

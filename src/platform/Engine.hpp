@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/Function.hpp"
 #include "platform/GameObject.hpp"
 
 namespace qb {
 
 class Engine {
 public:
-    using SceneBuilder = std::function<void()>;
+    using SceneBuilder = qb::Function<void()>;
 
     static Engine& get();
     /// Destroys every object (with their destroy calls) and clears scenes, time, input, tweens,

@@ -8,6 +8,7 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/Function.hpp"
 #include "platform/Json.hpp"
 
 #if __has_include(<unistd.h>)
@@ -189,7 +190,7 @@ int64_t unixSeconds() {
 
 }  // namespace
 
-FileStore::FileStore(std::string path, std::function<void(const std::string&)> logError)
+FileStore::FileStore(std::string path, qb::Function<void(const std::string&)> logError)
     : path_(std::move(path)), logError_(std::move(logError)) {
     load();
 }

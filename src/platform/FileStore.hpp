@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Function.hpp"
 #include "platform/MemoryStore.hpp"
 #include "platform/PrefStore.hpp"
 
@@ -22,7 +23,7 @@ namespace qb {
 // on without noticing.
 class FileStore final : public PrefStore {
 public:
-    explicit FileStore(std::string path, std::function<void(const std::string&)> logError = {});
+    explicit FileStore(std::string path, qb::Function<void(const std::string&)> logError = {});
 
     bool hasKey(const std::string& key) const override;
     int32_t getInt(const std::string& key, int32_t def = 0) const override;
@@ -40,7 +41,7 @@ private:
     void log(const std::string& line) const;
 
     std::string path_;
-    std::function<void(const std::string&)> logError_;
+    qb::Function<void(const std::string&)> logError_;
     MemoryStore values_;
     bool canSave_ = true;          // false when a bad file could not be moved aside: saving would destroy it
     bool lastSaveFailed_ = false;  // a failing disk logs once per run of failures, not on every set

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/Function.hpp"
 #include "platform/Routine.hpp"
 
 namespace qb {
@@ -22,7 +23,7 @@ public:
     virtual ~HttpClient() = default;
     /// `done` runs exactly once, on the main thread, on a later frame.
     virtual void get(const std::string& url, double timeoutSeconds, size_t maxBytes,
-                     std::function<void(HttpResponse)> done) = 0;
+                     qb::Function<void(HttpResponse)> done) = 0;
 };
 
 struct HttpGet {

@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/Function.hpp"
+
 namespace qb::debug {
 namespace {
 struct LogState {
     bool enabled = true;
-    std::function<void(LogLevel, const std::string&)> sink;
+    qb::Function<void(LogLevel, const std::string&)> sink;
 };
 LogState& state() {
     static LogState s;
@@ -27,6 +29,6 @@ void log(const std::string& line) { write(LogLevel::Info, line); }
 void logError(const std::string& line) { write(LogLevel::Error, line); }
 void setEnabled(bool e) { state().enabled = e; }
 bool enabled() { return state().enabled; }
-void setSink(std::function<void(LogLevel, const std::string&)> sink) { state().sink = std::move(sink); }
+void setSink(qb::Function<void(LogLevel, const std::string&)> sink) { state().sink = std::move(sink); }
 
 }  // namespace qb::debug

@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/Function.hpp"
+
 namespace qb {
 
 enum class LogLevel { Info, Error };
@@ -13,7 +15,7 @@ void logError(const std::string& line);
 void setEnabled(bool enabled);
 bool enabled();
 /// Where lines go (a port's console, the driver's snapshot). Without a sink lines go to stderr.
-void setSink(std::function<void(LogLevel, const std::string&)> sink);
+void setSink(qb::Function<void(LogLevel, const std::string&)> sink);
 }  // namespace debug
 
 }  // namespace qb

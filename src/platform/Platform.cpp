@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Engine.hpp"
+#include "platform/Function.hpp"
 #include "platform/Log.hpp"
 #include "platform/SafeUrl.hpp"
 
@@ -81,19 +82,19 @@ namespace main_thread {
 namespace {
 struct Queue {
     std::mutex mutex;
-    std::vector<std::function<void()>> actions;
+    std::vector<qb::Function<void()>> actions;
 };
 Queue& queue() {
     static Queue q;
     return q;
 }
 }  // namespace
-void post(std::function<void()> action) {
+void post(qb::Function<void()> action) {
     std::lock_guard<std::mutex> lock(queue().mutex);
     queue().actions.push_back(std::move(action));
 }
 void drain() {
-    std::vector<std::function<void()>> batch;
+    std::vector<qb::Function<void()>> batch;
     {
         std::lock_guard<std::mutex> lock(queue().mutex);
         batch.swap(queue().actions);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Function.hpp"
+
 #ifndef QB_APP_VERSION
 #error "QB_APP_VERSION comes from the VERSION file through the build (CMake or the web scripts)"
 #endif
@@ -31,7 +33,7 @@ struct Services {
     PushSdk* push = nullptr;
     AdSdk* ads = nullptr;
     /// Opens an address that `application::openURL` has already checked.
-    std::function<void(const std::string&)> openUrl;
+    qb::Function<void(const std::string&)> openUrl;
     /// Where the game's own server lives ("https://host:port"); its configuration and store pages.
     std::string serverOrigin = "http://localhost:8080";
     /// Debug builds, the headless driver and the tests log; release builds of a port may switch it off.
@@ -71,7 +73,7 @@ void reset();
 
 /// Hands work from any thread to the main thread; it runs at the start of the next frame.
 namespace main_thread {
-void post(std::function<void()> action);
+void post(qb::Function<void()> action);
 void drain();
 }  // namespace main_thread
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/Coro.hpp"
+#include "platform/Function.hpp"
 
 namespace qb {
 
@@ -55,7 +56,7 @@ struct RoutineHandle {
 namespace detail {
 enum class WaitKind { None, NextFrame, GameTime, RealTime, Condition };
 /// Tells the scheduler what the routine that is suspending now waits for.
-void setWait(WaitKind kind, double seconds, std::function<bool()> condition = {});
+void setWait(WaitKind kind, double seconds, qb::Function<bool()> condition = {});
 }  // namespace detail
 
 struct WaitForSeconds {
@@ -82,8 +83,8 @@ struct NextFrame {
 struct WaitUntil {
     // Not an aggregate, for the same g++ 12 fault as HttpGet: an awaited aggregate temporary with a
     // non-trivial member is destroyed twice.
-    explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
-    std::function<bool()> condition;
+    explicit WaitUntil(qb::Function<bool()> c) : condition(std::move(c)) {}
+    qb::Function<bool()> condition;
     bool await_ready() const { return condition(); }
     void await_suspend(coro::coroutine_handle<>) const { detail::setWait(detail::WaitKind::Condition, 0, condition); }
     void await_resume() const noexcept {}

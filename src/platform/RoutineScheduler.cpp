@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/Component.hpp"
+#include "platform/Function.hpp"
 #include "platform/Time.hpp"
 
 namespace qb {
@@ -17,7 +18,7 @@ struct Entry {
     bool survivesDeactivation = false;
     detail::WaitKind wait = detail::WaitKind::None;
     double until = 0;
-    std::function<bool()> condition;
+    qb::Function<bool()> condition;
     int64_t waitFrame = 0;
     bool running = false;
     bool finished = false;
@@ -77,7 +78,7 @@ bool ready(const Entry& e) {
 }  // namespace
 
 namespace detail {
-void setWait(WaitKind kind, double seconds, std::function<bool()> condition) {
+void setWait(WaitKind kind, double seconds, qb::Function<bool()> condition) {
     Entry* e = sched().current;
     if (!e) return;
     e->wait = kind;

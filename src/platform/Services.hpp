@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/Function.hpp"
+
 namespace qb {
 
 class Haptics {
@@ -24,15 +26,15 @@ public:
     static constexpr const char* kCopied = "Copied";
     /// `done` receives the result's name and the chosen app's name.
     virtual void share(const std::string& subject, const std::string& text, const std::string& url,
-                       std::function<void(const std::string& result, const std::string& app)> done) = 0;
+                       qb::Function<void(const std::string& result, const std::string& app)> done) = 0;
 };
 
 class ReviewApi {
 public:
     virtual ~ReviewApi() = default;
     static constexpr int kNoError = 0;
-    virtual void requestReviewFlow(std::function<void(int error, const std::string& ticket)> done) = 0;
-    virtual void launchReviewFlow(const std::string& ticket, std::function<void(int error)> done) = 0;
+    virtual void requestReviewFlow(qb::Function<void(int error, const std::string& ticket)> done) = 0;
+    virtual void launchReviewFlow(const std::string& ticket, qb::Function<void(int error)> done) = 0;
     virtual std::string errorName(int error) const = 0;
 };
 
@@ -41,16 +43,16 @@ using OptionalError = std::optional<std::string>;
 class ConsentForm {
 public:
     virtual ~ConsentForm() = default;
-    virtual void show(std::function<void(OptionalError)> dismissed) = 0;
+    virtual void show(qb::Function<void(OptionalError)> dismissed) = 0;
 };
 
 class ConsentSdk {
 public:
     enum class Status { Unknown, Required, NotRequired, Obtained };
     virtual ~ConsentSdk() = default;
-    virtual void requestInfoUpdate(bool tagUnderAgeOfConsent, std::function<void(OptionalError)> done) = 0;
+    virtual void requestInfoUpdate(bool tagUnderAgeOfConsent, qb::Function<void(OptionalError)> done) = 0;
     virtual bool isFormAvailable() const = 0;
-    virtual void loadForm(std::function<void(std::shared_ptr<ConsentForm>, OptionalError)> done) = 0;
+    virtual void loadForm(qb::Function<void(std::shared_ptr<ConsentForm>, OptionalError)> done) = 0;
     virtual Status status() const = 0;
 };
 
@@ -65,9 +67,9 @@ public:
 
 /// Events of one loaded ad; the SDK fills in what it reports.
 struct AdEvents {
-    std::function<void(int64_t value, const std::string& currency)> onPaid;
-    std::function<void()> onImpression, onClicked, onOpened, onClosed;
-    std::function<void(const std::string& error)> onFailedToOpen;
+    qb::Function<void(int64_t value, const std::string& currency)> onPaid;
+    qb::Function<void()> onImpression, onClicked, onOpened, onClosed;
+    qb::Function<void(const std::string& error)> onFailedToOpen;
 };
 
 class FullScreenAd {
@@ -75,7 +77,7 @@ public:
     virtual ~FullScreenAd() = default;
     virtual bool canShow() const = 0;
     /// Shows the ad. `onReward` (rewarded ads) may be called on another thread.
-    virtual void show(std::function<void()> onReward) = 0;
+    virtual void show(qb::Function<void()> onReward) = 0;
     virtual void destroy() = 0;
     virtual std::string responseInfo() const = 0;
     AdEvents events;
@@ -87,8 +89,8 @@ public:
     virtual void load() = 0;
     virtual void show() = 0;
     virtual void hide() = 0;
-    std::function<void(const std::string& response)> onLoaded;
-    std::function<void(const std::string& error)> onFailedToLoad;
+    qb::Function<void(const std::string& response)> onLoaded;
+    qb::Function<void(const std::string& error)> onFailedToLoad;
     AdEvents events;
 };
 
@@ -97,12 +99,12 @@ public:
     enum class Format { Interstitial, Rewarded, AppOpen };
     virtual ~AdSdk() = default;
     virtual void setChildDirected(bool childDirected) = 0;
-    virtual void initialize(std::function<void()> done) = 0;
+    virtual void initialize(qb::Function<void()> done) = 0;
     /// A banner at the bottom of the screen, at the full screen width.
     virtual std::shared_ptr<BannerView> createBanner(const std::string& unitId) = 0;
     /// Completes with an ad, or with null and an error text.
     virtual void load(Format format, const std::string& unitId,
-                      std::function<void(std::shared_ptr<FullScreenAd>, const std::string& error)> done) = 0;
+                      qb::Function<void(std::shared_ptr<FullScreenAd>, const std::string& error)> done) = 0;
 };
 
 }  // namespace qb

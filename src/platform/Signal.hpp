@@ -6,12 +6,14 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Function.hpp"
+
 namespace qb {
 
 template <class... Args>
 class Signal {
 public:
-    using Action = std::function<void(Args...)>;
+    using Action = qb::Function<void(Args...)>;
 
     /// An action bound by the scene builder; `removeAllListeners` leaves it in place.
     void addPersistent(Action a) { persistent_.push_back(std::move(a)); }

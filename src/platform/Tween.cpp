@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/EngineParts.hpp"
+#include "platform/Function.hpp"
 #include "platform/GameObject.hpp"
 #include "platform/Ui.hpp"
 
@@ -24,7 +25,7 @@ struct TweenData {
     int loops = 1;
     LoopType loopType = LoopType::Restart;
     bool realtime = false;
-    std::function<void()> onComplete;
+    qb::Function<void()> onComplete;
     double elapsed = 0;
     bool started = false;
     bool dead = false;
@@ -191,7 +192,7 @@ TweenHandle& TweenHandle::setLoops(int count, LoopType type) {
     }
     return *this;
 }
-TweenHandle& TweenHandle::onComplete(std::function<void()> action) {
+TweenHandle& TweenHandle::onComplete(qb::Function<void()> action) {
     if (TweenData* t = findTween(id_)) t->onComplete = std::move(action);
     return *this;
 }

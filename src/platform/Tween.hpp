@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/Function.hpp"
 #include "platform/Math.hpp"
 
 namespace qb {
@@ -34,7 +35,7 @@ public:
     TweenHandle& setEase(Ease ease);
     /// `count` cycles in all (1 plays once, -1 loops for ever); yoyo plays every second cycle backwards.
     TweenHandle& setLoops(int count, LoopType type = LoopType::Restart);
-    TweenHandle& onComplete(std::function<void()> action);
+    TweenHandle& onComplete(qb::Function<void()> action);
     /// Counts real time instead of game time (time scale 0 does not stop it).
     TweenHandle& setRealtime(bool realtime = true);
 

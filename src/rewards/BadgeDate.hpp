@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/Function.hpp"
+
 namespace quibrant {
 
 struct BadgeDate {
@@ -26,7 +28,7 @@ struct BadgeDate {
     std::string relativeTo(const BadgeDate& today) const;
 
     /// The clock behind `today` (seconds since the epoch); tests set it, empty means the system clock.
-    static inline std::function<std::time_t()> clock;
+    static inline qb::Function<std::time_t()> clock;
 };
 
 }  // namespace quibrant

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/Engine.hpp"
+#include "platform/Function.hpp"
 #include "platform/Log.hpp"
 #include "platform/Platform.hpp"
 #include "rewards/BadgeData.hpp"
@@ -15,7 +16,7 @@ namespace quibrant {
 // A damaged stored list keeps every entry that can be read. Before the first rewrite the whole old
 // text goes to "BadgeData_unreadable" (after whatever an earlier damage left there), so the rewrite
 // never loses a badge that could still be recovered by hand.
-void BadgeHandler::CheckBadgeBlock(const blockcontroler& blockN, std::function<void(bool)> callBack) {
+void BadgeHandler::CheckBadgeBlock(const blockcontroler& blockN, qb::Function<void(bool)> callBack) {
     auto report = [&callBack](bool earned) {
         if (callBack) callBack(earned);
     };

@@ -7,6 +7,7 @@
 
 #include "board/blockcontroler.hpp"
 #include "platform/Component.hpp"
+#include "platform/Function.hpp"
 #include "shell/PopUpHandler.hpp"
 #include "shell/PrefProperty.hpp"
 
@@ -20,7 +21,7 @@ public:
     qb::Ref<qb::GameObject> noBadgeYetObj;  ///< the note shown while there is no badge
 
     /// Tells `callBack` at once whether the merge that left `blockN` earned a badge, then stores it.
-    void CheckBadgeBlock(const blockcontroler& blockN, std::function<void(bool)> callBack);
+    void CheckBadgeBlock(const blockcontroler& blockN, qb::Function<void(bool)> callBack);
     void ClickToBadge();
     void BadgeCloseClick();
 

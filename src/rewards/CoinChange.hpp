@@ -5,13 +5,15 @@
 #include <functional>
 #include <vector>
 
+#include "platform/Function.hpp"
+
 namespace quibrant {
 
 class CoinChange {
 public:
     class Event {
     public:
-        using Handler = std::function<void()>;
+        using Handler = qb::Function<void()>;
         void add(Handler h) { handlers_.push_back(std::move(h)); }
         /// Runs a copy of the list, so a handler may subscribe or reset while it runs.
         void raise() const;

@@ -9,6 +9,7 @@
 #include "board/blockcontroler.hpp"
 #include "platform/Audio.hpp"
 #include "platform/Component.hpp"
+#include "platform/Function.hpp"
 #include "platform/Ui.hpp"
 
 namespace quibrant {
@@ -54,7 +55,7 @@ public:
 
 private:
     void checkCoinsOnBlock(blockcontroler& block);
-    void CoinAnim(qb::GameObject& coinObj, std::function<void()> callBack);
+    void CoinAnim(qb::GameObject& coinObj, qb::Function<void()> callBack);
     void PlayCoinPulpAnim();
 };
 

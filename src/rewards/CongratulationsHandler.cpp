@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Engine.hpp"
+#include "platform/Function.hpp"
 #include "platform/Tween.hpp"
 #include "shell/GlobalScript.hpp"
 
@@ -117,7 +118,7 @@ void CongratulationsHandler::showFrom(std::vector<Message> messages, size_t i, i
     }
 }
 
-void CongratulationsHandler::OpenCongratulationScreen(std::function<void()> action) {
+void CongratulationsHandler::OpenCongratulationScreen(qb::Function<void()> action) {
     if (action) action();
     if (qb::Animator* a = congratulationPanelAnim.get()) {
         a->gameObject().setActive(true);
@@ -129,20 +130,20 @@ void CongratulationsHandler::OpenCongratulationScreen(std::function<void()> acti
     GlobalScript::playSound(source, congratulationClip, false);
 }
 
-void CongratulationsHandler::ShowConnectedCardAnimation(int _selectedBlock, std::function<void()> callBack) {
+void CongratulationsHandler::ShowConnectedCardAnimation(int _selectedBlock, qb::Function<void()> callBack) {
     SetCongratulationData(title(), connectedText(_selectedBlock), std::move(callBack));
 }
 
-void CongratulationsHandler::ShowBadgeAnimation(int64_t _badgeNum, std::function<void()> callBack) {
+void CongratulationsHandler::ShowBadgeAnimation(int64_t _badgeNum, qb::Function<void()> callBack) {
     SetCongratulationData(title(), badgeText(_badgeNum), std::move(callBack));
 }
 
-void CongratulationsHandler::ShowGitNumberAnimation(int64_t _Num, std::function<void()> callBack) {
+void CongratulationsHandler::ShowGitNumberAnimation(int64_t _Num, qb::Function<void()> callBack) {
     SetCongratulationData(title(), numberText(_Num), std::move(callBack));
 }
 
 void CongratulationsHandler::SetCongratulationData(const std::string& _title, const std::string& _message,
-                                                   std::function<void()> callBack) {
+                                                   qb::Function<void()> callBack) {
     if (qb::Text* t = titleText.get()) t->text = _title;
     qb::Text* label = messageText.get();
     if (!label) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "board/GameMaster.hpp"
+#include "platform/Function.hpp"
 #include "rewards/CoinChange.hpp"
 #include "shell/GlobalScript.hpp"
 #include "shell/GuiHandler.hpp"
@@ -29,7 +30,7 @@ void UndoHandler::showFreeUndos() {
 }
 
 void UndoHandler::SetUndo(const std::vector<qb::Ref<blockcontroler>>& block, int coinCounter,
-                          std::function<void()> callBack) {
+                          qb::Function<void()> callBack) {
     std::vector<BlockData> cells;
     cells.reserve(block.size());
     for (auto& b : block) cells.emplace_back(b ? b->getNum() : 0, b && b->coinShown());

@@ -8,6 +8,7 @@
 
 #include "board/blockcontroler.hpp"
 #include "platform/Component.hpp"
+#include "platform/Function.hpp"
 #include "platform/Ui.hpp"
 #include "rewards/UndoData.hpp"
 #include "shell/PrefProperty.hpp"
@@ -17,7 +18,7 @@ namespace quibrant {
 class UndoHandler : public qb::Behaviour<UndoHandler> {
 public:
     /// Puts the board back: the snapshot and the number of snapshots left after it.
-    using RestoreAction = std::function<void(UndoData, int)>;
+    using RestoreAction = qb::Function<void(UndoData, int)>;
 
     std::vector<UndoData> undoBlock;  ///< oldest first
 
@@ -29,7 +30,7 @@ public:
     /// Records the board, the current score and the coins the coming move collects; then runs
     /// `callBack`. Called before the move changes anything.
     void SetUndo(const std::vector<qb::Ref<blockcontroler>>& block, int coinCounter,
-                 std::function<void()> callBack = {});
+                 qb::Function<void()> callBack = {});
     /// Hands the newest snapshot to `callBack` when an undo may go ahead, else tells the player why not.
     void Undo(RestoreAction callBack);
 

@@ -6,6 +6,7 @@
 #include "board/GameMaster.hpp"
 #include "platform/ControlActions.hpp"
 #include "platform/Engine.hpp"
+#include "platform/Function.hpp"
 #include "platform/Platform.hpp"
 #include "platform/Prefs.hpp"
 #include "platform/Time.hpp"
@@ -181,7 +182,7 @@ qb::Json gameOver(const GuiHandler* gui) {
 /// Every theme entry not destroyed, in hierarchy order.
 std::vector<ThemeItem*> themeItems() {
     std::vector<ThemeItem*> out;
-    std::function<void(qb::GameObject&)> visit = [&](qb::GameObject& g) {
+    qb::Function<void(qb::GameObject&)> visit = [&](qb::GameObject& g) {
         if (!g.alive() || g.destroyPending()) return;
         for (auto& c : g.components())
             if (auto* t = qb::componentAs<ThemeItem>(c.get()); t && t->alive()) out.push_back(t);

@@ -1,3 +1,4 @@
+#include "platform/Function.hpp"
 #include "rewards/GameOver.hpp"
 #include "scenes/PopUpKit.hpp"
 #include "scenes/SceneParts.hpp"
@@ -12,7 +13,7 @@ namespace {
 
 struct Choice {
     const char* caption;
-    std::function<void()> action;
+    qb::Function<void()> action;
     bool primary;
 };
 

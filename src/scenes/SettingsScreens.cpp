@@ -4,6 +4,7 @@
 
 #include "platform/Audio.hpp"
 #include "platform/Engine.hpp"
+#include "platform/Function.hpp"
 #include "platform/Platform.hpp"
 #include "scenes/PopUpKit.hpp"
 #include "scenes/SceneParts.hpp"
@@ -28,7 +29,7 @@ constexpr float kMusicLength = 32;  // seconds of the synthesised loop
 
 /// A switch row: the caption on the left, the switch (a track with a knob) on the right.
 qb::Toggle* switchRow(ui::PopUp& p, const char* name, const char* caption, float y,
-                      std::function<void(bool)> changed) {
+                      qb::Function<void(bool)> changed) {
     qb::GameObject* row = ui::rect(p.panel, name, {660, 120}, {0.5f, 0.5f}, {0, y});
     qb::Text* t = ui::label(row, "Caption", caption, sv::kBodyFontSize, {420, 100}, {0, 0.5f}, {210, 0});
     t->align = qb::Text::Align::Left;
@@ -43,7 +44,7 @@ qb::Toggle* switchRow(ui::PopUp& p, const char* name, const char* caption, float
 }
 
 template <class T>
-std::function<void(bool)> bindBool(T* comp, void (T::*method)(bool)) {
+qb::Function<void(bool)> bindBool(T* comp, void (T::*method)(bool)) {
     qb::Ref<T> ref(comp);
     return [ref, method](bool v) {
         if (T* t = ref.get()) (t->*method)(v);
@@ -111,7 +112,7 @@ void soundHandler(bool playOnStart) {
 }
 
 void clickSounds(qb::GameObject* root, qb::AudioSource* source) {
-    std::function<void(qb::GameObject&)> visit = [&](qb::GameObject& g) {
+    qb::Function<void(qb::GameObject&)> visit = [&](qb::GameObject& g) {
         if (g.getComponent<qb::Button>() && !g.getComponent<ButtonClickSound>()) {
             auto* click = g.addComponent<ButtonClickSound>();
             click->AudioSource = source;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/Engine.hpp"
+#include "platform/Function.hpp"
 #include "scenes/PopUpKit.hpp"
 #include "scenes/SceneParts.hpp"
 #include "scenes/SceneValues.hpp"
@@ -133,7 +134,7 @@ void themeColors(qb::GameObject* root, qb::Image* background) {
                              {sv::kButtonColor, ThemeColor::Role::Button},
                              {sv::kQuietButtonColor, ThemeColor::Role::QuietButton},
                              {sv::kHudIconColor, ThemeColor::Role::HudIcon}};
-    std::function<void(qb::GameObject&)> visit = [&](qb::GameObject& g) {
+    qb::Function<void(qb::GameObject&)> visit = [&](qb::GameObject& g) {
         if (qb::Image* img = g.getComponent<qb::Image>(); img && !g.getComponent<ThemeColor>())
             for (const Match& m : matches)
                 if (img->color.withAlpha(1) == qb::Color::rgb(m.color) &&

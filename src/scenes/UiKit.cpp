@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Function.hpp"
 #include "scenes/SceneValues.hpp"
 #include "scenes/StretchToParent.hpp"
 
@@ -51,7 +52,7 @@ qb::Text* label(qb::GameObject* parent, const std::string& name, const std::stri
 
 qb::Button* button(qb::GameObject* parent, const std::string& name, const std::string& caption,
                    const std::string& sprite, qb::Vec2 size, qb::Vec2 anchor, qb::Vec2 pos, qb::Color color,
-                   std::function<void()> action) {
+                   qb::Function<void()> action) {
     // The button's own rectangle is its touch area, at least kMinTouchSize either way; a smaller
     // button draws its face on a child of its own size.
     const qb::Vec2 touch{std::max(size.x, sv::kMinTouchSize), std::max(size.y, sv::kMinTouchSize)};

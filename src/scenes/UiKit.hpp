@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/Engine.hpp"
+#include "platform/Function.hpp"
 #include "platform/Screen.hpp"
 #include "platform/Ui.hpp"
 
@@ -23,11 +24,11 @@ qb::Text* label(qb::GameObject* parent, const std::string& name, const std::stri
 /// A rounded button with a caption, or an icon button when `sprite` is set.
 qb::Button* button(qb::GameObject* parent, const std::string& name, const std::string& caption,
                    const std::string& sprite, qb::Vec2 size, qb::Vec2 anchor, qb::Vec2 pos, qb::Color color,
-                   std::function<void()> action);
+                   qb::Function<void()> action);
 
 /// A click action that calls `method` on `comp` for as long as it lives.
 template <class T>
-std::function<void()> bind(T* comp, void (T::*method)()) {
+qb::Function<void()> bind(T* comp, void (T::*method)()) {
     qb::Ref<T> ref(comp);
     return [ref, method] {
         if (T* t = ref.get()) (t->*method)();

@@ -1,6 +1,7 @@
 #include "services/AdManager.hpp"
 
 #include "platform/Engine.hpp"
+#include "platform/Function.hpp"
 #include "platform/Log.hpp"
 #include "platform/Platform.hpp"
 #include "platform/SingleInstance.hpp"
@@ -202,7 +203,7 @@ void AdManager::ShowInterstitialAd() {
     LoadInterstitialAd();
 }
 
-void AdManager::ShowRewardedAd(std::function<void(bool)> callback) {
+void AdManager::ShowRewardedAd(qb::Function<void(bool)> callback) {
     if (_rewardedAd && _rewardedAd->canShow()) {
         isShowingAd = true;
         qb::Time::setTimeScale(0);

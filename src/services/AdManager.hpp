@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Component.hpp"
+#include "platform/Function.hpp"
 #include "platform/Services.hpp"
 
 namespace quibrant {
@@ -48,7 +49,7 @@ public:
     void ShowInterstitialAd();
     /// `callback(true)` on the main thread once the reward is earned; `callback(false)` at once when no
     /// video is ready; no call at all when a shown ad is closed early or fails to open.
-    void ShowRewardedAd(std::function<void(bool)> callback);
+    void ShowRewardedAd(qb::Function<void(bool)> callback);
     void ShowAppOpenAd();
     void ShowBanner();
     void HideBanner();

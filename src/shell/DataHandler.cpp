@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/Engine.hpp"
+#include "platform/Function.hpp"
 #include "platform/SingleInstance.hpp"
 #include "shell/GlobalScript.hpp"
 #include "shell/ThemeColor.hpp"
@@ -31,7 +32,7 @@ void DataHandler::applyBackground(qb::Image& bg) const {
 }
 
 void DataHandler::ApplyCurrentTheme() const {
-    std::function<void(qb::GameObject&)> visit = [&](qb::GameObject& g) {
+    qb::Function<void(qb::GameObject&)> visit = [&](qb::GameObject& g) {
         if (!g.alive()) return;
         for (auto& c : g.components())
             if (auto* t = qb::componentAs<ThemeColor>(c.get()); t && t->alive()) t->apply();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/Engine.hpp"
+#include "platform/Function.hpp"
 #include "platform/Prefs.hpp"
 #include "rewards/CoinChange.hpp"
 #include "services/AdManager.hpp"
@@ -76,7 +77,7 @@ void ThemeItem::themeChanged() {
 
 std::vector<ThemeItem*> ThemeItem::activeItems() {
     std::vector<ThemeItem*> out;
-    std::function<void(qb::GameObject&)> visit = [&](qb::GameObject& g) {
+    qb::Function<void(qb::GameObject&)> visit = [&](qb::GameObject& g) {
         if (!g.alive() || !g.activeInHierarchy()) return;
         for (auto& c : g.components())
             if (auto* t = qb::componentAs<ThemeItem>(c.get()); t && t->isActiveAndEnabled()) out.push_back(t);

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/Function.hpp"
+
 namespace qb::headless::fake_script {
 
 namespace {
@@ -45,10 +47,10 @@ OptionalError sdkError(const Command& v, const char* key) {
     return v.get<std::string>();
 }
 
-std::function<void(FakeServices&)> consentSetter(const Command& set) {
+qb::Function<void(FakeServices&)> consentSetter(const Command& set) {
     onlyKeys(set, {"required", "formAvailable", "updateError", "loadError", "showError"},
              "the consent settings");
-    std::vector<std::function<void(FakeConsent&)>> changes;
+    std::vector<qb::Function<void(FakeConsent&)>> changes;
     for (const char* key : {"required", "formAvailable"}) {
         if (!set.contains(key)) continue;
         if (!set.at(key).is_boolean()) bad(std::string("\"") + key + "\" must be true or false");
@@ -109,11 +111,11 @@ std::pair<std::string, FakeHttp::Route> httpRoute(const Command& o, bool isComma
     return {path, r};
 }
 
-std::function<void(FakeServices&)> setter(const std::string& service, const Command& set) {
+qb::Function<void(FakeServices&)> setter(const std::string& service, const Command& set) {
     if (!set.is_object()) bad("\"set\" must be an object");
     if (service == "ads") {
         onlyKeys(set, {"interstitial", "rewarded", "appOpen", "banner", "openFails"}, "the ads settings");
-        std::vector<std::function<void(FakeAds&)>> changes;
+        std::vector<qb::Function<void(FakeAds&)>> changes;
         auto format = [&](const char* key, bool FakeAds::*field) {
             if (!set.contains(key)) return;
             bool fails = okOrFail(set.at(key), key);
@@ -167,14 +169,14 @@ std::function<void(FakeServices&)> setter(const std::string& service, const Comm
     bad("unknown service: " + service + " (ads, review, consent, push, share)");
 }
 
-std::function<void(FakeServices&)> bootSetUp(const Command& boot) {
+qb::Function<void(FakeServices&)> bootSetUp(const Command& boot) {
     std::vector<std::pair<std::string, FakeHttp::Route>> routes;
     if (boot.contains("http")) {
         const Command& list = boot.at("http");
         if (!list.is_array()) bad("\"http\" must be a list of answers");
         for (const Command& o : list) routes.push_back(httpRoute(o, false));
     }
-    std::vector<std::function<void(FakeServices&)>> setters;
+    std::vector<qb::Function<void(FakeServices&)>> setters;
     if (boot.contains("fakes")) {
         const Command& fakes = boot.at("fakes");
         if (!fakes.is_object()) bad("\"fakes\" must be an object");

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/Function.hpp"
 #include "ports/headless/Command.hpp"
 #include "ports/headless/FakeServices.hpp"
 
@@ -13,9 +14,9 @@ namespace qb::headless::fake_script {
 /// One `http` object: the path it answers and how.
 std::pair<std::string, FakeHttp::Route> httpRoute(const Command& o, bool isCommand);
 /// Checks the `set` object of a service and returns the change it makes to the fakes.
-std::function<void(FakeServices&)> setter(const std::string& service, const Command& set);
+qb::Function<void(FakeServices&)> setter(const std::string& service, const Command& set);
 /// The `boot` command's "http" list and "fakes" object, as one change to apply before the app starts.
-std::function<void(FakeServices&)> bootSetUp(const Command& boot);
+qb::Function<void(FakeServices&)> bootSetUp(const Command& boot);
 /// "earn", "close" or "click" on the full-screen ad on screen.
 void adAction(FakeServices& fakes, const std::string& action);
 /// The player's "accept" or "refuse" on the consent form on screen.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/Function.hpp"
 #include "platform/Platform.hpp"
 #include "platform/PrefStore.hpp"
 
@@ -10,7 +11,7 @@ namespace qb::headless {
 namespace {
 struct Pending {
     int frames;
-    std::function<void()> action;
+    qb::Function<void()> action;
 };
 std::vector<Pending>& pending() {
     static std::vector<Pending> p;
@@ -18,13 +19,13 @@ std::vector<Pending>& pending() {
 }
 }  // namespace
 
-void later(int frames, std::function<void()> action) {
+void later(int frames, qb::Function<void()> action) {
     pending().push_back({frames < 1 ? 1 : frames, std::move(action)});
 }
 
 void pumpLater() {
     auto& list = pending();
-    std::vector<std::function<void()>> due;
+    std::vector<qb::Function<void()>> due;
     for (auto& p : list)
         if (--p.frames <= 0) due.push_back(std::move(p.action));
     std::erase_if(list, [](const Pending& p) { return p.frames <= 0; });
@@ -55,7 +56,7 @@ void FakeHttp::respond(const std::string& urlOrPath, HttpResponse response, int 
 }
 
 void FakeHttp::get(const std::string& url, double timeoutSeconds, size_t maxBytes,
-                   std::function<void(HttpResponse)> done) {
+                   qb::Function<void(HttpResponse)> done) {
     requests.push_back(url);
     auto it = routes_.find(pathOf(url));
     HttpResponse r;
@@ -82,19 +83,19 @@ void FakeHttp::get(const std::string& url, double timeoutSeconds, size_t maxByte
 }
 
 void FakeShare::share(const std::string& subject, const std::string& text, const std::string& url,
-                      std::function<void(const std::string&, const std::string&)> done) {
+                      qb::Function<void(const std::string&, const std::string&)> done) {
     requests.push_back({subject, text, url});
     later(1, [done = std::move(done), r = result, a = app] {
         if (done) done(r, a);
     });
 }
 
-void FakeReview::requestReviewFlow(std::function<void(int, const std::string&)> done) {
+void FakeReview::requestReviewFlow(qb::Function<void(int, const std::string&)> done) {
     ++requests;
     later(1, [done = std::move(done), e = requestError] { done(e, e == kNoError ? "ticket" : ""); });
 }
 
-void FakeReview::launchReviewFlow(const std::string&, std::function<void(int)> done) {
+void FakeReview::launchReviewFlow(const std::string&, qb::Function<void(int)> done) {
     ++launches;
     later(1, [done = std::move(done), e = launchError] { done(e); });
 }
@@ -112,7 +113,7 @@ std::string FakeReview::errorName(int error) const {
     }
 }
 
-void FakeConsentForm::show(std::function<void(OptionalError)> dismissed) {
+void FakeConsentForm::show(qb::Function<void(OptionalError)> dismissed) {
     ++owner_.shows;
     if (owner_.showError) {
         later(1, [dismissed = std::move(dismissed), e = owner_.showError] { dismissed(e); });
@@ -132,7 +133,7 @@ bool FakeConsent::answer(bool accept) {
     return true;
 }
 
-void FakeConsent::requestInfoUpdate(bool, std::function<void(OptionalError)> done) {
+void FakeConsent::requestInfoUpdate(bool, qb::Function<void(OptionalError)> done) {
     ++updates;
     later(1, [this, done = std::move(done), e = updateError] {
         if (!e) {
@@ -143,7 +144,7 @@ void FakeConsent::requestInfoUpdate(bool, std::function<void(OptionalError)> don
     });
 }
 
-void FakeConsent::loadForm(std::function<void(std::shared_ptr<ConsentForm>, OptionalError)> done) {
+void FakeConsent::loadForm(qb::Function<void(std::shared_ptr<ConsentForm>, OptionalError)> done) {
     ++loads;
     auto form = loadError ? nullptr : std::make_shared<FakeConsentForm>(*this);
     later(1, [done = std::move(done), form, e = loadError] { done(form, e); });
@@ -159,7 +160,7 @@ void FakePush::initialize(const std::string& appId) {
 
 std::string FakePush::userId() const { return prefs().getString(kUserIdKey, ""); }
 
-void FakeAd::show(std::function<void()> onReward) {
+void FakeAd::show(qb::Function<void()> onReward) {
     spent = true;
     if (owner_->openFails) {
         owner_->openFails = false;
@@ -213,7 +214,7 @@ void FakeBanner::load() {
     });
 }
 
-void FakeAds::initialize(std::function<void()> done) {
+void FakeAds::initialize(qb::Function<void()> done) {
     ++initializations;
     later(1, [done = std::move(done)] {
         if (done) done();
@@ -227,7 +228,7 @@ std::shared_ptr<BannerView> FakeAds::createBanner(const std::string& unitId) {
 }
 
 void FakeAds::load(Format format, const std::string& unitId,
-                   std::function<void(std::shared_ptr<FullScreenAd>, const std::string&)> done) {
+                   qb::Function<void(std::shared_ptr<FullScreenAd>, const std::string&)> done) {
     loadRequests.emplace_back(format, unitId);
     const bool fails = format == Format::Interstitial ? interstitialFails
                        : format == Format::Rewarded   ? rewardedFails

@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/Function.hpp"
 #include "platform/Http.hpp"
 #include "platform/Services.hpp"
 
 namespace qb::headless {
 
 /// Runs `action` on the main thread after `frames` frames (at least one).
-void later(int frames, std::function<void()> action);
+void later(int frames, qb::Function<void()> action);
 /// Advances the countdowns; called once per frame before the engine's tick.
 void pumpLater();
 void resetLater();
@@ -35,7 +36,7 @@ public:
     /// A plain answer, as a server gives it: ok exactly when the status is 2xx.
     void respond(const std::string& urlOrPath, HttpResponse response, int delayFrames = 1);
     void get(const std::string& url, double timeoutSeconds, size_t maxBytes,
-             std::function<void(HttpResponse)> done) override;
+             qb::Function<void(HttpResponse)> done) override;
     /// The path of an address: "https://host:1/a/b?q#f" gives "/a/b".
     static std::string pathOf(const std::string& url);
 
@@ -57,7 +58,7 @@ public:
 class FakeShare : public ShareSheet {
 public:
     void share(const std::string& subject, const std::string& text, const std::string& url,
-               std::function<void(const std::string&, const std::string&)> done) override;
+               qb::Function<void(const std::string&, const std::string&)> done) override;
     struct Request {
         std::string subject, text, url;
     };
@@ -68,8 +69,8 @@ public:
 
 class FakeReview : public ReviewApi {
 public:
-    void requestReviewFlow(std::function<void(int, const std::string&)> done) override;
-    void launchReviewFlow(const std::string& ticket, std::function<void(int)> done) override;
+    void requestReviewFlow(qb::Function<void(int, const std::string&)> done) override;
+    void launchReviewFlow(const std::string& ticket, qb::Function<void(int)> done) override;
     std::string errorName(int error) const override;
     int requestError = kNoError;
     int launchError = kNoError;
@@ -80,7 +81,7 @@ public:
 class FakeConsentForm : public ConsentForm {
 public:
     explicit FakeConsentForm(class FakeConsent& owner) : owner_(owner) {}
-    void show(std::function<void(OptionalError)> dismissed) override;
+    void show(qb::Function<void(OptionalError)> dismissed) override;
 
 private:
     FakeConsent& owner_;
@@ -92,9 +93,9 @@ class FakeConsent : public ConsentSdk {
 public:
     static constexpr const char* kAnswerKey = "ConsentAnswer";
 
-    void requestInfoUpdate(bool tagUnderAge, std::function<void(OptionalError)> done) override;
+    void requestInfoUpdate(bool tagUnderAge, qb::Function<void(OptionalError)> done) override;
     bool isFormAvailable() const override { return formAvailable; }
-    void loadForm(std::function<void(std::shared_ptr<ConsentForm>, OptionalError)> done) override;
+    void loadForm(qb::Function<void(std::shared_ptr<ConsentForm>, OptionalError)> done) override;
     Status status() const override { return currentStatus; }
 
     /// The player answers the form on screen (accept or refuse); false when no form is shown. A form
@@ -110,7 +111,7 @@ public:
 
 private:
     friend class FakeConsentForm;
-    std::vector<std::function<void(OptionalError)>> pendingDismiss_;
+    std::vector<qb::Function<void(OptionalError)>> pendingDismiss_;
 };
 
 /// The push SDK stand-in: initialising registers with the push service, whose identifier arrives a frame
@@ -133,7 +134,7 @@ class FakeAd : public FullScreenAd {
 public:
     FakeAd(FakeAds& owner, AdSdk::Format f) : format(f), owner_(&owner) {}
     bool canShow() const override { return !spent && !destroyed; }
-    void show(std::function<void()> onReward) override;
+    void show(qb::Function<void()> onReward) override;
     void destroy() override { destroyed = true; }
     std::string responseInfo() const override { return "house-ad"; }
 
@@ -151,7 +152,7 @@ public:
 
 private:
     FakeAds* owner_;
-    std::function<void()> pendingReward_;
+    qb::Function<void()> pendingReward_;
 };
 
 class FakeBanner : public BannerView {
@@ -170,10 +171,10 @@ private:
 class FakeAds : public AdSdk {
 public:
     void setChildDirected(bool c) override { childDirected = c; }
-    void initialize(std::function<void()> done) override;
+    void initialize(qb::Function<void()> done) override;
     std::shared_ptr<BannerView> createBanner(const std::string& unitId) override;
     void load(Format format, const std::string& unitId,
-              std::function<void(std::shared_ptr<FullScreenAd>, const std::string&)> done) override;
+              qb::Function<void(std::shared_ptr<FullScreenAd>, const std::string&)> done) override;
     /// The full-screen ad on screen now, if any.
     FakeAd* onScreen() const;
 

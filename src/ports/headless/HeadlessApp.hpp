@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Audio.hpp"
+#include "platform/Function.hpp"
 #include "platform/Log.hpp"
 #include "platform/MemoryStore.hpp"
 #include "ports/headless/FakeServices.hpp"
@@ -26,7 +27,7 @@ public:
         std::vector<std::pair<std::string, PrefValue>> prefs;
         double dt = 1.0 / 60;
         /// Scripts the fakes before anything of the app is created (some components act as they wake).
-        std::function<void(FakeServices&)> setUpFakes;
+        qb::Function<void(FakeServices&)> setUpFakes;
     };
 
     HeadlessApp();

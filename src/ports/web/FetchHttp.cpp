@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include "platform/Function.hpp"
 #include "platform/Platform.hpp"
 
 // clang-format off
@@ -18,7 +19,7 @@ FetchHttp& fetchHttp() {
 }
 
 void FetchHttp::get(const std::string& url, double timeoutSeconds, size_t maxBytes,
-                    std::function<void(HttpResponse)> done) {
+                    qb::Function<void(HttpResponse)> done) {
     int id = nextId_++;
     pending_[id] = std::move(done);
     qb_js_fetch(id, url.c_str(), timeoutSeconds * 1000, static_cast<double>(maxBytes));

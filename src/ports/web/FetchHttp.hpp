@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 
+#include "platform/Function.hpp"
 #include "platform/Http.hpp"
 
 namespace qb::web {
@@ -11,13 +12,13 @@ namespace qb::web {
 class FetchHttp : public HttpClient {
 public:
     void get(const std::string& url, double timeoutSeconds, size_t maxBytes,
-             std::function<void(HttpResponse)> done) override;
+             qb::Function<void(HttpResponse)> done) override;
     /// Called by the page when a request ends.
     void complete(int id, HttpResponse response);
 
 private:
     int nextId_ = 1;
-    std::map<int, std::function<void(HttpResponse)>> pending_;
+    std::map<int, qb::Function<void(HttpResponse)>> pending_;
 };
 
 FetchHttp& fetchHttp();

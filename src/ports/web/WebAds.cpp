@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include "platform/Function.hpp"
 #include "platform/Platform.hpp"
 
 // clang-format off
@@ -28,7 +29,7 @@ class WebAd : public FullScreenAd, public std::enable_shared_from_this<WebAd> {
 public:
     explicit WebAd(int id) : id_(id) {}
     bool canShow() const override { return loaded && !shown && !destroyed_; }
-    void show(std::function<void()> onReward) override {
+    void show(qb::Function<void()> onReward) override {
         shown = true;
         reward = std::move(onReward);
         // Held until it closes, even if the ad manager lets go of it meanwhile (a new load), so that its
@@ -46,7 +47,7 @@ public:
     bool loaded = false;
     bool shown = false;
     std::string response;
-    std::function<void()> reward;
+    qb::Function<void()> reward;
 
 private:
     int id_;
@@ -68,7 +69,7 @@ private:
 
 struct WebAds::PendingLoad {
     std::shared_ptr<WebAd> ad;
-    std::function<void(std::shared_ptr<FullScreenAd>, const std::string&)> done;
+    qb::Function<void(std::shared_ptr<FullScreenAd>, const std::string&)> done;
 };
 
 WebAds& webAds() {
@@ -80,7 +81,7 @@ void WebAds::setChildDirected(bool) {
     // The house network serves the same creatives to everyone and keeps no profile: nothing to tell it.
 }
 
-void WebAds::initialize(std::function<void()> done) {
+void WebAds::initialize(qb::Function<void()> done) {
     if (done) main_thread::post(std::move(done));
 }
 
@@ -93,7 +94,7 @@ std::shared_ptr<BannerView> WebAds::createBanner(const std::string& unitId) {
 }
 
 void WebAds::load(Format format, const std::string& unitId,
-                  std::function<void(std::shared_ptr<FullScreenAd>, const std::string&)> done) {
+                  qb::Function<void(std::shared_ptr<FullScreenAd>, const std::string&)> done) {
     int id = nextId_++;
     auto pending = std::make_shared<PendingLoad>();
     pending->ad = std::make_shared<WebAd>(id);

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/Function.hpp"
 #include "platform/Services.hpp"
 
 namespace qb::web {
@@ -12,10 +13,10 @@ namespace qb::web {
 class WebAds : public AdSdk {
 public:
     void setChildDirected(bool childDirected) override;
-    void initialize(std::function<void()> done) override;
+    void initialize(qb::Function<void()> done) override;
     std::shared_ptr<BannerView> createBanner(const std::string& unitId) override;
     void load(Format format, const std::string& unitId,
-              std::function<void(std::shared_ptr<FullScreenAd>, const std::string&)> done) override;
+              qb::Function<void(std::shared_ptr<FullScreenAd>, const std::string&)> done) override;
 
     /// A report of the page about ad `id`; `text` is the response or the error where the kind has one.
     void event(int id, int kind, const std::string& text);

@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include "platform/Function.hpp"
 #include "platform/Http.hpp"
 #include "platform/Json.hpp"
 #include "platform/Platform.hpp"
@@ -20,7 +21,7 @@ constexpr size_t kMaxAnswerBytes = 1024;
 
 class DialogForm : public ConsentForm {
 public:
-    void show(std::function<void(OptionalError)> dismissed) override {
+    void show(qb::Function<void(OptionalError)> dismissed) override {
         webConsent().showDialog(std::move(dismissed));
     }
 };
@@ -32,7 +33,7 @@ WebConsent& webConsent() {
     return consent;
 }
 
-void WebConsent::requestInfoUpdate(bool, std::function<void(OptionalError)> done) {
+void WebConsent::requestInfoUpdate(bool, qb::Function<void(OptionalError)> done) {
     HttpClient* http = services().http;
     if (!http) {
         main_thread::post([done = std::move(done)] { done(std::string("no network client")); });
@@ -59,11 +60,11 @@ void WebConsent::requestInfoUpdate(bool, std::function<void(OptionalError)> done
     });
 }
 
-void WebConsent::loadForm(std::function<void(std::shared_ptr<ConsentForm>, OptionalError)> done) {
+void WebConsent::loadForm(qb::Function<void(std::shared_ptr<ConsentForm>, OptionalError)> done) {
     main_thread::post([done = std::move(done)] { done(std::make_shared<DialogForm>(), std::nullopt); });
 }
 
-void WebConsent::showDialog(std::function<void(OptionalError)> dismissed) {
+void WebConsent::showDialog(qb::Function<void(OptionalError)> dismissed) {
     waiting_.push_back(std::move(dismissed));
     if (waiting_.size() == 1) qb_js_consent_show();
 }

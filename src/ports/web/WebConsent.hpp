@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/Function.hpp"
 #include "platform/Services.hpp"
 
 namespace qb::web {
@@ -13,21 +14,21 @@ class WebConsent : public ConsentSdk {
 public:
     static constexpr const char* kAnswerKey = "ConsentAnswer";
 
-    void requestInfoUpdate(bool tagUnderAgeOfConsent, std::function<void(OptionalError)> done) override;
+    void requestInfoUpdate(bool tagUnderAgeOfConsent, qb::Function<void(OptionalError)> done) override;
     bool isFormAvailable() const override { return formAvailable_; }
-    void loadForm(std::function<void(std::shared_ptr<ConsentForm>, OptionalError)> done) override;
+    void loadForm(qb::Function<void(std::shared_ptr<ConsentForm>, OptionalError)> done) override;
     Status status() const override { return status_; }
 
     /// Shows the dialog; `dismissed` runs once the player has answered. A form shown while the dialog
     /// is up (the next scene's, when the splash ends first) waits for the same answer: one dialog only.
-    void showDialog(std::function<void(OptionalError)> dismissed);
+    void showDialog(qb::Function<void(OptionalError)> dismissed);
     /// Called by the page when the player taps Accept (true) or Refuse (false).
     void answered(bool accepted);
 
 private:
     Status status_ = Status::Unknown;
     bool formAvailable_ = false;
-    std::vector<std::function<void(OptionalError)>> waiting_;
+    std::vector<qb::Function<void(OptionalError)>> waiting_;
 };
 
 WebConsent& webConsent();

@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include "platform/Function.hpp"
 #include "platform/Platform.hpp"
 
 // clang-format off
@@ -18,13 +19,13 @@ WebReview& webReview() {
     return review;
 }
 
-void WebReview::requestReviewFlow(std::function<void(int, const std::string&)> done) {
+void WebReview::requestReviewFlow(qb::Function<void(int, const std::string&)> done) {
     int id = nextId_++;
     pending_[id] = std::move(done);
     qb_js_review_request(id, application::identifier().c_str());
 }
 
-void WebReview::launchReviewFlow(const std::string&, std::function<void(int)> done) {
+void WebReview::launchReviewFlow(const std::string&, qb::Function<void(int)> done) {
     int id = nextId_++;
     pending_[id] = [done = std::move(done)](int error, const std::string&) { done(error); };
     qb_js_review_launch(id);

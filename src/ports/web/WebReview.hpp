@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 
+#include "platform/Function.hpp"
 #include "platform/Services.hpp"
 
 namespace qb::web {
@@ -13,8 +14,8 @@ public:
     static constexpr int kServiceUnreachable = 1;
     static constexpr int kRequestFailed = 2;
 
-    void requestReviewFlow(std::function<void(int error, const std::string& ticket)> done) override;
-    void launchReviewFlow(const std::string& ticket, std::function<void(int error)> done) override;
+    void requestReviewFlow(qb::Function<void(int error, const std::string& ticket)> done) override;
+    void launchReviewFlow(const std::string& ticket, qb::Function<void(int error)> done) override;
     std::string errorName(int error) const override;
 
     /// Called by the page when a request or a launch ends.
@@ -22,7 +23,7 @@ public:
 
 private:
     int nextId_ = 1;
-    std::map<int, std::function<void(int, const std::string&)>> pending_;
+    std::map<int, qb::Function<void(int, const std::string&)>> pending_;
 };
 
 WebReview& webReview();

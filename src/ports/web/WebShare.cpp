@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include "platform/Function.hpp"
 #include "platform/Platform.hpp"
 
 // clang-format off
@@ -18,7 +19,7 @@ WebShare& webShare() {
 }
 
 void WebShare::share(const std::string& subject, const std::string& text, const std::string& url,
-                     std::function<void(const std::string&, const std::string&)> done) {
+                     qb::Function<void(const std::string&, const std::string&)> done) {
     int id = nextId_++;
     pending_[id] = std::move(done);
     qb_js_share(id, subject.c_str(), text.c_str(), url.c_str());

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "platform/Function.hpp"
 #include "platform/Services.hpp"
 
 namespace qb::web {
@@ -12,13 +13,13 @@ namespace qb::web {
 class WebShare : public ShareSheet {
 public:
     void share(const std::string& subject, const std::string& text, const std::string& url,
-               std::function<void(const std::string&, const std::string&)> done) override;
+               qb::Function<void(const std::string&, const std::string&)> done) override;
     /// The page's answer to share `id`.
     void complete(int id, const std::string& result, const std::string& app);
 
 private:
     int nextId_ = 1;
-    std::map<int, std::function<void(const std::string&, const std::string&)>> pending_;
+    std::map<int, qb::Function<void(const std::string&, const std::string&)>> pending_;
 };
 
 WebShare& webShare();
