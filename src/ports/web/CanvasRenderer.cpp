@@ -72,7 +72,16 @@ DeviceRect CanvasRenderer::deviceBounds(const DrawItem& d) const {
              {Vec2{-half.x, -half.y}, Vec2{half.x, -half.y}, Vec2{-half.x, half.y}, Vec2{half.x, half.y}})
             add(d.transform.apply(c));
     }
-    return {x0 - pad, y0 - pad, x1 - x0 + 2 * pad, y1 - y0 + 2 * pad};
+    x0 -= pad, y0 -= pad, x1 += pad, y1 += pad;
+    if (d.clipped) {
+        // Nothing of a clipped item reaches past its clip (a block still above the board, a flight
+        // leaving it): only the part inside can change the picture.
+        x0 = std::max(x0, cx + d.clipMin.x * s - kBoundsMargin);
+        x1 = std::min(x1, cx + d.clipMax.x * s + kBoundsMargin);
+        y0 = std::max(y0, cy - d.clipMax.y * s - kBoundsMargin);
+        y1 = std::min(y1, cy - d.clipMin.y * s + kBoundsMargin);
+    }
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
 namespace {
@@ -120,43 +129,53 @@ void CanvasRenderer::Areas::add(const DeviceRect& r) {
 bool CanvasRenderer::Areas::overlaps(const DeviceRect& b) const {
     for (int i = 0; i < count; ++i) {
         const DeviceRect& a = rects[i];
-        if (b.x < a.x + a.width && b.x + b.width > a.x && b.y < a.y + a.height && b.y + b.height > a.y)
+        if (b.width > 0 && b.height > 0 && b.x < a.x + a.width && b.x + b.width > a.x &&
+            b.y < a.y + a.height && b.y + b.height > a.y)
             return true;
     }
     return false;
 }
 
-CanvasRenderer::Change CanvasRenderer::compare(Areas& areas) const {
-    const DrawList& now = building_;
-    const DrawList& before = drawn_;
-    if (now.items.size() != before.items.size()) return Change::Whole;
+void CanvasRenderer::measure() {
+    if (measured_) return;
+    measured_ = true;
+    bounds_.resize(building_.items.size());
+    for (size_t i = 0; i < bounds_.size(); ++i) bounds_[i] = deviceBounds(building_.items[i]);
+}
+
+CanvasRenderer::Change CanvasRenderer::compare(Areas& areas) {
+    const std::vector<DrawItem>& now = building_.items;
+    const std::vector<DrawItem>& before = drawn_.items;
     const float w = std::round(width_ * dpr_), h = std::round(height_ * dpr_);
     const float most = kMaxPartialShare * w * h;
     areas.count = 0;
+    bool changed = false;
+    // Adds an area to redraw; false once they cover too much for a partial frame.
     auto add = [&](const DeviceRect& r) {
+        changed = true;
         const float rx0 = std::max(0.0f, std::floor(r.x)), ry0 = std::max(0.0f, std::floor(r.y));
         const float rx1 = std::min(w, std::ceil(r.x + r.width)), ry1 = std::min(h, std::ceil(r.y + r.height));
-        if (rx1 <= rx0 || ry1 <= ry0) return;  // off the screen
+        if (rx1 <= rx0 || ry1 <= ry0) return true;  // off the screen
         areas.add({rx0, ry0, rx1 - rx0, ry1 - ry0});
-    };
-    auto covered = [&] {
         float sum = 0;
         for (int i = 0; i < areas.count; ++i) sum += area(areas.rects[i]);
-        return sum;
+        return sum <= most;
     };
-    bool changed = false;
-    for (size_t i = 0; i < now.items.size(); ++i) {
-        if (now.items[i] == before.items[i]) continue;
-        changed = true;
-        add(deviceBounds(now.items[i]));
-        add(deviceBounds(before.items[i]));
-        if (covered() > most) return Change::Whole;
+
+    // A frame with other items than the last one drawn (a block merged away, a word shown) is drawn
+    // whole: where an item leaves or joins, the items around it would shift against the last frame.
+    if (now.size() != before.size()) return Change::Whole;
+    for (size_t i = 0; i < now.size(); ++i) {
+        if (now[i] == before[i]) continue;
+        measure();
+        if (!add(bounds_[i]) || !add(drawnBounds_[i])) return Change::Whole;
     }
     return changed ? Change::Part : Change::None;
 }
 
 bool CanvasRenderer::renderFrame() {
     buildDrawList(building_);
+    measured_ = false;
     float w = screen::width(), h = screen::height(), dpr = screen::devicePixelRatio();
     bool screenChanged = w != width_ || h != height_ || dpr != dpr_;
     // Only what moved, when little moved (a decoration turning on an idle screen, blocks falling on
@@ -176,8 +195,9 @@ bool CanvasRenderer::renderFrame() {
     height_ = h;
     dpr_ = dpr;
     dirty_ = false;
+    measure();  // after the screen's size is taken: the drawn list keeps its bounds for the next frame
     if (partial && areas.count == 0) {
-        std::swap(building_, drawn_);
+        keepDrawn();
         return false;
     }
     encode(building_, partial ? &areas : nullptr);
@@ -200,9 +220,14 @@ bool CanvasRenderer::renderFrame() {
     redrawLast_ = standIns && partial;
     lastAreas_ = areas;
     if (standIns && !partial) dirty_ = true;
+    keepDrawn();
+    return true;
+}
+
+void CanvasRenderer::keepDrawn() {
     // The list just drawn becomes the reference; the old one's storage is reused for the next build.
     std::swap(building_, drawn_);
-    return true;
+    std::swap(bounds_, drawnBounds_);
 }
 
 void CanvasRenderer::encode(const DrawList& list, const Areas* areas) {
@@ -224,7 +249,7 @@ void CanvasRenderer::encode(const DrawList& list, const Areas* areas) {
     encodedCount_ = 0;
     for (size_t i = 0; i < list.items.size(); ++i) {
         const DrawItem& d = list.items[i];
-        if (areas && !areas->overlaps(deviceBounds(d))) continue;
+        if (areas && !areas->overlaps(bounds_[i])) continue;
         float* o = &items_[encodedCount_++ * kStride];
         o[kKind] = static_cast<float>(d.kind);
         // Item space is drawn y-down around the item's centre, as the canvas draws, so its local y is

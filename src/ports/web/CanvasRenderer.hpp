@@ -38,14 +38,21 @@ private:
 
     /// Encodes the items of `list`, only those reaching into `areas` when they are given.
     void encode(const DrawList& list, const Areas* areas);
-    /// An item's bounds in device pixels, a little generous.
+    /// An item's bounds in device pixels, a little generous, and cut to its clip (they may be empty).
     DeviceRect deviceBounds(const DrawItem& d) const;
+    /// Fills `bounds_` with the device bounds of this frame's items, once per frame.
+    void measure();
     enum class Change { None, Part, Whole };
     /// How this frame's list differs from the last one drawn; for Part, `areas` are the device-pixel
     /// rectangles covering every change (none when the changes lie off the screen).
-    Change compare(Areas& areas) const;
+    Change compare(Areas& areas);
+    /// This frame's list (and its bounds) becomes the one drawn.
+    void keepDrawn();
 
     DrawList building_, drawn_;
+    /// Device bounds of the items of `building_` (when `measured_`) and of `drawn_`.
+    std::vector<DeviceRect> bounds_, drawnBounds_;
+    bool measured_ = false;
     size_t encodedCount_ = 0;
     /// How many rectangles to redraw (0: the whole canvas), then x, y, width, height of each in device
     /// pixels.

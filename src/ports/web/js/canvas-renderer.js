@@ -18,8 +18,10 @@ class CanvasRenderer {
         this.ctx = canvas.getContext("2d", { alpha: false });
         this.background = getComputedStyle(document.body).backgroundColor || "#000";
         this.capHeights = new Map();  // weight -> height of a digit, to centre text on it
-        this.widths = new Map();  // weight + text -> width: measuring is the costliest step of a frame
-        this.font = "";
+        this.widths = [new Map(), new Map()];  // regular, bold: text -> width at MEASURE_SIZE
+        this.font = "";  // the main context's font, fill style and alpha as last set (null: unknown)
+        this.fill = null;
+        this.alpha = 1;
         this.labels = new LabelCache();
         this.paths = new Map();  // shape and size -> Path2D
         this.colors = new Map();  // packed colour -> CSS text
@@ -38,11 +40,12 @@ class CanvasRenderer {
         if (stringsLength >= 0) this.strings = stringsLength > 0 ? module.UTF8ToString(stringsPtr, stringsLength).split("\x1f") : [];
         const strings = this.strings;
         const ctx = this.ctx;
-        this.font = ctx.font;
+        this.font = null;
+        this.fill = null;
         this.labels.beginFrame();
         this.standIns = false;
         ctx.setTransform(1, 0, 0, 1, 0, 0);
-        ctx.globalAlpha = 1;
+        ctx.globalAlpha = this.alpha = 1;
         // The rectangles to redraw (x, y, width, height each), none when the whole canvas is drawn.
         const c = clipPtr >> 2, areas = f[c], partial = areas > 0;
         if (partial) {
@@ -54,24 +57,34 @@ class CanvasRenderer {
         // A scene whose first item is an opaque backdrop over the whole canvas needs no clearing: in
         // software rendering every full-canvas fill is a large part of a frame.
         if (count === 0 || !this.coversCanvas(f, itemsPtr >> 2, bw, bh)) {
-            ctx.fillStyle = this.background;
+            this.setFill(this.background);
             if (!partial) ctx.fillRect(0, 0, bw, bh);
             for (let a = c + 1; a < c + 1 + areas * 4; a += 4) ctx.fillRect(f[a], f[a + 1], f[a + 2], f[a + 3]);
         }
+        this.drawItems(f, itemsPtr >> 2, count, pts, strings);
+        if (partial) this.restore();
+        this.frames++;
+        // Whether a label was drawn from a shared size step instead of its own bitmap: the engine draws
+        // it again next frame, when it gets that bitmap, so what stays on screen does not depend on
+        // which frames happened to redraw it.
+        return this.standIns;
+    }
+
+    /// Draws the items in order, each run of items with one clip under a single clip.
+    drawItems(f, first, count, pts, strings) {
+        const ctx = this.ctx;
         let clip = null;  // the clip in force: runs of items share one
-        for (let i = 0, o = itemsPtr >> 2; i < count; ++i, o += STRIDE) {
+        for (let i = 0, o = first; i < count; ++i, o += STRIDE) {
             const kind = f[o];
             const clipped = (f[o + 18] & FLAG_CLIPPED) !== 0;
             const sameClip = clipped ? clip !== null && clip[0] === f[o + 22] && clip[1] === f[o + 23] &&
                 clip[2] === f[o + 24] && clip[3] === f[o + 25] : clip === null;
             if (!sameClip) {
-                if (clip) {
-                    ctx.restore();
-                    this.font = ctx.font;  // a restore puts back the font of the save
-                }
+                if (clip) this.restore();
                 clip = null;
                 if (clipped) {
                     clip = [f[o + 22], f[o + 23], f[o + 24], f[o + 25]];
+                    this.setAlpha(1);
                     ctx.save();
                     ctx.setTransform(1, 0, 0, 1, 0, 0);
                     ctx.beginPath();
@@ -79,6 +92,8 @@ class CanvasRenderer {
                     ctx.clip();
                 }
             }
+            // Only labels draw with a global alpha (their bitmaps carry an opaque colour).
+            if (kind !== KIND_TEXT) this.setAlpha(1);
             if (kind === KIND_LINE) {
                 this.drawLine(f, pts + f[o + 20] * 2, f[o + 21], f[o + 19], (f[o + 18] & 16) !== 0, this.colorOf(f, o));
                 continue;
@@ -92,19 +107,32 @@ class CanvasRenderer {
                 this.drawShape(kind, w, h, f[o + 13], f[o + 14], f[o + 15], str, this.colorOf(f, o), f, o);
             }
         }
-        if (clip) {
-            ctx.restore();
-            this.font = ctx.font;
+        if (clip) this.restore();
+    }
+
+    // Canvas state is set only when it changes: most items share their fill and are opaque, and every
+    // setting is a call into the browser.
+    setFill(css) {
+        if (this.fill !== css) {
+            this.ctx.fillStyle = css;
+            this.fill = css;
         }
-        if (partial) {
-            ctx.restore();
-            this.font = ctx.font;  // the restore took the font back too
+    }
+
+    setAlpha(alpha) {
+        if (this.alpha !== alpha) {
+            this.ctx.globalAlpha = alpha;
+            this.alpha = alpha;
         }
-        this.frames++;
-        // Whether a label was drawn from a shared size step instead of its own bitmap: the engine draws
-        // it again next frame, when it gets that bitmap, so what stays on screen does not depend on
-        // which frames happened to redraw it.
-        return this.standIns;
+    }
+
+    /// A restore puts back the font and fill style of its save, whatever they were, and its alpha:
+    /// every save is made at 1.
+    restore() {
+        this.ctx.restore();
+        this.font = null;
+        this.fill = null;
+        this.alpha = 1;
     }
 
     /// Is item o a plain opaque unrotated rectangle covering the whole backing store?
@@ -119,6 +147,7 @@ class CanvasRenderer {
         const ctx = this.ctx;
         const clipped = fill !== FILL_NONE && amount < 1;
         if (clipped) {
+            this.setAlpha(1);
             ctx.save();
             ctx.beginPath();
             if (fill === FILL_HORIZONTAL) ctx.rect(-w / 2, -h / 2, w * amount, h);
@@ -132,16 +161,18 @@ class CanvasRenderer {
             }
             ctx.clip();
         }
-        ctx.fillStyle = css;
         const icon = picture ? ICONS[picture] : undefined;
         if (icon) {
+            ctx.fillStyle = css;
             ctx.strokeStyle = css;
             ctx.beginPath();
             icon(ctx, w, h, [f[o + 9] * 255, f[o + 10] * 255, f[o + 11] * 255, f[o + 12]]);
+            this.fill = null;  // icons set their own styles
         } else {
+            this.setFill(css);
             ctx.fill(this.shapePath(kind, w, h, radius));
         }
-        if (clipped) ctx.restore();
+        if (clipped) this.restore();
     }
 
     // Shapes repeat (every block has the same size): their paths are made once.
@@ -182,33 +213,33 @@ class CanvasRenderer {
         const ctx = this.ctx;
         const a = f[o + 1], b = f[o + 2], c = f[o + 3], d = f[o + 4];
         const scale = Math.sqrt(Math.abs(a * d - b * c)) || 1;
-        ctx.setTransform(a / scale, b / scale, c / scale, d / scale, f[o + 5], f[o + 6]);
+        const ta = a / scale, tb = b / scale, tc = c / scale, td = d / scale;
         const flags = f[o + 18], align = flags & 3, bold = (flags & 4) !== 0, shrink = (flags & 8) !== 0;
         const boxW = w * scale, boxH = h * scale;
         // Most labels are one line: they are split only when they have more.
         const lines = text.indexOf("\n") < 0 ? null : text.split("\n");
         const lineCount = lines ? lines.length : 1;
         let size = f[o + 17] * scale;
-        let font = fontOf(bold, size);
         if (shrink && boxW > 0) {
             let widest = 0;
             if (!lines) widest = this.width(bold, text, size);
             else for (const line of lines) widest = Math.max(widest, this.width(bold, line, size));
             const fit = Math.min(boxW / (widest || 1), boxH > 0 ? boxH / (size * LINE_HEIGHT * lineCount) : 1);
-            if (fit < 1) {
-                size *= fit;
-                font = fontOf(bold, size);
-            }
+            if (fit < 1) size *= fit;
         }
+        const font = fontKey(bold, size);
         const lineH = size * LINE_HEIGHT;
         const y0 = this.capHeight(bold, size) / 2 - (lineH * (lineCount - 1)) / 2;
         const x = align === 0 ? -boxW / 2 : align === 2 ? boxW / 2 : 0;
-        const opaque = this.cssColor(f[o + 9], f[o + 10], f[o + 11], 1), alpha = f[o + 12];
-        const ta = a / scale, tb = b / scale, tc = c / scale, td = d / scale;
-        const key = `${font}|${opaque}|${align}|${text}`;
-        let label = this.labels.get(key);
-        if (!label && this.labels.due(key)) label = this.labels.put(key, labelBitmap(font, opaque, lines || [text], lineH, align, size));
-        ctx.globalAlpha = alpha;
+        const r = f[o + 9], g = f[o + 10], bl = f[o + 11], alpha = f[o + 12];
+        const rgb = ((r * 255) | 0) * 65536 + ((g * 255) | 0) * 256 + ((bl * 255) | 0);
+        const key = labelKey(font, align, rgb, false);
+        let label = this.labels.get(text, key);
+        if (!label && this.labels.due(text, key)) {
+            label = this.labels.put(text, key,
+                labelBitmap(fontText(font), this.cssColor(r, g, bl, 1), lines || [text], lineH, align, size));
+        }
+        this.setAlpha(alpha);
         if (label) {
             const px = x - label.x, py = y0 - label.y;
             if (Math.abs(tb) < 1e-4 && Math.abs(tc) < 1e-4 && Math.abs(ta - 1) < 1e-4 && Math.abs(td - 1) < 1e-4) {
@@ -216,22 +247,23 @@ class CanvasRenderer {
                 ctx.setTransform(1, 0, 0, 1, Math.round(f[o + 5] + px), Math.round(f[o + 6] + py));
                 ctx.drawImage(label.canvas, 0, 0);
             } else {
+                ctx.setTransform(ta, tb, tc, td, f[o + 5], f[o + 6]);
                 ctx.drawImage(label.canvas, px, py);
             }
         } else if (size >= 1) {
             // A label whose size changes (it pops in, it grows): the bitmap of the next larger size
             // step, drawn a little smaller, shared by every label of that text while it moves.
             const step = LABEL_SIZE_STEP ** Math.ceil(Math.log(size) / Math.log(LABEL_SIZE_STEP));
-            const stepFont = fontOf(bold, step), k = size / step;
-            const movingKey = `~${stepFont}|${opaque}|${align}|${text}`;
+            const stepFont = fontKey(bold, step), k = size / step;
+            const movingKey = labelKey(stepFont, align, rgb, true);
             this.standIns = true;
-            const moving = this.labels.get(movingKey) ||
-                this.labels.put(movingKey, labelBitmap(stepFont, opaque, lines || [text], step * LINE_HEIGHT, align, step));
+            const moving = this.labels.get(text, movingKey) || this.labels.put(text, movingKey,
+                labelBitmap(fontText(stepFont), this.cssColor(r, g, bl, 1), lines || [text], step * LINE_HEIGHT, align, step));
+            ctx.setTransform(ta, tb, tc, td, f[o + 5], f[o + 6]);
             ctx.translate(x, y0);
             ctx.scale(k, k);
             ctx.drawImage(moving.canvas, -moving.x, -moving.y);
         }
-        ctx.globalAlpha = 1;
     }
 
     setFont(font) {
@@ -244,13 +276,13 @@ class CanvasRenderer {
     // Widths and heights are measured once at a reference size and scaled: text grows in proportion
     // to its size, and sizes change every frame while a label scales.
     width(bold, text, size) {
-        const key = (bold ? "b" : "r") + text;
-        let w = this.widths.get(key);
+        const widths = this.widths[bold ? 1 : 0];
+        let w = widths.get(text);
         if (w === undefined) {
-            this.setFont(fontOf(bold, MEASURE_SIZE));
+            this.setFont(fontText(fontKey(bold, MEASURE_SIZE)));
             w = this.ctx.measureText(text).width;
-            if (this.widths.size > 2048) this.widths.clear();
-            this.widths.set(key, w);
+            if (widths.size > 1024) widths.clear();
+            widths.set(text, w);
         }
         return (w * size) / MEASURE_SIZE;
     }
@@ -259,7 +291,7 @@ class CanvasRenderer {
         const key = bold ? "b" : "r";
         let ch = this.capHeights.get(key);
         if (ch === undefined) {
-            this.setFont(fontOf(bold, MEASURE_SIZE));
+            this.setFont(fontText(fontKey(bold, MEASURE_SIZE)));
             ch = this.ctx.measureText("0").actualBoundingBoxAscent || MEASURE_SIZE * 0.72;
             this.capHeights.set(key, ch);
         }
@@ -282,16 +314,24 @@ class CanvasRenderer {
     }
 }
 
-// Sizes go in quarter pixels, so that labels of nearly the same size share a font and a bitmap. The
-// texts are kept: every label asks for its font every frame.
-const FONTS = new Map();  // quarter-pixel size, negative when bold -> font text
-function fontOf(bold, size) {
-    const px = Math.max(0.5, Math.round(size * 4) / 4), key = bold ? -px : px;
+// Sizes go in quarter pixels, so that labels of nearly the same size share a font and a bitmap: a
+// font is named by its size in quarter pixels, negative when bold, and its text is made once.
+function fontKey(bold, size) {
+    const quarters = Math.max(2, Math.round(size * 4));
+    return bold ? -quarters : quarters;
+}
+const FONTS = new Map();  // font key -> font text
+function fontText(key) {
     let font = FONTS.get(key);
     if (font === undefined) {
-        font = `${bold ? "bold " : ""}${px}px ${FONT_FAMILY}`;
+        font = `${key < 0 ? "bold " : ""}${Math.abs(key) / 4}px ${FONT_FAMILY}`;
         if (FONTS.size > 1024) FONTS.clear();
         FONTS.set(key, font);
     }
     return font;
+}
+/// What tells apart the bitmaps of one text: font, alignment, opaque colour (24 bits), and whether it
+/// is a stand-in of a size step; one number, so that no key text is built per label and frame.
+function labelKey(font, align, rgb, standIn) {
+    return (((Math.abs(font) * 2 + (font < 0 ? 1 : 0)) * 4 + align) * 2 + (standIn ? 1 : 0)) * 16777216 + rgb;
 }

@@ -8,39 +8,57 @@ const LABEL_SIZE_STEP = 1.15;
 
 class LabelCache {
     constructor() {
-        this.bitmaps = new Map();  // key -> { canvas, x, y }: the bitmap and where its anchor sits in it
-        this.asked = new Map();  // key -> the last frame it was asked for
+        // text -> (key -> { canvas, x, y }): the bitmap and where its anchor sits in it. Keyed by the
+        // text first: the page's string table hands the same text objects out frame after frame, and
+        // the rest of a label's look is one number (labelKey).
+        this.bitmaps = new Map();
+        this.count = 0;
+        this.asked = new Map();  // text -> (key -> the last frame it was asked for)
+        this.askedCount = 0;
         this.frame = 0;
     }
 
     beginFrame() {
         this.frame++;
-        if (this.bitmaps.size > LABEL_CACHE_SIZE) this.clear();
-        if (this.asked.size > LABEL_CACHE_SIZE * 4) this.asked.clear();
+        if (this.count > LABEL_CACHE_SIZE) this.clear();
+        if (this.askedCount > LABEL_CACHE_SIZE * 4) {
+            this.asked.clear();
+            this.askedCount = 0;
+        }
     }
 
     clear() {
-        for (const kept of this.bitmaps.values()) if (kept.canvas.close) kept.canvas.close();
+        for (const byKey of this.bitmaps.values())
+            for (const kept of byKey.values()) if (kept.canvas.close) kept.canvas.close();
         this.bitmaps.clear();
+        this.count = 0;
         this.asked.clear();
+        this.askedCount = 0;
     }
 
     /// The bitmap of a label, if it has one.
-    get(key) {
-        return this.bitmaps.get(key);
+    get(text, key) {
+        const byKey = this.bitmaps.get(text);
+        return byKey && byKey.get(key);
     }
 
     /// Whether a label without a bitmap should get one now: on its second frame running (until then
     /// it is drawn directly).
-    due(key) {
-        const last = this.asked.get(key);
-        this.asked.set(key, this.frame);
+    due(text, key) {
+        let byKey = this.asked.get(text);
+        if (!byKey) this.asked.set(text, (byKey = new Map()));
+        const last = byKey.get(key);
+        if (last === undefined) this.askedCount++;
+        byKey.set(key, this.frame);
         return last === this.frame - 1;
     }
 
     /// Keeps a label's bitmap and returns it.
-    put(key, kept) {
-        this.bitmaps.set(key, kept);
+    put(text, key, kept) {
+        let byKey = this.bitmaps.get(text);
+        if (!byKey) this.bitmaps.set(text, (byKey = new Map()));
+        if (!byKey.has(key)) this.count++;
+        byKey.set(key, kept);
         return kept;
     }
 }
@@ -56,12 +74,14 @@ function labelBitmap(font, color, lines, lineH, align, size) {
     const ascent = Math.ceil(size * 1.05), descent = Math.ceil(size * 0.35);
     const width = Math.ceil(widest) + 2 * pad;
     const height = ascent + descent + Math.ceil(lineH * (lines.length - 1)) + 2 * pad;
-    // An ImageBitmap is the cheapest source to draw from; a plain canvas where there is none.
+    // An ImageBitmap is the cheapest source to draw from; a plain canvas where there is none. The
+    // bitmaps are taken from one scratch canvas: making a canvas and its context costs more than
+    // drawing the label, and resizing it clears it and resets its state.
     const offscreen = typeof OffscreenCanvas !== "undefined";
-    const canvas = offscreen ? new OffscreenCanvas(width, height) : document.createElement("canvas");
+    const canvas = offscreen ? (LabelCache.scratch ||= new OffscreenCanvas(1, 1)) : document.createElement("canvas");
     canvas.width = width;
     canvas.height = height;
-    const g = canvas.getContext("2d");
+    const g = offscreen ? (LabelCache.scratchContext ||= canvas.getContext("2d")) : canvas.getContext("2d");
     const x = pad + (align === 0 ? 0 : align === 2 ? widest : widest / 2), y = pad + ascent;
     g.font = font;
     g.fillStyle = color;
