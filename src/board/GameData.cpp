@@ -1,5 +1,6 @@
 #include "board/GameData.hpp"
 
+#include <charconv>
 #include <limits>
 
 #include "board/GameMaster.hpp"
@@ -50,18 +51,27 @@ bool GameData::GetData() {
     return true;
 }
 
+// Written straight into one string: the record is saved after every move, and building a JSON tree
+// only to print it took most of the save. The text is what qb::Json would print for the same record.
 std::string GameData::toJson() const {
-    qb::Json blocks = qb::Json::array();
-    for (const BlockData& b : blockValue) {
-        qb::Json o = qb::Json::object();
-        o["number"] = b.number;
-        o["coin"] = b.coin;
-        blocks.push_back(std::move(o));
+    std::string out;
+    out.reserve(40 + blockValue.size() * 36);
+    char digits[24];
+    auto number = [&](int64_t n) {
+        auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+        out.append(digits, end);
+    };
+    out += "{\"cScore\":";
+    number(cScore);
+    out += ",\"blockValue\":[";
+    for (size_t i = 0; i < blockValue.size(); ++i) {
+        if (i) out += ',';
+        out += "{\"number\":";
+        number(blockValue[i].number);
+        out += blockValue[i].coin ? ",\"coin\":true}" : ",\"coin\":false}";
     }
-    qb::Json root = qb::Json::object();
-    root["cScore"] = cScore;
-    root["blockValue"] = std::move(blocks);
-    return root.dump();
+    out += "]}";
+    return out;
 }
 
 namespace {

@@ -65,16 +65,77 @@ private:
     std::vector<Entry> stack_;
 };
 
+// What the walk found to draw, kept until the items are written in drawing order: sorting these small
+// entries and then writing each item once costs far less than moving whole items into place.
+struct Source {
+    const GameObject* obj;
+    scene_walk::Context ctx;
+    scene_walk::Elements el;
+    Color tint;
+    Vec2 size;
+};
+enum class Part : uint8_t { Image, Text, Line };
+struct Entry {
+    int sortOrder;
+    uint32_t source;
+    Part part;
+};
+
 }  // namespace
 
 void buildDrawList(DrawList& out) {
-    size_t n = 0;
-    static TintStack tints;  // kept, so its storage is reused from frame to frame
+    // Kept, so that their storage is reused from frame to frame.
+    static TintStack tints;
+    static std::vector<Source> sources;
+    static std::vector<Entry> entries;
     tints.clear();
-    // The next item, with the members every kind sets.
-    const scene_walk::Context* at = nullptr;  // the object being visited, for its clip
+    sources.clear();
+    entries.clear();
+    scene_walk::walk([&](GameObject& obj, const scene_walk::Context& ctx, const scene_walk::Elements& el) {
+        const Color tint = tints.enter(obj, el.catchesPointer);
+        if (ctx.alpha <= 0) return;
+        const auto source = static_cast<uint32_t>(sources.size());
+        const size_t before = entries.size();
+        if (Image* img = el.image)
+            if (img->color.a * ctx.alpha > 0 && (img->fillMethod == Image::Fill::None || img->fillAmount > 0))
+                entries.push_back({ctx.sortOrder, source, Part::Image});
+        if (Text* t = el.text)
+            if (t->color.a * ctx.alpha > 0 && !t->text.empty())
+                entries.push_back({ctx.sortOrder, source, Part::Text});
+        if (LineRenderer* l = el.line)
+            if (l->material.color.a * ctx.alpha > 0 && l->positions.size() >= 2)
+                entries.push_back({l->sortingOrder, source, Part::Line});
+        if (entries.size() != before)
+            sources.push_back({&obj, ctx, el, tint, obj.rect() ? obj.rect()->size : Vec2{1, 1}});
+    });
+    // A stable counting sort over the few sorting orders in use (a handful of layers): two passes
+    // over the entries however far apart the layers lie in the walk, and no allocation once warm.
+    static std::vector<int> keys;
+    static std::vector<uint32_t> starts;
+    static std::vector<Entry> sorted;
+    keys.clear();
+    bool inOrder = true;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const int k = entries[i].sortOrder;
+        if (i && k < entries[i - 1].sortOrder) inOrder = false;
+        auto at = std::lower_bound(keys.begin(), keys.end(), k);
+        if (at == keys.end() || *at != k) keys.insert(at, k);
+    }
+    const std::vector<Entry>* drawOrder = &entries;
+    if (!inOrder) {
+        starts.assign(keys.size() + 1, 0);
+        auto slot = [&](int k) { return std::lower_bound(keys.begin(), keys.end(), k) - keys.begin(); };
+        for (const Entry& e : entries) ++starts[slot(e.sortOrder) + 1];
+        for (size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
+        sorted.resize(entries.size());
+        for (const Entry& e : entries) sorted[starts[slot(e.sortOrder)]++] = e;
+        drawOrder = &sorted;
+    }
+
+    // Each item is written over the one in its place last frame, so its strings keep their storage.
+    size_t n = 0;
     auto next = [&](DrawItem::Kind kind, int sortOrder, const Affine2& transform, Vec2 size, Color color,
-                    const GameObject& obj) -> DrawItem& {
+                    const Source& src) -> DrawItem& {
         if (n == out.items.size()) out.items.emplace_back();
         DrawItem& d = out.items[n++];
         d.kind = kind;
@@ -82,87 +143,53 @@ void buildDrawList(DrawList& out) {
         d.transform = transform;
         d.size = size;
         d.color = color;
-        d.object = &obj;
-        d.clipped = at->clipped;
-        d.clipMin = at->clipMin;
-        d.clipMax = at->clipMax;
+        d.object = src.obj;
+        d.clipped = src.ctx.clipped;
+        d.clipMin = src.ctx.clipMin;
+        d.clipMax = src.ctx.clipMax;
         return d;
     };
-    scene_walk::walk([&](GameObject& obj, const scene_walk::Context& ctx, const scene_walk::Elements& el) {
-        const Color tint = tints.enter(obj, el.catchesPointer);
-        if (ctx.alpha <= 0) return;
-        at = &ctx;
-        Vec2 size = obj.rect() ? obj.rect()->size : Vec2{1, 1};
-        if (Image* img = el.image) {
-            float a = img->color.a * ctx.alpha;
-            if (a > 0 && (img->fillMethod == Image::Fill::None || img->fillAmount > 0)) {
-                DrawItem& d = next(
-                        img->shape == Image::Shape::Circle ? DrawItem::Kind::Circle : DrawItem::Kind::Rect,
-                        ctx.sortOrder, ctx.matrix, size, tinted(img->color.withAlpha(a), tint), obj);
-                d.cornerRadius = img->cornerRadius;
-                d.fill = img->fillMethod;
-                d.fillAmount = std::clamp(img->fillAmount, 0.0f, 1.0f);
-                d.picture = img->sprite;
-                clearTextPart(d);
-                clearLinePart(d);
-            }
-        }
-        if (Text* t = el.text) {
-            float a = t->color.a * ctx.alpha;
-            if (a > 0 && !t->text.empty()) {
-                DrawItem& d = next(DrawItem::Kind::Text, ctx.sortOrder, ctx.matrix, size,
-                                   tinted(t->color.withAlpha(a), tint), obj);
-                d.text = t->text;
-                d.fontSize = t->fontSize;
-                d.align = t->align;
-                d.bold = t->bold;
-                d.autoShrink = t->autoShrink;
-                clearShapePart(d);
-                clearLinePart(d);
-            }
-        }
-        if (LineRenderer* l = el.line) {
-            float a = l->material.color.a * ctx.alpha;
-            if (a > 0 && l->positions.size() >= 2) {
-                DrawItem& d = next(DrawItem::Kind::Line, l->sortingOrder, {}, {},
-                                   tinted(l->material.color.withAlpha(a), tint), obj);
-                d.width = l->width;
-                d.roundCaps = l->numCapVertices > 0;
-                d.points.clear();
-                for (Vec3 p : l->positions) d.points.push_back(l->useWorldSpace ? p.xy() : ctx.matrix.apply(p.xy()));
-                clearShapePart(d);
-                clearTextPart(d);
-            }
-        }
-    });
-    out.items.resize(n);
-    auto bySort = [](const DrawItem& a, const DrawItem& b) { return a.sortOrder < b.sortOrder; };
-    if (std::is_sorted(out.items.begin(), out.items.end(), bySort)) return;
-    // Sorting keys and then swapping each item into place once moves far less than sorting the items
-    // (a stable sort would also take a buffer every frame); the index keeps hierarchy order in ties.
-    auto& order = out.order;
-    order.clear();
-    for (size_t i = 0; i < n; ++i) order.emplace_back(out.items[i].sortOrder, static_cast<uint32_t>(i));
-    // Insertion sort: the list is nearly in order (a few layers of a few dozen items each), it is
-    // stable, and it keeps the web build smaller than a general sort would.
-    for (size_t i = 1; i < n; ++i)
-        for (size_t j = i; j > 0 && order[j - 1].first > order[j].first; --j) std::swap(order[j - 1], order[j]);
-    // Position k takes the item at order[k].second: each cycle of that permutation is walked once, the
-    // spare item holding the cycle's first, and a walked position is marked by pointing at itself.
-    for (size_t k = 0; k < n; ++k) {
-        if (order[k].second == k) continue;
-        std::swap(out.spare, out.items[k]);
-        for (size_t j = k;;) {
-            const size_t from = order[j].second;
-            order[j].second = static_cast<uint32_t>(j);
-            if (from == k) {
-                std::swap(out.items[j], out.spare);
-                break;
-            }
-            std::swap(out.items[j], out.items[from]);
-            j = from;
+    for (const Entry& e : *drawOrder) {
+        const Source& src = sources[e.source];
+        const scene_walk::Context& ctx = src.ctx;
+        if (e.part == Part::Image) {
+            Image* img = src.el.image;
+            DrawItem& d =
+                    next(img->shape == Image::Shape::Circle ? DrawItem::Kind::Circle : DrawItem::Kind::Rect,
+                         e.sortOrder, ctx.matrix, src.size,
+                         tinted(img->color.withAlpha(img->color.a * ctx.alpha), src.tint), src);
+            d.cornerRadius = img->cornerRadius;
+            d.fill = img->fillMethod;
+            d.fillAmount = std::clamp(img->fillAmount, 0.0f, 1.0f);
+            d.picture = img->sprite;
+            clearTextPart(d);
+            clearLinePart(d);
+        } else if (e.part == Part::Text) {
+            Text* t = src.el.text;
+            DrawItem& d = next(DrawItem::Kind::Text, e.sortOrder, ctx.matrix, src.size,
+                               tinted(t->color.withAlpha(t->color.a * ctx.alpha), src.tint), src);
+            d.text = t->text;
+            d.fontSize = t->fontSize;
+            d.align = t->align;
+            d.bold = t->bold;
+            d.autoShrink = t->autoShrink;
+            clearShapePart(d);
+            clearLinePart(d);
+        } else {
+            LineRenderer* l = src.el.line;
+            DrawItem& d =
+                    next(DrawItem::Kind::Line, e.sortOrder, {}, {},
+                         tinted(l->material.color.withAlpha(l->material.color.a * ctx.alpha), src.tint), src);
+            d.width = l->width;
+            d.roundCaps = l->numCapVertices > 0;
+            d.points.clear();
+            for (Vec3 p : l->positions)
+                d.points.push_back(l->useWorldSpace ? p.xy() : ctx.matrix.apply(p.xy()));
+            clearShapePart(d);
+            clearTextPart(d);
         }
     }
+    out.items.resize(n);
 }
 
 }  // namespace qb

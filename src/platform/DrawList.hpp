@@ -46,10 +46,6 @@ struct DrawItem {
 struct DrawList {
     std::vector<DrawItem> items;
     bool operator==(const DrawList& o) const { return items == o.items; }
-
-    // Reused by every build, so that sorting allocates nothing once warm.
-    std::vector<std::pair<int, uint32_t>> order;
-    DrawItem spare;
 };
 
 /// Rebuilds `out` (its capacity is reused from frame to frame).

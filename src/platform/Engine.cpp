@@ -52,26 +52,41 @@ std::unique_ptr<Engine>& instance() {
     return e;
 }
 
+// The snapshots of the walks below share one stack: a walk pushes its ids on top, calls back (a
+// callback's own walks push above and pop back to where they began) and pops them, so once warm no
+// walk allocates. Ids rather than Refs: a Ref copied while objects are being cloned would be recorded.
+std::vector<ObjectId>& snapshotStack() {
+    static std::vector<ObjectId> stack;
+    return stack;
+}
+
+template <class T, class List, class Fn>
+void forEachInSnapshot(const List& list, Fn&& fn) {
+    std::vector<ObjectId>& stack = snapshotStack();
+    const size_t base = stack.size();
+    for (auto& item : list) stack.push_back({item->slot(), item->generation()});
+    const size_t end = stack.size();
+    for (size_t i = base; i < end; ++i) {
+        const ObjectId id = stack[i];  // a nested walk may move the stack's storage
+        if (T* t = static_cast<T*>(Object::lookup(id.slot, id.gen))) fn(t);
+    }
+    stack.resize(base);
+}
+
 // Calls `fn` on every live component of `obj`, iterating over a snapshot so callbacks may add or
 // remove components.
 template <class Fn>
 void forEachComponent(GameObject* obj, Fn fn) {
-    std::vector<Ref<Component>> snapshot;
-    snapshot.reserve(obj->components().size());
-    for (auto& c : obj->components()) snapshot.emplace_back(c.get());
-    for (auto& r : snapshot)
-        if (Component* c = r.get()) fn(c);
+    forEachInSnapshot<Component>(obj->components(), fn);
 }
 
 // Calls `fn` on each child of `obj` that is still its child when its turn comes: callbacks may move,
 // destroy or add children meanwhile.
 template <class Fn>
 void forEachChild(GameObject* obj, Fn&& fn) {
-    std::vector<Ref<GameObject>> snapshot;
-    snapshot.reserve(obj->children().size());
-    for (auto& ch : obj->children()) snapshot.emplace_back(ch.get());
-    for (auto& r : snapshot)
-        if (GameObject* ch = r.get(); ch && ch->parent() == obj) fn(ch);
+    forEachInSnapshot<GameObject>(obj->children(), [&](GameObject* ch) {
+        if (ch->parent() == obj) fn(ch);
+    });
 }
 
 }  // namespace
@@ -225,7 +240,8 @@ void Engine::tick(double realDelta) {
 
     size_t n = components_.size();
     for (size_t i = 0; i < n; ++i)
-        if (Component* comp = components_[i]; comp && comp->started_ && comp->isActiveAndEnabled()) comp->update();
+        if (Component* comp = components_[i]; comp && comp->started_ && comp->isActiveAndEnabled())
+            comp->update();
 
     routines::step();
     engine_parts::stepTweens(c.delta, c.unscaledDelta);

@@ -11,8 +11,8 @@
 #include "platform/Component.hpp"
 #include "platform/DrawList.hpp"
 #include "platform/Input.hpp"
-#include "platform/Random.hpp"
 #include "platform/LineRenderer.hpp"
+#include "platform/Random.hpp"
 #include "platform/Screen.hpp"
 #include "platform/SingleInstance.hpp"
 #include "platform/Time.hpp"
@@ -484,6 +484,44 @@ TEST_F(EngineTest, DrawListSortKeepsHierarchyOrderWithinEachSortingOrder) {
         for (auto& d : list.items) got.emplace_back(d.sortOrder, d.object->name);
         EXPECT_EQ(got, expected) << "round " << round;
     }
+}
+
+TEST_F(EngineTest, EachDrawnPartOfAnObjectTakesItsOwnPlaceInTheOrder) {
+    // One object draws an image and a text in its canvas's order and a line in the line's own order;
+    // the items of the next build land on slots that held other kinds and must carry nothing over.
+    GameObject* a = createObject("a");
+    a->addComponent<Canvas>()->sortingOrder = 2;
+    a->addComponent<Image>()->sprite = "pic";
+    a->addComponent<Text>()->text = "label";
+    auto* line = a->addComponent<LineRenderer>();
+    line->sortingOrder = -1;
+    line->positions = {{0, 0, 0}, {1, 1, 0}};
+    GameObject* b = createObject("b");
+    b->addComponent<Canvas>()->sortingOrder = 0;
+    b->addComponent<Image>();
+    using K = DrawItem::Kind;
+    auto parts = [](const DrawList& l) {
+        std::vector<std::pair<std::string, K>> out;
+        for (auto& d : l.items) out.emplace_back(d.object->name, d.kind);
+        return out;
+    };
+    DrawList list;
+    buildDrawList(list);
+    EXPECT_EQ(parts(list), (std::vector<std::pair<std::string, K>>{
+                                   {"a", K::Line}, {"b", K::Rect}, {"a", K::Rect}, {"a", K::Text}}));
+    EXPECT_EQ(list.items[2].picture, "pic");
+    EXPECT_EQ(list.items[3].text, "label");
+
+    line->sortingOrder = 3;
+    buildDrawList(list);
+    ASSERT_EQ(parts(list), (std::vector<std::pair<std::string, K>>{
+                                   {"b", K::Rect}, {"a", K::Rect}, {"a", K::Text}, {"a", K::Line}}));
+    EXPECT_TRUE(list.items[0].picture.empty() && list.items[0].points.empty()) << "the slot held the line";
+    EXPECT_EQ(list.items[1].picture, "pic");
+    EXPECT_TRUE(list.items[1].text.empty());
+    EXPECT_TRUE(list.items[2].picture.empty());
+    EXPECT_EQ(list.items[3].points.size(), 2u);
+    EXPECT_TRUE(list.items[3].text.empty());
 }
 
 TEST_F(EngineTest, DrawListFollowsSortingThenHierarchyAndGroupOpacity) {
