@@ -1,10 +1,10 @@
 #include "board/GameData.hpp"
 
-#include <charconv>
 #include <limits>
 
 #include "board/GameMaster.hpp"
 #include "platform/Json.hpp"
+#include "platform/JsonNumber.hpp"
 #include "platform/Platform.hpp"
 #include "platform/PrefStore.hpp"
 
@@ -56,11 +56,7 @@ bool GameData::GetData() {
 std::string GameData::toJson() const {
     std::string out;
     out.reserve(40 + blockValue.size() * 36);
-    char digits[24];
-    auto number = [&](int64_t n) {
-        auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-        out.append(digits, end);
-    };
+    auto number = [&](int64_t n) { qb::json_number::writeInteger(n, out); };
     out += "{\"cScore\":";
     number(cScore);
     out += ",\"blockValue\":[";

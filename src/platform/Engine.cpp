@@ -343,12 +343,12 @@ std::unique_ptr<GameObject> Engine::cloneTree(const GameObject& src, CloneScope&
     copy->localPosition = src.localPosition;
     copy->localEuler = src.localEuler;
     copy->localScale = src.localScale;
-    scope.map[{src.slot(), src.generation()}] = {copy->slot(), copy->generation()};
+    scope.add({src.slot(), src.generation()}, {copy->slot(), copy->generation()});
     copy->activeSelf_ = src.activeSelf();
     for (auto& c : src.components()) {
         if (!c->alive()) continue;
         auto cc = c->clone();
-        scope.map[{c->slot(), c->generation()}] = {cc->slot(), cc->generation()};
+        scope.add({c->slot(), c->generation()}, {cc->slot(), cc->generation()});
         made.push_back(cc.get());
         copy->addComponentClone(std::move(cc));
     }

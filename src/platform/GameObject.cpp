@@ -35,13 +35,13 @@ void GameObject::adoptChild(std::unique_ptr<GameObject> child) {
     children_.push_back(std::move(child));
 }
 
-GameObject* GameObject::find(const std::string& childName) const {
+GameObject* GameObject::find(std::string_view childName) const {
     for (auto& c : children_)
         if (c->alive() && c->name == childName) return c.get();
     return nullptr;
 }
 
-GameObject* GameObject::findDeep(const std::string& childName) const {
+GameObject* GameObject::findDeep(std::string_view childName) const {
     for (auto& c : children_) {
         if (!c->alive()) continue;
         if (c->name == childName) return c.get();

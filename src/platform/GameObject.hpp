@@ -2,6 +2,7 @@
 // A scene object: name, tag, active flag, parent and ordered children, a transform and components.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -35,9 +36,9 @@ public:
     size_t childCount() const { return children_.size(); }
     GameObject* child(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
     /// Direct child by name, or null.
-    GameObject* find(const std::string& childName) const;
+    GameObject* find(std::string_view childName) const;
     /// Any descendant by name (depth first), or null.
-    GameObject* findDeep(const std::string& childName) const;
+    GameObject* findDeep(std::string_view childName) const;
     void setParent(GameObject* newParent, bool worldPositionStays = true);
     int siblingIndex() const;
     bool isDescendantOf(const GameObject* ancestor) const;

@@ -1,5 +1,7 @@
 #include "platform/Object.hpp"
 
+#include <algorithm>
+
 namespace qb {
 namespace {
 
@@ -62,9 +64,15 @@ RefBase::RefBase(const RefBase& o) : id_(o.id_) {
     if (CloneScope* s = currentScope()) s->refs.push_back(this);
 }
 
-void RefBase::remap(const std::unordered_map<ObjectId, ObjectId, ObjectIdHash>& map) {
-    auto it = map.find(id_);
-    if (it != map.end()) id_ = it->second;
+namespace {
+bool before(ObjectId a, ObjectId b) { return a.slot != b.slot ? a.slot < b.slot : a.gen < b.gen; }
+}  // namespace
+
+void RefBase::remap(const std::vector<std::pair<ObjectId, ObjectId>>& map) {
+    auto it = std::lower_bound(
+            map.begin(), map.end(), id_,
+            [](const std::pair<ObjectId, ObjectId>& e, ObjectId id) { return before(e.first, id); });
+    if (it != map.end() && it->first == id_) id_ = it->second;
 }
 
 CloneScope::CloneScope() : previous_(currentScope()) { currentScope() = this; }
@@ -75,6 +83,7 @@ CloneScope* CloneScope::current() { return currentScope(); }
 
 void CloneScope::finish() {
     currentScope() = previous_;
+    std::sort(map.begin(), map.end(), [](const auto& a, const auto& b) { return before(a.first, b.first); });
     for (RefBase* r : refs) r->remap(map);
     refs.clear();
 }

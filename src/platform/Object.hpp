@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace qb {
@@ -55,7 +56,8 @@ public:
     Object* object() const { return id_.gen ? Object::lookup(id_.slot, id_.gen) : nullptr; }
     ObjectId id() const { return id_; }
     /// Points this handle at the copy of its target, when the target was part of a copied hierarchy.
-    void remap(const std::unordered_map<ObjectId, ObjectId, ObjectIdHash>& map);
+    /// `map` pairs each original with its copy, sorted by the original's id.
+    void remap(const std::vector<std::pair<ObjectId, ObjectId>>& map);
 
 private:
     ObjectId id_;
@@ -67,7 +69,10 @@ struct CloneScope {
     CloneScope();
     ~CloneScope();
     std::vector<RefBase*> refs;
-    std::unordered_map<ObjectId, ObjectId, ObjectIdHash> map;
+    /// Each original and its copy; a flat list, since a copied block is a handful of objects and a
+    /// hashed map took an allocation for each of them.
+    std::vector<std::pair<ObjectId, ObjectId>> map;
+    void add(ObjectId original, ObjectId copy) { map.emplace_back(original, copy); }
     static CloneScope* current();
     void finish();
 
