@@ -12,11 +12,13 @@ import { openWithBoard, waitForSettled } from "./lib/game.mjs";
 function instrumentCanvas() {
     window.__draws = 0;
     window.__clips = 0;
+    window.__fillRects = 0;  // the renderer paints the page's background with these
     const proto = CanvasRenderingContext2D.prototype;
     for (const name of ["fill", "fillRect", "stroke", "drawImage", "fillText"]) {
         const original = proto[name];
         proto[name] = function (...args) {
             window.__draws++;
+            if (name === "fillRect" && this.canvas.id === "game") window.__fillRects++;
             return original.apply(this, args);
         };
     }
@@ -80,11 +82,14 @@ describe("render", () => {
     test("partial redraws of the moving decorations leave the picture a full redraw draws", async () => {
         const { context, page } = await openStartScreen(browser, "no-preference");
         await page.waitForTimeout(1000);
-        const start = await page.evaluate(() => ({ draws: window.__draws, clips: window.__clips }));
+        const counts = () => page.evaluate(() => ({ draws: window.__draws, clips: window.__clips, fillRects: window.__fillRects }));
+        const start = await counts();
         await page.waitForTimeout(4000);  // the star turns, the light strips sweep
-        const moving = await page.evaluate(() => ({ draws: window.__draws, clips: window.__clips }));
+        const moving = await counts();
         assert.ok(moving.clips - start.clips > 30, `partial frames: ${moving.clips - start.clips}`);
         assert.ok(moving.draws > start.draws, "the decorations still move");
+        // The theme's backdrop is opaque and covers the canvas: nothing is painted under it.
+        assert.equal(moving.fillRects - start.fillRects, 0, "background fills under the backdrop");
 
         // Still the motion (a running sweep ends on its own), keep the picture, then draw it whole.
         await page.emulateMedia({ reducedMotion: "reduce" });

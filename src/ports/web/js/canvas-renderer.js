@@ -27,6 +27,8 @@ class CanvasRenderer {
         this.colors = new Map();  // packed colour -> CSS text
         this.frames = 0;
         this.strings = [];  // the last string table sent
+        this.upright = false;  // whether the transform is known to be the identity
+        this.rgba = [0, 0, 0, 0];  // an icon's colour, reused: a frame allocates nothing it need not
     }
 
     render(module, itemsPtr, count, pointsPtr, stringsPtr, stringsLength, width, height, dpr, clipPtr) {
@@ -45,6 +47,7 @@ class CanvasRenderer {
         this.labels.beginFrame();
         this.standIns = false;
         ctx.setTransform(1, 0, 0, 1, 0, 0);
+        this.upright = true;
         ctx.globalAlpha = this.alpha = 1;
         // The rectangles to redraw (x, y, width, height each), none when the whole canvas is drawn.
         const c = clipPtr >> 2, areas = f[c], partial = areas > 0;
@@ -56,7 +59,7 @@ class CanvasRenderer {
         }
         // A scene whose first item is an opaque backdrop over the whole canvas needs no clearing: in
         // software rendering every full-canvas fill is a large part of a frame.
-        if (count === 0 || !this.coversCanvas(f, itemsPtr >> 2, bw, bh)) {
+        if (count === 0 || !this.coversCanvas(f, itemsPtr >> 2, bw, bh, strings)) {
             this.setFill(this.background);
             if (!partial) ctx.fillRect(0, 0, bw, bh);
             for (let a = c + 1; a < c + 1 + areas * 4; a += 4) ctx.fillRect(f[a], f[a + 1], f[a + 2], f[a + 3]);
@@ -73,22 +76,23 @@ class CanvasRenderer {
     /// Draws the items in order, each run of items with one clip under a single clip.
     drawItems(f, first, count, pts, strings) {
         const ctx = this.ctx;
-        let clip = null;  // the clip in force: runs of items share one
+        // The clip in force (left, top, right, bottom): runs of items share one.
+        let clip = false, left = 0, top = 0, right = 0, bottom = 0;
         for (let i = 0, o = first; i < count; ++i, o += STRIDE) {
             const kind = f[o];
             const clipped = (f[o + 18] & FLAG_CLIPPED) !== 0;
-            const sameClip = clipped ? clip !== null && clip[0] === f[o + 22] && clip[1] === f[o + 23] &&
-                clip[2] === f[o + 24] && clip[3] === f[o + 25] : clip === null;
+            const sameClip = clipped ? clip && left === f[o + 22] && top === f[o + 23] &&
+                right === f[o + 24] && bottom === f[o + 25] : !clip;
             if (!sameClip) {
                 if (clip) this.restore();
-                clip = null;
+                clip = clipped;
                 if (clipped) {
-                    clip = [f[o + 22], f[o + 23], f[o + 24], f[o + 25]];
+                    left = f[o + 22], top = f[o + 23], right = f[o + 24], bottom = f[o + 25];
                     this.setAlpha(1);
                     ctx.save();
-                    ctx.setTransform(1, 0, 0, 1, 0, 0);
+                    this.setUpright();
                     ctx.beginPath();
-                    ctx.rect(clip[0], clip[1], clip[2] - clip[0], clip[3] - clip[1]);
+                    ctx.rect(left, top, right - left, bottom - top);
                     ctx.clip();
                 }
             }
@@ -104,6 +108,7 @@ class CanvasRenderer {
                 this.drawText(f, o, str, w, h);
             } else {
                 ctx.setTransform(f[o + 1], f[o + 2], f[o + 3], f[o + 4], f[o + 5], f[o + 6]);
+                this.upright = false;
                 this.drawShape(kind, w, h, f[o + 13], f[o + 14], f[o + 15], str, this.colorOf(f, o), f, o);
             }
         }
@@ -126,18 +131,28 @@ class CanvasRenderer {
         }
     }
 
-    /// A restore puts back the font and fill style of its save, whatever they were, and its alpha:
-    /// every save is made at 1.
+    setUpright() {
+        if (!this.upright) {
+            this.ctx.setTransform(1, 0, 0, 1, 0, 0);
+            this.upright = true;
+        }
+    }
+
+    /// A restore puts back the font, fill style and transform of its save, whatever they were, and its
+    /// alpha: every save is made at 1.
     restore() {
         this.ctx.restore();
         this.font = null;
         this.fill = null;
         this.alpha = 1;
+        this.upright = false;
     }
 
-    /// Is item o a plain opaque unrotated rectangle covering the whole backing store?
-    coversCanvas(f, o, bw, bh) {
-        if (f[o] !== KIND_RECT || f[o + 12] < 1 || f[o + 13] !== 0 || f[o + 14] !== FILL_NONE || f[o + 16] >= 0) return false;
+    /// Is item o an opaque unrotated rectangle covering the whole backing store: a plain one, or a
+    /// theme's backdrop (its bitmap is opaque throughout)?
+    coversCanvas(f, o, bw, bh, strings) {
+        if (f[o] !== KIND_RECT || f[o + 12] < 1 || f[o + 13] !== 0 || f[o + 14] !== FILL_NONE || (f[o + 18] & FLAG_CLIPPED) !== 0) return false;
+        if (f[o + 16] >= 0 && !OPAQUE_PICTURES.has(strings[f[o + 16]])) return false;
         if (f[o + 2] !== 0 || f[o + 3] !== 0) return false;
         const hw = (Math.abs(f[o + 1]) * f[o + 7]) / 2, hh = (Math.abs(f[o + 4]) * f[o + 8]) / 2;
         return f[o + 5] - hw <= 0 && f[o + 5] + hw >= bw && f[o + 6] - hh <= 0 && f[o + 6] + hh >= bh;
@@ -166,7 +181,9 @@ class CanvasRenderer {
             ctx.fillStyle = css;
             ctx.strokeStyle = css;
             ctx.beginPath();
-            icon(ctx, w, h, [f[o + 9] * 255, f[o + 10] * 255, f[o + 11] * 255, f[o + 12]]);
+            const rgba = this.rgba;
+            rgba[0] = f[o + 9] * 255, rgba[1] = f[o + 10] * 255, rgba[2] = f[o + 11] * 255, rgba[3] = f[o + 12];
+            icon(ctx, w, h, rgba, f[o + 1], f[o + 2], f[o + 3], f[o + 4]);
             this.fill = null;  // icons set their own styles
         } else {
             this.setFill(css);
@@ -243,11 +260,13 @@ class CanvasRenderer {
         if (label) {
             const px = x - label.x, py = y0 - label.y;
             if (Math.abs(tb) < 1e-4 && Math.abs(tc) < 1e-4 && Math.abs(ta - 1) < 1e-4 && Math.abs(td - 1) < 1e-4) {
-                // Upright and unscaled: whole device pixels keep the bitmap as sharp as the text.
-                ctx.setTransform(1, 0, 0, 1, Math.round(f[o + 5] + px), Math.round(f[o + 6] + py));
-                ctx.drawImage(label.canvas, 0, 0);
+                // Upright and unscaled: whole device pixels keep the bitmap as sharp as the text. A run
+                // of such labels (a board's numbers) shares one identity transform.
+                this.setUpright();
+                ctx.drawImage(label.canvas, Math.round(f[o + 5] + px), Math.round(f[o + 6] + py));
             } else {
                 ctx.setTransform(ta, tb, tc, td, f[o + 5], f[o + 6]);
+                this.upright = false;
                 ctx.drawImage(label.canvas, px, py);
             }
         } else if (size >= 1) {
@@ -260,6 +279,7 @@ class CanvasRenderer {
             const moving = this.labels.get(text, movingKey) || this.labels.put(text, movingKey,
                 labelBitmap(fontText(stepFont), this.cssColor(r, g, bl, 1), lines || [text], step * LINE_HEIGHT, align, step));
             ctx.setTransform(ta, tb, tc, td, f[o + 5], f[o + 6]);
+            this.upright = false;
             ctx.translate(x, y0);
             ctx.scale(k, k);
             ctx.drawImage(moving.canvas, -moving.x, -moving.y);
@@ -301,7 +321,7 @@ class CanvasRenderer {
     drawLine(f, at, n, width, round, css) {
         if (n < 1 || width <= 0) return;
         const ctx = this.ctx;
-        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        this.setUpright();
         ctx.lineWidth = width;
         ctx.lineCap = round ? "round" : "butt";
         ctx.lineJoin = round ? "round" : "miter";

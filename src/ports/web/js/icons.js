@@ -66,23 +66,23 @@ const ICONS = {
     // A coin in the item's colour: a darker rim, a ring stamped into the face and a shine.
     coin: (ctx, w, h, color) => {
         const r = Math.min(w, h) / 2;
-        const shade = (k) => mulColor([k * 255, k * 255, k * 255], color);
+        const styles = coinStyles(color);
         ctx.beginPath();
         ctx.arc(0, 0, r, 0, Math.PI * 2);
-        ctx.fillStyle = shade(0.78);
+        ctx.fillStyle = styles.rim;
         ctx.fill();
         ctx.beginPath();
         ctx.arc(0, -r * 0.07, r * 0.88, 0, Math.PI * 2);
-        ctx.fillStyle = shade(1);
+        ctx.fillStyle = styles.face;
         ctx.fill();
         ctx.beginPath();
         ctx.arc(0, -r * 0.07, r * 0.58, 0, Math.PI * 2);
         ctx.lineWidth = r * 0.14;
-        ctx.strokeStyle = shade(0.86);
+        ctx.strokeStyle = styles.ring;
         ctx.stroke();
         ctx.beginPath();
         ctx.ellipse(-r * 0.34, -r * 0.42, r * 0.16, r * 0.09, -0.7, 0, Math.PI * 2);
-        ctx.fillStyle = `rgba(255,255,255,${0.55 * color[3]})`;
+        ctx.fillStyle = styles.shine;
         ctx.fill();
     },
 };
@@ -123,6 +123,21 @@ function arrowArc(ctx, s, from, sweep, ccw) {
     ctx.lineTo(ex - nx * hs * 0.85, ey - ny * hs * 0.85);
     ctx.closePath();
     ctx.fill();
+}
+
+// The coins on a board share one colour: their styles are made again only when it changes.
+const COIN = { color: [-1, -1, -1, -1], rim: "", face: "", ring: "", shine: "" };
+function coinStyles(color) {
+    const c = COIN.color;
+    if (c[0] !== color[0] || c[1] !== color[1] || c[2] !== color[2] || c[3] !== color[3]) {
+        for (let i = 0; i < 4; ++i) c[i] = color[i];
+        const shade = (k) => mulColor([k * 255, k * 255, k * 255], color);
+        COIN.rim = shade(0.78);
+        COIN.face = shade(1);
+        COIN.ring = shade(0.86);
+        COIN.shine = `rgba(255,255,255,${0.55 * color[3]})`;
+    }
+    return COIN;
 }
 
 function mulColor(rgb, color) {
@@ -186,14 +201,16 @@ ICONS["icon-lock"] = (ctx, w, h) => {
 };
 
 // The themes' backgrounds: gradients, soft shapes and patterns painted once per size into a bitmap of
-// the item's size in device pixels, then copied; `paint(g, W, H, rnd)` draws in pixels from the top left.
-const BACKDROP_CACHE = new Map();
+// the item's size in device pixels, then copied; `paint(g, W, H, rnd)` draws in pixels from the top
+// left and covers the bitmap with opaque colour first, so nothing under a backdrop shows.
+// Icons get the item's matrix (a, b, c, d) after its colour: reading it back from the context would
+// allocate a matrix per frame.
+const OPAQUE_PICTURES = new Set();
 function backdrop(name, paint) {
-    ICONS[name] = (ctx, w, h) => {
-        const m = ctx.getTransform();
-        const W = Math.max(1, Math.round(w * Math.hypot(m.a, m.b))), H = Math.max(1, Math.round(h * Math.hypot(m.c, m.d)));
-        const key = name + ":" + W + "x" + H;
-        let bmp = BACKDROP_CACHE.get(key);
+    const bitmaps = new Map();  // width * 65536 + height -> bitmap (a theme's card and its screen)
+    ICONS[name] = (ctx, w, h, color, a, b, c, d) => {
+        const W = Math.max(1, Math.round(w * Math.hypot(a, b))), H = Math.max(1, Math.round(h * Math.hypot(c, d)));
+        let bmp = bitmaps.get(W * 65536 + H);
         if (!bmp) {
             bmp = document.createElement("canvas");
             bmp.width = W;
@@ -201,11 +218,12 @@ function backdrop(name, paint) {
             let seed = 7;
             const rnd = () => ((seed = (seed * 16807) % 2147483647) / 2147483647);
             paint(bmp.getContext("2d"), W, H, rnd);
-            if (BACKDROP_CACHE.size > 16) BACKDROP_CACHE.clear();
-            BACKDROP_CACHE.set(key, bmp);
+            if (bitmaps.size > 4) bitmaps.clear();
+            bitmaps.set(W * 65536 + H, bmp);
         }
         ctx.drawImage(bmp, -w / 2, -h / 2, w, h);
     };
+    OPAQUE_PICTURES.add(name);
 }
 
 function verticalGradient(g, W, H, stops) {
