@@ -35,6 +35,7 @@ enum Slot {
     kPointsCount = 21,
     kClip = 22,  // left, top, right, bottom in device pixels, when flag 32 is set
 };
+constexpr int kFlagStandIn = 64;  // the page drew this label from a size step's bitmap
 static_assert(kClip + 4 == CanvasRenderer::kStride);
 
 // A frame whose changes cover more than this share of the screen is drawn whole.
@@ -183,11 +184,17 @@ bool CanvasRenderer::renderFrame() {
     // changes wholly off the screen draw nothing at all.
     Areas areas;
     Change change = dirty_ || screenChanged ? Change::Whole : compare(areas);
-    // Labels the page drew last time from a stand-in bitmap get their own now: where they lie is drawn
-    // again even when nothing changed there.
-    if (redrawLast_ && change != Change::Whole) {
-        for (int i = 0; i < lastAreas_.count; ++i) areas.add(lastAreas_.rects[i]);
-        change = Change::Part;
+    // Labels the page drew last time from a stand-in bitmap get their own now, and what stays on
+    // screen must not depend on which frames touched it. A label that changes again (a pop-in still
+    // growing) is drawn anew where it was and where it is anyway; otherwise the last frame's areas
+    // are drawn again, or the whole screen after a whole frame.
+    if (!standInItems_.empty() && change != Change::Whole && !standInsChangeAgain()) {
+        if (standInsWhole_) {
+            change = Change::Whole;
+        } else {
+            for (int i = 0; i < lastAreas_.count; ++i) areas.add(lastAreas_.rects[i]);
+            change = Change::Part;
+        }
     }
     if (change == Change::None) return false;
     const bool partial = change == Change::Part;
@@ -197,6 +204,7 @@ bool CanvasRenderer::renderFrame() {
     dirty_ = false;
     measure();  // after the screen's size is taken: the drawn list keeps its bounds for the next frame
     if (partial && areas.count == 0) {
+        standInItems_.clear();  // nothing was drawn: no label of the last frame is waiting
         keepDrawn();
         return false;
     }
@@ -217,10 +225,21 @@ bool CanvasRenderer::renderFrame() {
     const bool standIns =
             qb_js_render(items_.data(), static_cast<int>(encodedCount_), points_.data(), strings_.data(),
                          sameStrings ? -1 : static_cast<int>(strings_.size()), w, h, dpr, clip_.data()) != 0;
-    redrawLast_ = standIns && partial;
+    standInItems_.clear();
+    for (size_t e = 0; standIns && e < encodedCount_; ++e)
+        if (static_cast<int>(items_[e * kStride + kFlags]) & kFlagStandIn) standInItems_.push_back(encodedFrom_[e]);
+    standInsWhole_ = !partial;
     lastAreas_ = areas;
-    if (standIns && !partial) dirty_ = true;
     keepDrawn();
+    return true;
+}
+
+bool CanvasRenderer::standInsChangeAgain() const {
+    // Not a whole frame: this frame's list has the last one's items in the same places.
+    const std::vector<DrawItem>& now = building_.items;
+    const std::vector<DrawItem>& before = drawn_.items;
+    for (uint32_t k : standInItems_)
+        if (k >= now.size() || k >= before.size() || now[k] == before[k]) return false;
     return true;
 }
 
@@ -247,9 +266,11 @@ void CanvasRenderer::encode(const DrawList& list, const Areas* areas) {
     const float cx = width_ / 2 * dpr_, cy = height_ / 2 * dpr_;
 
     encodedCount_ = 0;
+    encodedFrom_.clear();
     for (size_t i = 0; i < list.items.size(); ++i) {
         const DrawItem& d = list.items[i];
         if (areas && !areas->overlaps(bounds_[i])) continue;
+        encodedFrom_.push_back(static_cast<uint32_t>(i));
         float* o = &items_[encodedCount_++ * kStride];
         o[kKind] = static_cast<float>(d.kind);
         // Item space is drawn y-down around the item's centre, as the canvas draws, so its local y is

@@ -2,6 +2,7 @@
 // Hands the engine's draw list to the page's 2D canvas: one typed buffer of items in device pixels, one
 // buffer of line points and one string table per frame, and only for frames that look different.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ private:
     /// How this frame's list differs from the last one drawn; for Part, `areas` are the device-pixel
     /// rectangles covering every change (none when the changes lie off the screen).
     Change compare(Areas& areas);
+    /// Whether every label the last frame drew from a stand-in changes in this frame (whose list is
+    /// not drawn whole): each is then drawn again with the other changes.
+    bool standInsChangeAgain() const;
     /// This frame's list (and its bounds) becomes the one drawn.
     void keepDrawn();
 
@@ -62,8 +66,10 @@ private:
     std::string sentStrings_;  ///< the string table the page holds: a frame with the same one sends none
     float width_ = 0, height_ = 0, dpr_ = 0;
     bool dirty_ = true;
-    Areas lastAreas_;          ///< the areas of the last partial frame
-    bool redrawLast_ = false;  ///< that frame drew labels from stand-ins: the next draws its areas again
+    std::vector<uint32_t> encodedFrom_;  ///< the item of building_ each encoded item was made from
+    std::vector<uint32_t> standInItems_;  ///< the labels of the last frame drawn from stand-ins
+    bool standInsWhole_ = false;          ///< whether that frame was drawn whole
+    Areas lastAreas_;                     ///< the areas of the last frame, when it was partial
 };
 
 }  // namespace qb::web

@@ -6,6 +6,7 @@
 // A frame may be partial: only the items that reach into a few clip rectangles, drawn inside them.
 const STRIDE = 26;
 const FLAG_CLIPPED = 32;
+const FLAG_STAND_IN = 64;  // set by the page on a label it drew from a size step's bitmap
 const KIND_RECT = 0, KIND_CIRCLE = 1, KIND_TEXT = 2, KIND_LINE = 3;
 const FILL_NONE = 0, FILL_HORIZONTAL = 1, FILL_VERTICAL = 2, FILL_RADIAL = 3;
 const FONT_FAMILY = 'system-ui, -apple-system, "Segoe UI", Roboto, "Helvetica Neue", "Noto Sans", "DejaVu Sans", Arial, sans-serif';
@@ -67,9 +68,9 @@ class CanvasRenderer {
         this.drawItems(f, itemsPtr >> 2, count, pts, strings);
         if (partial) this.restore();
         this.frames++;
-        // Whether a label was drawn from a shared size step instead of its own bitmap: the engine draws
-        // it again next frame, when it gets that bitmap, so what stays on screen does not depend on
-        // which frames happened to redraw it.
+        // Whether a label was drawn from a shared size step instead of its own bitmap (each such item is
+        // marked FLAG_STAND_IN): the engine draws it again next frame, when it gets that bitmap, so what
+        // stays on screen does not depend on which frames happened to redraw it.
         return this.standIns;
     }
 
@@ -254,7 +255,7 @@ class CanvasRenderer {
         let label = this.labels.get(text, key);
         if (!label && this.labels.due(text, key)) {
             label = this.labels.put(text, key,
-                labelBitmap(fontText(font), this.cssColor(r, g, bl, 1), lines || [text], lineH, align, size));
+                labelBitmap(fontText(font), this.cssColor(r, g, bl, 1), lines || [text], lineH, align, size), true);
         }
         this.setAlpha(alpha);
         if (label) {
@@ -276,6 +277,7 @@ class CanvasRenderer {
             const stepFont = fontKey(bold, step), k = size / step;
             const movingKey = labelKey(stepFont, align, rgb, true);
             this.standIns = true;
+            f[o + 18] = f[o + 18] | FLAG_STAND_IN;
             const moving = this.labels.get(text, movingKey) || this.labels.put(text, movingKey,
                 labelBitmap(fontText(stepFont), this.cssColor(r, g, bl, 1), lines || [text], step * LINE_HEIGHT, align, step));
             ctx.setTransform(ta, tb, tc, td, f[o + 5], f[o + 6]);

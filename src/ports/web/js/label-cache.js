@@ -1,8 +1,9 @@
 // Labels kept as bitmaps. Shaping and rasterising text is the costliest part of a frame, and most
 // labels look the same from one frame to the next (a board full of numbers). A label gets a bitmap of
-// its exact size once it has been asked for at that size in two frames running; while its size
-// changes (a pop-in) it is drawn from shared bitmaps of fixed size steps, a little scaled down. The
-// colour's alpha is applied when drawing, so a fading label keeps its bitmap too.
+// its exact size once it has been asked for at that size in two frames running, or at once when
+// another text rests in that look (a score or a coin count that changes keeps its size); while its
+// size changes (a pop-in) it is drawn from shared bitmaps of fixed size steps, a little scaled down.
+// The colour's alpha is applied when drawing, so a fading label keeps its bitmap too.
 const LABEL_CACHE_SIZE = 600;
 const LABEL_SIZE_STEP = 1.15;
 
@@ -16,6 +17,7 @@ class LabelCache {
         this.asked = new Map();  // text -> (key -> the last frame it was asked for)
         this.askedCount = 0;
         this.frame = 0;
+        this.resting = new Set();  // the looks (keys) that some text has a bitmap of its own in
     }
 
     beginFrame() {
@@ -32,6 +34,7 @@ class LabelCache {
             for (const kept of byKey.values()) if (kept.canvas.close) kept.canvas.close();
         this.bitmaps.clear();
         this.count = 0;
+        this.resting.clear();
         this.asked.clear();
         this.askedCount = 0;
     }
@@ -42,9 +45,10 @@ class LabelCache {
         return byKey && byKey.get(key);
     }
 
-    /// Whether a label without a bitmap should get one now: on its second frame running (until then
-    /// it is drawn directly).
+    /// Whether a label without a bitmap should get one now: on its second frame running, or at once in
+    /// a look another text rests in (until then it is drawn from a size step).
     due(text, key) {
+        if (this.resting.has(key)) return true;
         let byKey = this.asked.get(text);
         if (!byKey) this.asked.set(text, (byKey = new Map()));
         const last = byKey.get(key);
@@ -53,8 +57,9 @@ class LabelCache {
         return last === this.frame - 1;
     }
 
-    /// Keeps a label's bitmap and returns it.
-    put(text, key, kept) {
+    /// Keeps a label's bitmap and returns it; `resting` when it is the label's own, not a size step's.
+    put(text, key, kept, resting) {
+        if (resting) this.resting.add(key);
         let byKey = this.bitmaps.get(text);
         if (!byKey) this.bitmaps.set(text, (byKey = new Map()));
         if (!byKey.has(key)) this.count++;
