@@ -14,7 +14,10 @@ GameData GameData::instance;
 
 GameData& GameData::Instance() { return instance; }
 
-void GameData::resetInstance() { instance = GameData{}; }
+void GameData::resetInstance() {
+    instance = GameData{};
+    daily = false;
+}
 
 void GameData::SaveCurrentGame() {
     GameMaster* gm = GameMaster::gameMaster.get();
@@ -30,18 +33,23 @@ void GameData::SaveCurrentGame() {
         if (b) blockValue.emplace_back(b->getNum(), b->coinShown());
     }
     Save();
+    gm->persistRecord();
 }
 
 void GameData::ClearAllData() {
     blockValue.clear();
     cScore = 0;
     Save();
+    // The record and the generator's state live exactly as long as the saved game.
+    qb::PrefStore& store = qb::prefs();
+    if (store.hasKey(slot().record)) store.setString(slot().record, "");
+    if (store.hasKey(slot().random)) store.setString(slot().random, "");
 }
 
-void GameData::Save() { qb::prefs().setString(kKey, instance.toJson()); }
+void GameData::Save() { qb::prefs().setString(slot().data, instance.toJson()); }
 
 bool GameData::GetData() {
-    std::string text = qb::prefs().getString(kKey, "");
+    std::string text = qb::prefs().getString(slot().data, "");
     if (text.empty()) return false;
     int cells = -1;
     if (GameMaster* gm = GameMaster::gameMaster.get()) cells = gm->row * gm->column;

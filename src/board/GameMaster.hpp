@@ -4,12 +4,15 @@
 // carries the in-game menu actions.
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "board/BlockAvailability.hpp"
 #include "board/ColorHandler.hpp"
 #include "board/DublicateBlockHandler.hpp"
 #include "board/GameData.hpp"
+#include "board/GameRecord.hpp"
 #include "board/GameState.hpp"
 #include "board/LineScript.hpp"
 #include "board/blockcontroler.hpp"
@@ -100,6 +103,8 @@ public:
 
     // --- chain selection ---
     bool CanAdd(int iNewBlock) const;
+    /// Cells `a` and `b` (board indices) touch, diagonals included.
+    bool neighbourCells(int a, int b) const;
     float GetMergeDistance(const blockcontroler& IBlock) const;
     bool MouseInBlock(float x, float y) const;
     /// Drops the chain being drawn without merging: lines removed, blocks unmarked.
@@ -125,6 +130,22 @@ public:
     void ClickUseCrackBlack();
     std::vector<int64_t> numbers() const;
 
+    // --- the game's record (what the player did, for a replay) ---
+    /// The seed of the next new game, taken once (the daily board's, or a replay's); a fresh one
+    /// otherwise.
+    static inline std::optional<uint64_t> nextSeed;
+    static inline std::string nextDate;  ///< the day of the daily board `nextSeed` belongs to
+    GameRecord record;
+    /// False for a game continued from a save that has no record beside it: it plays, unranked.
+    bool recordUsable = false;
+    /// How the revive that `Revive` is about to record was paid; set by the game-over screen.
+    bool reviveByVideo = false;
+    /// Writes the record and the generator's state beside the saved game.
+    void persistRecord();
+    /// Plays a recorded chain through the same selection and release steps a finger drives. False,
+    /// with the reason and nothing changed, when the board would not take it.
+    bool PlayChain(const std::vector<int>& cells, std::string& why);
+
     // --- menu actions ---
     /// Once the game has ended, pause and undo are unusable until a revive or a new game.
     void SetEndedGameButtons(bool ended);
@@ -144,6 +165,9 @@ public:
 
 private:
     void SetGameData(bool loadGame);
+    void startRecord();
+    void restoreRecord();
+    void recordEvent(RecordEvent e);
     void BlocksAnimation();
     qb::Routine waitForScale(qb::Ref<blockcontroler> b, float delay);
     void readInput();

@@ -57,8 +57,9 @@ void GameMaster::release() {
                     congo->CheckCongratulations(self->block, *self->block[targetIndex], n, badgeAnim);
             });
         }
-        if (CoinsHandler* coins = coinsHandler.get()) coins->SetCoinOnBlock(block, st, n);
+        if (CoinsHandler* coins = coinsHandler.get()) coins->SetCoinOnBlock(block, st, n, &rand);
     }
+    if (n > 1) recordEvent(RecordEvent::merge(std::vector<int>(st.begin(), st.begin() + n)));
     unclick(targetIndex);
     collapseAndRefill();
     if (blockAvailability.Checkblock(column, row, numbers()))
@@ -102,7 +103,9 @@ int64_t GameMaster::Rand(int newNum) {
         const float w = h < 1024 ? probability_weak_factor_1 : probability_weak_factor_2;
         const float m = probability_medium_cut * w;
         const float b = probability_big_cut * w;
-        const float r = qb::random::value();
+        // The board's own generator: the shared source is also drawn by decorations, so a replay of
+        // the same moves would refill differently.
+        const float r = rand.value();
         if (h >= 512 && r <= b) {
             const int top = static_cast<int>(std::bit_width(static_cast<uint64_t>(h))) - 1;  // h = 2^top
             e = rand.next(9, top + 1);

@@ -13,8 +13,11 @@
 namespace quibrant {
 
 namespace {
-void reviveBoard() {
-    if (GameMaster* gm = GameMaster::gameMaster.get()) gm->ClickToRevive();
+void reviveBoard(bool byVideo) {
+    if (GameMaster* gm = GameMaster::gameMaster.get()) {
+        gm->reviveByVideo = byVideo;
+        gm->ClickToRevive();
+    }
 }
 
 // A break in play: the rate-us prompt when it is due, else an interstitial. Both belong to app-wide
@@ -49,14 +52,14 @@ void GameOver::ClickToRevive() {
     if (GlobalScript::totalCoins >= kRevivePrice) {
         GlobalScript::totalCoins -= kRevivePrice;
         CoinChange::OnEvent.raise();
-        reviveBoard();
+        reviveBoard(false);
         return;
     }
     AdManager* ads = AdManager::instance.get();
     if (!ads) return;
     qb::Ref<GameOver> self(this);
     ads->ShowRewardedAd([self](bool earned) {
-        if (GameOver* g = self.get(); earned && g && g->open()) reviveBoard();
+        if (GameOver* g = self.get(); earned && g && g->open()) reviveBoard(true);
     });
 }
 

@@ -9,10 +9,10 @@
 #include "rewards/CoinVFXHandler.hpp"
 #include "scenes/ControlActionList.hpp"
 #include "scenes/NewGameScene.hpp"
-#include "scenes/TutorialScene.hpp"
 #include "scenes/PrivacyServices.hpp"
 #include "scenes/SceneParts.hpp"
 #include "scenes/SplashScene.hpp"
+#include "scenes/TutorialScene.hpp"
 #include "scenes/UiKit.hpp"
 #include "services/AdManager.hpp"
 #include "services/ConsentManager.hpp"
@@ -54,6 +54,8 @@ void resetProcessState() {
     GlobalScript::resetFlags();
     GameData::resetInstance();
     GameMaster::gameMaster = nullptr;
+    GameMaster::nextSeed.reset();
+    GameMaster::nextDate.clear();
     GuiHandler::instance = nullptr;
     HomeHandler::Instance = nullptr;
     HomeHandler::SuccessAds = {};
