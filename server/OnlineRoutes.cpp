@@ -3,6 +3,7 @@
 #include "AdConfig.hpp"
 #include "AdNetwork.hpp"
 #include "AppInfo.hpp"
+#include "Leaderboard.hpp"
 #include "Pages.hpp"
 #include "PushRegistry.hpp"
 #include "Reviews.hpp"
@@ -25,6 +26,12 @@ void addOnlineRoutes(Router& router, const std::shared_ptr<OnlineConfig>& config
 
     router.add("/api/reviews", Reviews(store));
     router.add("/api/push/register", PushRegistry(store));
+
+    auto scores = std::make_shared<ScoreStore>(store->folder(), store->log());
+    auto board = std::make_shared<Leaderboard>(scores, std::make_shared<ScoreVerifier>());
+    router.add("/api/scores", [board](const Request& request) { return board->scores(request); });
+    router.add("/api/leaderboard", [board](const Request& request) { return board->board(request); });
+    router.add("/api/daily", [board](const Request& request) { return board->daily(request); });
 
     auto pages = std::make_shared<Pages>(config);
     router.add("/store/apps/details", [pages](const Request& request) { return pages->store(request); });
