@@ -6,6 +6,7 @@
 #include "platform/Prefs.hpp"
 #include "rewards/CoinChange.hpp"
 #include "services/AdManager.hpp"
+#include "services/LeaderboardClient.hpp"
 #include "services/ReviewHandler.hpp"
 #include "shell/GlobalScript.hpp"
 #include "shell/PopUpHandler.hpp"
@@ -38,6 +39,9 @@ void GameOver::onEnable() {
     shownBest_ = qb::getLong(qb::prefs(), GameMaster::kBestScoreKey, 0);
     if (qb::Text* t = scoreText.get()) t->text = AbbrevationUtility::AbbreviateNumber(shownScore_);
     if (qb::Text* t = bestText.get()) t->text = AbbrevationUtility::AbbreviateNumber(shownBest_);
+    // Every game over posts the record; after a revive the same game's longer record goes again.
+    LeaderboardClient* board = LeaderboardClient::instance.get();
+    if (board && gm && gm->recordUsable && gm->gameState == GameState::GameOver) board->Submit(gm->record);
 }
 
 // Only an open screen revives: a second press while it closes, or a video reward that arrives after

@@ -16,6 +16,7 @@
 #include "scenes/UiKit.hpp"
 #include "services/AdManager.hpp"
 #include "services/ConsentManager.hpp"
+#include "services/LeaderboardClient.hpp"
 #include "services/PushNotificationHandler.hpp"
 #include "services/ReviewHandler.hpp"
 #include "services/ServerData.hpp"
@@ -66,6 +67,7 @@ void resetProcessState() {
     AdManager::instance = nullptr;
     ReviewHandler::inst = nullptr;
     ServerData::inst = nullptr;
+    LeaderboardClient::instance = nullptr;
     PushNotificationHandler::Instance = nullptr;
     DataHandler::inst = nullptr;
     SoundHandler::instance = nullptr;

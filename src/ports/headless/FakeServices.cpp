@@ -58,6 +58,16 @@ void FakeHttp::respond(const std::string& urlOrPath, HttpResponse response, int 
 void FakeHttp::get(const std::string& url, double timeoutSeconds, size_t maxBytes,
                    qb::Function<void(HttpResponse)> done) {
     requests.push_back(url);
+    answer(url, timeoutSeconds, maxBytes, std::move(done));
+}
+
+void FakeHttp::send(const HttpRequest& request, qb::Function<void(HttpResponse)> done) {
+    sent.push_back(request);
+    answer(request.url, request.timeoutSeconds, request.maxBytes, std::move(done));
+}
+
+void FakeHttp::answer(const std::string& url, double timeoutSeconds, size_t maxBytes,
+                      qb::Function<void(HttpResponse)> done) {
     auto it = routes_.find(pathOf(url));
     HttpResponse r;
     int delay = 1;
