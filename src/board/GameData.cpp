@@ -17,6 +17,8 @@ GameData& GameData::Instance() { return instance; }
 void GameData::resetInstance() {
     instance = GameData{};
     daily = false;
+    dailySeed = 0;
+    dailyDate.clear();
 }
 
 void GameData::SaveCurrentGame() {

@@ -41,6 +41,8 @@ struct GameData {
     static constexpr GameSlot kDaily{"DailyGameData", "DailyGameRecord", "DailyGameRandom"};
     /// Process-wide: the game scene plays the day's shared board (its own saved game and record).
     static inline bool daily = false;
+    static inline uint64_t dailySeed = 0;  ///< the day's board, as the server gave it
+    static inline std::string dailyDate;   ///< its UTC day, "YYYY-MM-DD"
     static const GameSlot& slot() { return daily ? kDaily : kClassic; }
     static constexpr int64_t kMaxNumber = int64_t(1) << 50;
     /// Scores stop growing here instead of overflowing; a stored score above it is a damaged save.

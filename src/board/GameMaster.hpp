@@ -131,10 +131,8 @@ public:
     std::vector<int64_t> numbers() const;
 
     // --- the game's record (what the player did, for a replay) ---
-    /// The seed of the next new game, taken once (the daily board's, or a replay's); a fresh one
-    /// otherwise.
+    /// The seed of the next new classic game, taken once (a replay's); a fresh one otherwise.
     static inline std::optional<uint64_t> nextSeed;
-    static inline std::string nextDate;  ///< the day of the daily board `nextSeed` belongs to
     GameRecord record;
     /// False for a game continued from a save that has no record beside it: it plays, unranked.
     bool recordUsable = false;

@@ -10,13 +10,16 @@
 namespace quibrant {
 
 void GameMaster::startRecord() {
-    const uint64_t seed =
-            nextSeed ? *nextSeed & GameRecord::kSeedMask : qb::Rng::defaultSeed() & GameRecord::kSeedMask;
+    // Every daily game of a day plays the day's board; a classic game draws its own seed.
+    const uint64_t seed = (GameData::daily ? GameData::dailySeed
+                           : nextSeed      ? *nextSeed
+                                           : qb::Rng::defaultSeed()) &
+                          GameRecord::kSeedMask;
     nextSeed.reset();
     rand = qb::Rng(seed);
     record = GameRecord{};
     record.board = GameData::daily ? "daily" : "classic";
-    if (GameData::daily) record.date = nextDate;
+    if (GameData::daily) record.date = GameData::dailyDate;
     record.seed = seed;
     record.columns = column;
     record.rows = row;

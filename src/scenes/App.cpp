@@ -25,6 +25,7 @@
 #include "shell/GlobalScript.hpp"
 #include "shell/GuiHandler.hpp"
 #include "shell/HomeHandler.hpp"
+#include "shell/LeaderboardHandler.hpp"
 #include "shell/NotificationHandler.hpp"
 #include "shell/SoundHandler.hpp"
 #include "shell/VibrateManager.hpp"
@@ -56,7 +57,6 @@ void resetProcessState() {
     GameData::resetInstance();
     GameMaster::gameMaster = nullptr;
     GameMaster::nextSeed.reset();
-    GameMaster::nextDate.clear();
     GuiHandler::instance = nullptr;
     HomeHandler::Instance = nullptr;
     HomeHandler::SuccessAds = {};
@@ -68,6 +68,7 @@ void resetProcessState() {
     ReviewHandler::inst = nullptr;
     ServerData::inst = nullptr;
     LeaderboardClient::instance = nullptr;
+    LeaderboardHandler::Instance = nullptr;
     PushNotificationHandler::Instance = nullptr;
     DataHandler::inst = nullptr;
     SoundHandler::instance = nullptr;

@@ -18,6 +18,7 @@
 #include "services/ConsentManager.hpp"
 #include "shell/GlobalScript.hpp"
 #include "shell/GuiHandler.hpp"
+#include "shell/LeaderboardHandler.hpp"
 #include "shell/NotificationHandler.hpp"
 #include "shell/SettingsHandler.hpp"
 #include "shell/SoundHandler.hpp"
@@ -76,6 +77,8 @@ qb::Json activeScreens(const GuiHandler* gui, const GameMaster* gm) {
             {"homeAssurenceScreen", pop(gui->homeAssurenceScreen)},
             {"RestartAssurenceScreen", pop(gui->restartAssurenceScreen)},
             {"noMoveLeftAnim", gui->noMoveLeftAnim.get()},
+            {"LeaderboardPopUp",
+             LeaderboardHandler::Instance ? LeaderboardHandler::Instance->owner() : nullptr},
     };
     for (auto& [name, obj] : screens)
         if (isActive(obj)) out.push_back(name);
@@ -293,6 +296,8 @@ qb::Json snapshot() {
     s["tutorial"] = tutorialState();
     s["consent"] = consent();
     s["timeScale"] = qb::Time::timeScale();
+    const LeaderboardHandler* ranks = LeaderboardHandler::Instance.get();
+    s["leaderboard"] = ranks ? ranks->snapshot() : qb::Json();
     return s;
 }
 

@@ -19,8 +19,8 @@ PlayedGame playGame(std::uint64_t bootSeed, int moves, const std::string& dailyD
     send({{"cmd", "frames"}, {"n", 2}});
     if (!dailyDate.empty()) {
         quibrant::GameData::daily = true;
-        quibrant::GameMaster::nextSeed = dailySeed;
-        quibrant::GameMaster::nextDate = dailyDate;
+        quibrant::GameData::dailySeed = dailySeed;
+        quibrant::GameData::dailyDate = dailyDate;
     }
     send({{"cmd", "call"}, {"target", "HomeHandler"}, {"action", "ClickToStart"}, {"arg", false}});
     qb::Rng rng(bootSeed * 7 + 1);

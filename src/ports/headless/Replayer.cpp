@@ -62,8 +62,9 @@ ReplayResult Replayer::replay(const quibrant::GameRecord& record, double timeLim
     if (!sameParams(record, *gm)) return refused("the board's size or refill parameters are not the game's");
 
     quibrant::GameData::daily = record.board == "daily";
+    quibrant::GameData::dailySeed = record.seed;
+    quibrant::GameData::dailyDate = record.date;
     GameMaster::nextSeed = record.seed;
-    GameMaster::nextDate = record.date;
     gm->GameStart(false);
 
     ReplayResult out;
