@@ -33,6 +33,7 @@ if [ $shots -eq 1 ] && [ $status -eq 0 ]; then
     (cd tests/web && QB_WEB_URL=$url node reward-screenshots.mjs) || status=1
     (cd tests/web && QB_WEB_URL=$url node ad-screenshots.mjs) || status=1
     (cd tests/web && QB_WEB_URL=$url node offer-screenshots.mjs) || status=1
+    (cd tests/web && QB_WEB_URL=$url node leaderboard-screenshots.mjs) || status=1
     (cd tests/web && QB_WEB_URL=$url node splash-screenshots.mjs) || status=1
     (cd tests/web && QB_WEB_URL=$url node theme-screenshots.mjs) || status=1
 fi

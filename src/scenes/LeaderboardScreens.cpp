@@ -73,21 +73,21 @@ void leaderboardPopUp(qb::GameObject* popUps) {
     }
 
     const float below = top - 500 - kRows * kRowHeight;
-    h->youText = line(p.panel, "You", below - 50, sv::kBodyFontSize * 0.85f, sv::kHighlightColor);
+    h->youText = line(p.panel, "You", below - 40, sv::kBodyFontSize * 0.85f, sv::kHighlightColor);
     h->youText->bold = true;
-    h->statusText = line(p.panel, "Status", below - 120, sv::kBodyFontSize * 0.7f, sv::kMutedTextColor);
+    h->statusText = line(p.panel, "Status", below - 100, sv::kBodyFontSize * 0.7f, sv::kMutedTextColor);
     p.popsIn(h->youText->owner());
     p.popsIn(h->statusText->owner());
     h->nameText = ui::label(p.panel, "PlayerName", "", sv::kBodyFontSize * 0.85f, {540, kTarget},
-                            {0.5f, 0.5f}, {-200, below - 250});
+                            {0.5f, 0.5f}, {-200, below - 200});
     h->nameText->align = qb::Text::Align::Left;
     p.popsIn(h->nameText->owner());
-    p.popsIn(ui::button(p.panel, "NameButton", "NAME", "", {300, kTarget}, {0.5f, 0.5f}, {320, below - 250},
+    p.popsIn(ui::button(p.panel, "NameButton", "NAME", "", {300, kTarget}, {0.5f, 0.5f}, {320, below - 200},
                         qb::Color::rgb(sv::kQuietButtonColor),
                         ui::bind(h, &LeaderboardHandler::ClickToEditName))
                      ->owner());
     p.popsIn(ui::button(p.panel, "LeaderboardCloseButton", "CLOSE", "", {460, kTarget}, {0.5f, 0.5f},
-                        {0, below - 430}, qb::Color::rgb(sv::kButtonColor),
+                        {0, below - 360}, qb::Color::rgb(sv::kButtonColor),
                         ui::bind(h, &LeaderboardHandler::CloseClick))
                      ->owner());
 }
@@ -99,9 +99,12 @@ void leaderboardScreens(GuiHandler& gui, HomeHandler& homeHandler, qb::GameObjec
     HomeHandler* home = &homeHandler;
     if (start) {
         auto* daily = start->addComponent<DailyBoard>();
-        ui::button(start, "DailyButton", "DAILY", "", {460, kTarget}, {0.5f, 0.32f}, {0, -170},
+        // Either side of PLAY: the column below it is taken by the badges, themes and settings.
+        constexpr qb::Vec2 side{260, kTarget};
+        constexpr float x = sv::kButtonSize.x / 2 + 15 + side.x / 2;
+        ui::button(start, "DailyButton", "DAILY", "", side, {0.5f, 0.32f}, {-x, 0},
                    qb::Color::rgb(sv::kQuietButtonColor), ui::bind(daily, &DailyBoard::ClickToDaily));
-        ui::button(start, "LeaderboardButton", "RANKS", "", {460, kTarget}, {0.5f, 0.32f}, {0, -330},
+        ui::button(start, "LeaderboardButton", "RANKS", "", side, {0.5f, 0.32f}, {x, 0},
                    qb::Color::rgb(sv::kQuietButtonColor), ui::bind(home, &HomeHandler::ClickToLeaderBoard));
     }
     leaderboardPopUp(popUps);

@@ -175,6 +175,7 @@ qb::Json LeaderboardHandler::snapshot() const {
                     {"name", nameText ? nameText->text : ""},
                     {"status", statusText ? statusText->text : ""},
                     {"outcome", c ? outcomes[static_cast<int>(c->outcome)] : "none"},
+                    {"message", c ? c->message : ""},
                     {"queued", c ? c->queued() : 0}};
 }
 
