@@ -1,29 +1,13 @@
 #include "board/GameRecord.hpp"
 
+#include <utility>
+
 #include "platform/Json.hpp"
+#include "platform/JsonNumber.hpp"
 
 namespace quibrant {
 
 namespace {
-
-qb::Json eventJson(const RecordEvent& e) {
-    qb::Json out = qb::Json::object();
-    switch (e.kind) {
-        case RecordEvent::Kind::Chain: {
-            qb::Json cells = qb::Json::array();
-            for (int x : e.chain) cells.push_back(x);
-            out["chain"] = std::move(cells);
-            break;
-        }
-        case RecordEvent::Kind::Undo:
-            out["undo"] = true;
-            break;
-        case RecordEvent::Kind::Revive:
-            out["revive"] = e.video ? "video" : "coins";
-            break;
-    }
-    return out;
-}
 
 bool fail(std::string* error, std::string why) {
     if (error) *error = std::move(why);
@@ -75,24 +59,72 @@ bool readEvent(const qb::Json& e, size_t i, RecordEvent& out, std::string* error
 
 }  // namespace
 
+// Written straight into one string: the record is stored after every move, and a JSON tree built
+// only to print it would cost the merge's frame a walk over the whole game. The text is what qb::Json
+// prints for the same object (the strings here never need escaping beyond quotes and backslashes).
 std::string GameRecord::toJson() const {
-    qb::Json root = qb::Json::object();
-    root["version"] = version;
-    root["board"] = board;
-    if (!date.empty()) root["date"] = date;
-    root["seed"] = seed;
-    root["columns"] = columns;
-    root["rows"] = rows;
-    root["refill"] = qb::Json{{"weak1", refill.weak1},
-                              {"weak2", refill.weak2},
-                              {"medium", refill.medium},
-                              {"big", refill.big},
-                              {"coin", refill.coin}};
-    root["app"] = app;
-    qb::Json list = qb::Json::array();
-    for (const RecordEvent& e : events) list.push_back(eventJson(e));
-    root["events"] = std::move(list);
-    return root.dump();
+    std::string out;
+    out.reserve(200 + events.size() * 20);
+    auto text = [&](const std::string& v) {
+        out += '"';
+        for (char c : v) {
+            if (c == '"' || c == '\\') out += '\\';
+            if (static_cast<unsigned char>(c) >= 0x20) out += c;
+        }
+        out += '"';
+    };
+    out += "{\"version\":";
+    qb::json_number::writeInteger(version, out);
+    out += ",\"board\":";
+    text(board);
+    if (!date.empty()) {
+        out += ",\"date\":";
+        text(date);
+    }
+    out += ",\"seed\":";
+    qb::json_number::writeUnsigned(seed, out);
+    out += ",\"columns\":";
+    qb::json_number::writeInteger(columns, out);
+    out += ",\"rows\":";
+    qb::json_number::writeInteger(rows, out);
+    const std::pair<const char*, float> chances[] = {{"weak1", refill.weak1},
+                                                     {"weak2", refill.weak2},
+                                                     {"medium", refill.medium},
+                                                     {"big", refill.big},
+                                                     {"coin", refill.coin}};
+    out += ",\"refill\":{";
+    for (size_t i = 0; i < 5; ++i) {
+        if (i) out += ',';
+        out += '"';
+        out += chances[i].first;
+        out += "\":";
+        qb::json_number::writeDouble(static_cast<double>(chances[i].second), out);
+    }
+    out += "},\"app\":";
+    text(app);
+    out += ",\"events\":[";
+    for (size_t i = 0; i < events.size(); ++i) {
+        if (i) out += ',';
+        const RecordEvent& e = events[i];
+        switch (e.kind) {
+            case RecordEvent::Kind::Chain:
+                out += "{\"chain\":[";
+                for (size_t k = 0; k < e.chain.size(); ++k) {
+                    if (k) out += ',';
+                    qb::json_number::writeInteger(e.chain[k], out);
+                }
+                out += "]}";
+                break;
+            case RecordEvent::Kind::Undo:
+                out += "{\"undo\":true}";
+                break;
+            case RecordEvent::Kind::Revive:
+                out += e.video ? "{\"revive\":\"video\"}" : "{\"revive\":\"coins\"}";
+                break;
+        }
+    }
+    out += "]}";
+    return out;
 }
 
 std::optional<GameRecord> GameRecord::fromJson(std::string_view text, std::string* error) {
