@@ -129,10 +129,14 @@ bool OnlineStore::ready(Connection& connection) {
         sqlite3_exec(connection.db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail(connection, "schema");
     if (connection.writer) {
-        Statement old(connection.db, kOldCounts);
-        if (!old.ok()) return fail(connection, "schema");
-        if (sqlite3_step(old.get()) == SQLITE_ROW &&
-            sqlite3_exec(connection.db, kMoveOldCounts, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        bool oldCounts = false;
+        {
+            // Finalised before the move: an open read of the schema would keep DROP TABLE locked.
+            Statement old(connection.db, kOldCounts);
+            if (!old.ok()) return fail(connection, "schema");
+            oldCounts = sqlite3_step(old.get()) == SQLITE_ROW;
+        }
+        if (oldCounts && sqlite3_exec(connection.db, kMoveOldCounts, nullptr, nullptr, nullptr) != SQLITE_OK) {
             sqlite3_exec(connection.db, "ROLLBACK", nullptr, nullptr, nullptr);
             return fail(connection, "moving the old ad counts");
         }
