@@ -136,7 +136,8 @@ bool OnlineStore::ready(Connection& connection) {
             if (!old.ok()) return fail(connection, "schema");
             oldCounts = sqlite3_step(old.get()) == SQLITE_ROW;
         }
-        if (oldCounts && sqlite3_exec(connection.db, kMoveOldCounts, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        if (oldCounts &&
+            sqlite3_exec(connection.db, kMoveOldCounts, nullptr, nullptr, nullptr) != SQLITE_OK) {
             sqlite3_exec(connection.db, "ROLLBACK", nullptr, nullptr, nullptr);
             return fail(connection, "moving the old ad counts");
         }
