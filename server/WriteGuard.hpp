@@ -19,8 +19,8 @@ namespace qb::server {
 struct WriteLimits {
     // A bucket of burst writes that refills one write every refillSeconds: bursts of a page
     // load's worth of ad events pass, a flood is held to one write per refillSeconds.
-    unsigned burst = 20;
-    unsigned refillSeconds = 2;
+    unsigned burst = 60;
+    unsigned refillSeconds = 1;
     // Clients tracked at once; past it the ones whose bucket has refilled are forgotten first,
     // and a newcomer that still finds no room is refused, so a spread flood cannot grow memory.
     std::size_t clients = 100000;
