@@ -39,9 +39,10 @@ std::optional<ServerOptions> parseServerOptions(const std::vector<std::string>& 
             continue;
         }
         bool count = name == "--max-connections" || name == "--max-per-address";
+        bool writes = name == "--write-burst" || name == "--reviews-per-day" || name == "--push-per-day";
         bool online = name == "--public-url" || name == "--server-name" || name == "--trusted-proxy";
         if (name != "--host" && name != "--port" && name != "--root" && name != "--config" &&
-            name != "--data" && !count && !online) {
+            name != "--data" && !count && !online && !writes) {
             error = "unknown argument: " + args[i];
             return std::nullopt;
         }
@@ -68,6 +69,15 @@ std::optional<ServerOptions> parseServerOptions(const std::vector<std::string>& 
             }
             (name == "--max-connections" ? options.limits.connections
                                          : options.limits.connectionsPerAddress) = *limit;
+        } else if (writes) {
+            std::optional<unsigned> limit = parseCount(*value);
+            if (!limit) {
+                error = name + " needs a whole number from 1 to 65535: " + *value;
+                return std::nullopt;
+            }
+            (name == "--write-burst"       ? options.online.writeLimits.burst
+             : name == "--reviews-per-day" ? options.online.reviewsPerDay
+                                           : options.online.pushRegistrationsPerDay) = *limit;
         } else if (name == "--public-url") {
             if (!PublicAddress::validPublicUrl(*value)) {
                 error = "--public-url needs an http:// or https:// address without query: " + *value;
