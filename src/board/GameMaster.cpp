@@ -18,7 +18,7 @@ namespace quibrant {
 void GameMaster::awake() {
     qb::input::setMultiTouchEnabled(false);
     gameMaster = this;
-    CoinChange::OnEvent.reset();  // drops the coin labels of an earlier load of the scene
+    CoinChange::OnEvent.removeAllListeners();  // drops the coin labels of an earlier load of the scene
     if (qb::GameObject* tmpl = blockPrefab.get())
         if (qb::RectTransform* r = tmpl->rect()) blockSize = r->size.x;
     GameData::GetData();
@@ -91,9 +91,7 @@ void GameMaster::score(int64_t v) {
     v = std::clamp<int64_t>(v, 0, GameData::kMaxScore);
     _score = v;
     BestScore::raise(v);
-    if (qb::Text* t = guiHandler ? guiHandler->Scoretxt.get() : nullptr)
-        t->text = AbbrevationUtility::AbbreviateNumber(v) + " / " +
-                  AbbrevationUtility::AbbreviateNumber(BestScore::get());
+    scoreChanged.invoke(v, BestScore::get());
 }
 
 void GameMaster::addScore(int64_t gain) {
