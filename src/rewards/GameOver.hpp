@@ -35,6 +35,7 @@ public:
 
 private:
     bool open() const;
+    bool closing() const;
 
     int64_t shownScore_ = 0;
     int64_t shownBest_ = 0;
