@@ -23,9 +23,9 @@ button:disabled { opacity: 0.6; cursor: progress; }
 ul { padding-left: 1.25rem; }
 li { margin: 0.25rem 0; }
 a { color: #8fc1ff; }
-.rate { margin-top: 2rem; padding-top: 0.5rem; border-top: 1px solid #3d4a6b; }
+.rate { margin-top: 1rem; padding-top: 0.25rem; border-top: 1px solid #3d4a6b; }
 .stars { display: flex; gap: 0.35rem; border: 0; margin: 0 0 1rem; padding: 0; }
-.stars legend { margin-bottom: 0.4rem; }
+.stars legend { margin-bottom: 0.4rem; padding: 0; }
 .stars input { position: absolute; opacity: 0; width: 1px; height: 1px; }
 .stars label { display: flex; align-items: center; justify-content: center; width: 3.25rem; height: 3.25rem;
   border: 2px solid #8794b5; border-radius: 12px; color: #aab6d3; font-size: 1.8rem; cursor: pointer; }
