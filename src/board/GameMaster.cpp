@@ -19,7 +19,7 @@ namespace quibrant {
 void GameMaster::awake() {
     qb::input::setMultiTouchEnabled(false);
     gameMaster = this;
-    CoinChange::OnEvent.reset();  // drops the coin labels of an earlier load of the scene
+    CoinChange::OnEvent.removeAllListeners();  // drops the coin labels of an earlier load of the scene
     if (qb::GameObject* tmpl = blockPrefab.get())
         if (qb::RectTransform* r = tmpl->rect()) blockSize = r->size.x;
     GameData::GetData();
@@ -93,9 +93,7 @@ void GameMaster::score(int64_t v) {
     _score = v;
     qb::PrefStore& store = qb::prefs();
     if (qb::getLong(store, kBestScoreKey, 0) < v) qb::setLong(store, kBestScoreKey, v);
-    if (qb::Text* t = guiHandler ? guiHandler->Scoretxt.get() : nullptr)
-        t->text = AbbrevationUtility::AbbreviateNumber(v) + " / " +
-                  AbbrevationUtility::AbbreviateNumber(qb::getLong(store, kBestScoreKey, v));
+    scoreChanged.invoke(v, qb::getLong(store, kBestScoreKey, v));
 }
 
 void GameMaster::addScore(int64_t gain) {

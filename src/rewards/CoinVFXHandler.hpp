@@ -21,6 +21,10 @@ public:
     /// The in-game coin counter: during a game the start screen's counter is hidden, and the coins fly
     /// to this one, which pulses instead.
     qb::Ref<qb::GameObject> gameEndPoint;
+
+    void requiredReferences(qb::RequiredRefs& r) const override {
+        r.of("CoinVFXHandler")("startPoint", startPoint)("endPoint", endPoint)("gameEndPoint", gameEndPoint);
+    }
     qb::AudioClip coinMoveClip;
     qb::AudioClip coinCollectClip;
     /// The coin images, reused by every burst; each carries an audio source. At least kMaxCoins.

@@ -48,7 +48,7 @@ void GameOver::ClickToRevive() {
     if (!open()) return;
     if (GlobalScript::totalCoins >= kRevivePrice) {
         GlobalScript::totalCoins -= kRevivePrice;
-        CoinChange::OnEvent.raise();
+        CoinChange::OnEvent.invoke();
         reviveBoard();
         return;
     }

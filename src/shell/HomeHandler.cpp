@@ -78,7 +78,7 @@ void HomeHandler::PlayCoinAnimation() {
         qb::Ref<qb::GameObject> ref(coin);
         qb::tween::scale(*coin, 0.0f, kCoinFlyTime).setDelay(delay).onComplete([self, ref] {
             if (HomeHandler* h = self.get())
-                if (--h->coinsInFlight_ <= 0) CoinChange::OnEvent.raise();
+                if (--h->coinsInFlight_ <= 0) CoinChange::OnEvent.invoke();
             if (qb::GameObject* c = ref.get()) qb::destroy(c);
         });
     }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "ports/headless/Command.hpp"
 #include "ports/headless/ChainFinder.hpp"
 #include "ports/headless/Driver.hpp"
@@ -146,7 +148,7 @@ TEST(Driver, ASeededReplayAlwaysEndsOnTheSameBoard) {
 
 #ifdef QB_SIM_PATH
 TEST(Driver, TheExecutableSpeaksOneLinePerCommand) {
-    std::string input = testing::TempDir() + "sim_input.txt";
+    std::string input = testing::TempDir() + "sim_input." + std::to_string(getpid()) + ".txt";
     {
         std::ofstream f(input);
         f << R"({"cmd":"boot","scene":"NewGame","seed":7})" << "\n\n"
