@@ -9,7 +9,6 @@
 #include "platform/Engine.hpp"
 #include "platform/Input.hpp"
 #include "platform/Platform.hpp"
-#include "platform/Prefs.hpp"
 #include "rewards/CoinChange.hpp"
 #include "shell/GlobalScript.hpp"
 #include "shell/HomeHandler.hpp"
@@ -91,9 +90,8 @@ qb::Routine GameMaster::waitForScale(qb::Ref<blockcontroler> b, float delay) {
 void GameMaster::score(int64_t v) {
     v = std::clamp<int64_t>(v, 0, GameData::kMaxScore);
     _score = v;
-    qb::PrefStore& store = qb::prefs();
-    if (qb::getLong(store, kBestScoreKey, 0) < v) qb::setLong(store, kBestScoreKey, v);
-    scoreChanged.invoke(v, qb::getLong(store, kBestScoreKey, v));
+    BestScore::raise(v);
+    scoreChanged.invoke(v, BestScore::get());
 }
 
 void GameMaster::addScore(int64_t gain) {

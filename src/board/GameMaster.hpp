@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "board/BestScore.hpp"
 #include "board/BlockAvailability.hpp"
 #include "board/ColorHandler.hpp"
 #include "board/DublicateBlockHandler.hpp"
@@ -151,7 +152,7 @@ public:
     void ClickToHome();
     void ClickToReStart();
 
-    static constexpr const char* kBestScoreKey = "BestScore";
+    static constexpr const char* kBestScoreKey = BestScore::kKey;
     static constexpr int64_t kMaxNumber = GameData::kMaxNumber;  ///< the largest number a block holds
     static constexpr float kGameOverDelay = 2.5f;
 
