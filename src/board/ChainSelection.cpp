@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "board/AbbrevationUtility.hpp"
+#include "board/ChainRule.hpp"
 #include "board/GameMaster.hpp"
 #include "platform/Input.hpp"
 #include "platform/Screen.hpp"
@@ -130,10 +131,7 @@ bool GameMaster::CanAdd(int iNewBlock) const {
     if (!neighbourCells(lastIndex, iNewBlock)) return false;
     const blockcontroler& last = *block[lastIndex];
     const blockcontroler& candidate = *block[iNewBlock];
-    const int64_t n = candidate.getNum();
-    if (selectedBlock == 1 && n / 2 == last.getNum()) return false;  // the second block equals the first
-    if (n == last.getNum()) return true;
-    return n / 2 == last.getNum();
+    return chain_rule::canFollow(last.getNum(), candidate.getNum(), selectedBlock);
 }
 
 bool GameMaster::neighbourCells(int a, int b) const {

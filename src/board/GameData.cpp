@@ -5,12 +5,15 @@
 #include "board/GameMaster.hpp"
 #include "platform/Json.hpp"
 #include "platform/JsonNumber.hpp"
+#include "platform/Log.hpp"
 #include "platform/Platform.hpp"
 #include "platform/PrefStore.hpp"
+#include "platform/Prefs.hpp"
 
 namespace quibrant {
 
 GameData GameData::instance;
+std::string GameData::unreadable;
 
 GameData& GameData::Instance() { return instance; }
 
@@ -19,6 +22,7 @@ void GameData::resetInstance() {
     daily = false;
     dailySeed = 0;
     dailyDate.clear();
+    unreadable.clear();
 }
 
 void GameData::SaveCurrentGame() {
@@ -48,15 +52,31 @@ void GameData::ClearAllData() {
     if (store.hasKey(slot().random)) store.setString(slot().random, "");
 }
 
-void GameData::Save() { qb::prefs().setString(slot().data, instance.toJson()); }
+void GameData::Save() {
+    qb::PrefStore& store = qb::prefs();
+    const char* key = slot().data;
+    // A damaged save is still the player's game; the first rewrite keeps it for recovery by hand.
+    if (!unreadable.empty()) {
+        if (store.getString(key, "") == unreadable && qb::keepUnreadable(store, key, unreadable))
+            qb::debug::logError(std::string("GameData: a saved game that could not be read was replaced; "
+                                            "its old text is kept under ") +
+                                qb::unreadableKey(key));
+        unreadable.clear();
+    }
+    store.setString(key, instance.toJson());
+}
 
 bool GameData::GetData() {
+    unreadable.clear();
     std::string text = qb::prefs().getString(slot().data, "");
     if (text.empty()) return false;
     int cells = -1;
     if (GameMaster* gm = GameMaster::gameMaster.get()) cells = gm->row * gm->column;
     std::optional<GameData> loaded = fromJson(text, cells);
-    if (!loaded) return false;
+    if (!loaded) {
+        unreadable = std::move(text);
+        return false;
+    }
     instance = std::move(*loaded);
     return true;
 }

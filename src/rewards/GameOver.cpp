@@ -1,9 +1,9 @@
 #include "rewards/GameOver.hpp"
 
 #include "board/AbbrevationUtility.hpp"
+#include "board/BestScore.hpp"
 #include "board/GameMaster.hpp"
 #include "platform/Platform.hpp"
-#include "platform/Prefs.hpp"
 #include "rewards/CoinChange.hpp"
 #include "services/AdManager.hpp"
 #include "services/LeaderboardClient.hpp"
@@ -36,7 +36,7 @@ void GameOver::onEnable() {
     if (qb::GameObject* g = reviveAdsObj.get()) g->setActive(!coins);
     const GameMaster* gm = GameMaster::gameMaster.get();
     shownScore_ = gm ? gm->score() : 0;
-    shownBest_ = qb::getLong(qb::prefs(), GameMaster::kBestScoreKey, 0);
+    shownBest_ = BestScore::get();
     if (qb::Text* t = scoreText.get()) t->text = AbbrevationUtility::AbbreviateNumber(shownScore_);
     if (qb::Text* t = bestText.get()) t->text = AbbrevationUtility::AbbreviateNumber(shownBest_);
     // Every game over posts the record; after a revive the same game's longer record goes again.
@@ -55,7 +55,7 @@ void GameOver::ClickToRevive() {
     if (!open()) return;
     if (GlobalScript::totalCoins >= kRevivePrice) {
         GlobalScript::totalCoins -= kRevivePrice;
-        CoinChange::OnEvent.raise();
+        CoinChange::OnEvent.invoke();
         reviveBoard(false);
         return;
     }
@@ -67,12 +67,21 @@ void GameOver::ClickToRevive() {
     });
 }
 
+// A closing screen takes no press: after a paid revive a restart or a leave would throw away the revived
+// game and its price.
+bool GameOver::closing() const {
+    const PopUpHandler* p = gameObject().getComponent<PopUpHandler>();
+    return p && p->closing();
+}
+
 void GameOver::ClickToReStart() {
+    if (closing()) return;
     GlobalScript::ClickToRestart(false);
     afterBreakInPlay();
 }
 
 void GameOver::NoThanksClick() {
+    if (closing()) return;
     GlobalScript::ClickToRestart(true);
     afterBreakInPlay();
 }
