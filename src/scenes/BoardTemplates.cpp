@@ -1,3 +1,4 @@
+#include "board/BoardCursor.hpp"
 #include "board/ColorHandler.hpp"
 #include "board/blockcontroler.hpp"
 #include "platform/LineRenderer.hpp"
@@ -62,6 +63,25 @@ qb::GameObject* linePrefab(qb::GameObject* holder) {
     back->width = sv::kCompanionLineWidth;
     back->material = {"line-companion", qb::Color::rgb(sv::kCompanionLineColor, sv::kCompanionLineAlpha)};
     return segment;
+}
+
+BoardCursor* boardCursor(qb::GameObject* board, float scale) {
+    qb::GameObject* obj = qb::createObject("BoardCursor", board);
+    auto* cursor = obj->addComponent<BoardCursor>();
+    cursor->halfSize = sv::kCursorHalfSize * scale;
+    auto ring = [&](const char* name, float width, unsigned color, int order) {
+        qb::GameObject* g = qb::createObject(name, obj);
+        auto* line = g->addComponent<qb::LineRenderer>();
+        line->width = width * scale;
+        line->material = {"cursor", qb::Color::rgb(color)};
+        line->numCapVertices = 4;  // rounded corners where the sides meet
+        line->sortingOrder = order;
+        g->setActive(false);
+        return line;
+    };
+    cursor->ringBack = ring("RingBack", sv::kCursorBackWidth, sv::kCursorBackColor, sv::kCursorOrder);
+    cursor->ring = ring("Ring", sv::kCursorWidth, sv::kCursorColor, sv::kCursorOrder);
+    return cursor;
 }
 
 ColorHandler* colorTable() {

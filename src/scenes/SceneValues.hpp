@@ -74,6 +74,14 @@ constexpr float kCompanionLineWidth = 0.22f;
 constexpr unsigned kCompanionLineColor = 0xFFFFFF;
 constexpr float kCompanionLineAlpha = 0.35f;
 
+// --- keyboard cursor: a light ring over a dark one, visible on every block colour and theme ---
+constexpr float kCursorHalfSize = kBlockSize / 2 + 0.05f;  // just outside the block's face
+constexpr float kCursorWidth = 0.06f;
+constexpr float kCursorBackWidth = 0.14f;
+constexpr unsigned kCursorColor = 0xFFFFFF;
+constexpr unsigned kCursorBackColor = 0x101418;
+constexpr int kCursorOrder = 3;  // over the chain's lines and the digits
+
 // --- sorting orders ---
 constexpr int kBackgroundOrder = -10;
 constexpr int kBoardOrder = 0;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "board/BoardCursor.hpp"
 #include "board/LineScript.hpp"
 #include "board/blockcontroler.hpp"
 #include "platform/Audio.hpp"
@@ -39,6 +40,8 @@ public:
     int n = 0;                        ///< blocks in the chain
     qb::Ref<qb::GameObject> previGO;  ///< the previous step's blocks container
     bool checkPlay = false;           ///< input is accepted
+    qb::Ref<BoardCursor> cursor;      ///< the keyboard's place on the step's board
+    bool keyChain = false;            ///< the chain was started by a key: it waits for Enter
 
     void awake() override;
     void start() override;
@@ -72,6 +75,11 @@ private:
     blockcontroler* view(int x) const;
     void drag();
     void join(int x);
+    void stepBack();
+    /// Joins block x when the chain rule lets it.
+    void tryJoin(int x);
+    /// The keyboard's turn; true when a key was used this frame.
+    bool readKeys();
     void release();
     /// Drops the chain without merging: lines gone, blocks unmarked, no sound.
     void abandonChain();
