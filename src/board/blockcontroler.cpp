@@ -5,6 +5,7 @@
 #include "board/AbbrevationUtility.hpp"
 #include "board/ColorHandler.hpp"
 #include "board/GameMaster.hpp"
+#include "platform/Contrast.hpp"
 #include "platform/Random.hpp"
 
 namespace quibrant {
@@ -45,6 +46,9 @@ void blockcontroler::setColor() {
     }
     if (qb::Image* overlay = overlayImage()) overlay->color = face->color;
     if (qb::Image* inner = rimInner.get()) inner->color = face->color;
+    if (qb::Text* digits = numberText.get())
+        digits->color =
+                qb::clearerOn(face->color, lightDigitColor, darkDigitColor).withAlpha(digits->color.a);
 }
 
 void blockcontroler::setClicked(bool c) {

@@ -21,6 +21,9 @@ public:
     qb::Ref<qb::Image> animImage;
     qb::Ref<qb::RectTransform> rt;
     qb::Ref<qb::Text> numberText;
+    /// The digits take whichever of the two stands out more from the face (white fails on light faces).
+    qb::Color lightDigitColor = qb::Color::rgb(0xFFFFFF);
+    qb::Color darkDigitColor = qb::Color::rgb(0x101010);
     qb::Ref<qb::GameObject> selectedRim;  ///< shown while the block is in the chain
     qb::Ref<qb::Image> rimInner;          ///< the face's colour inside the rim
 

@@ -47,6 +47,8 @@ qb::GameObject* blockPrefab(qb::GameObject* holder) {
     view->cgAnim = cg;
     view->mainImage = face;
     view->numberText = number;
+    view->lightDigitColor = qb::Color::rgb(sv::kLightDigitColor);
+    view->darkDigitColor = qb::Color::rgb(sv::kDarkDigitColor);
     view->selectedRim = rim;
     view->rimInner = inner;
     return blockObj;
