@@ -55,6 +55,10 @@ public:
 
     static constexpr float kFallTime = 0.5f;
     static constexpr float kReviveTime = 0.7f;
+    /// With reduced motion a fall or a glide is a short settle: the block shows up this far (world
+    /// units, at most) from its cell and moves the rest in this time.
+    static constexpr float kReducedMoveLead = 0.2f;
+    static constexpr float kReducedMoveTime = 0.12f;
     static constexpr float kFlashTime = 0.15f;
     static constexpr float kHandOverDelay = 0.1f;
 

@@ -126,7 +126,8 @@ void TutorialGameMaster::release() {
         copy->tag = "DuplicateBlock";
         copy->setParent(last, true);
         qb::Ref<qb::GameObject> ref(copy);
-        qb::tween::move(*copy, last->worldPosition(), kCopyFlightTime).onComplete([ref] {
+        const float flight = qb::screen::reducedMotion() ? kReducedCopyFlightTime : kCopyFlightTime;
+        qb::tween::move(*copy, last->worldPosition(), flight).onComplete([ref] {
             if (qb::GameObject* g = ref.get()) qb::destroy(g);
         });
         qb::destroy(source);

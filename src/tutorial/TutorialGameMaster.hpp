@@ -68,6 +68,7 @@ public:
     static constexpr float kBlockPopTime = 0.5f;
     static constexpr float kBlockPopStagger = 1.0f / 30;  ///< block i pops in i times this late
     static constexpr float kCopyFlightTime = 0.5f;
+    static constexpr float kReducedCopyFlightTime = 0.05f;  ///< with reduced motion, as on the board
 
 private:
     void SetGameData();
