@@ -221,10 +221,12 @@ qb::Json settings() {
     if (h)
         toggles = qb::Json{{"sound", on(h->soundToggle)},
                            {"music", on(h->musicToggle)},
-                           {"vibration", on(h->vibrationToggle)}};
+                           {"vibration", on(h->vibrationToggle)},
+                           {"largeText", on(h->largeTextToggle)}};
     return qb::Json{{"sound", GlobalScript::getSound.get()},
                     {"music", GlobalScript::getMusic.get()},
                     {"vibration", GlobalScript::getVibration.get()},
+                    {"largeText", GlobalScript::getLargeText.get()},
                     {"toggles", std::move(toggles)}};
 }
 

@@ -33,6 +33,8 @@ qb::GameObject* blockPrefab(qb::GameObject* holder) {
     qb::Text* number =
             ui::label(blockObj, "Number", "2", sv::kBlockFontSize, {sv::kBlockSize * 0.86f, sv::kBlockSize});
     number->bold = true;
+    // Already large (bold, a quarter of the block), in a box that cannot grow: Large text leaves it.
+    number->followsTextScale = false;
     // Above the chain's lines, which are drawn over the faces: a line never runs across the digits.
     auto* digits = number->owner()->addComponent<qb::Canvas>();
     digits->overrideSorting = true;

@@ -160,7 +160,7 @@ constexpr unsigned kCoinTextColor = 0x5A3B00;  // dark brown on the coin disc
 
 // --- game-over screen and coin offers (reference pixels; world units for the burst) ---
 constexpr qb::Vec2 kGameOverPanelSize{820, 1160};
-constexpr qb::Vec2 kReviveButtonSize{560, 130};
+constexpr qb::Vec2 kReviveButtonSize{640, 130};  // room for the sign and a caption at Large text
 constexpr float kReviveSignSize = 84;
 constexpr unsigned kReviveColor = 0x268356;  // the offer stands out from the other buttons
 constexpr int kCoinBurstOrder = 25;          // above the pop-ups, below the toast
