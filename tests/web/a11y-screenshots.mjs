@@ -1,6 +1,6 @@
 // Screenshots of the keyboard cursor and of Large text on a phone (360 x 740 at 3x): the cursor ring
 // with a chain drawn by keys, the tutorial's ring, and the start screen, the settings pop-up, a game and
-// the tutorial with "LargeText" on. Written to build/screenshots/.
+// the tutorial and the game-over screen with "LargeText" on. Written to build/screenshots/.
 //   QB_WEB_URL=http://127.0.0.1:8080/ node a11y-screenshots.mjs
 import { mkdirSync } from "node:fs";
 import { dirname, join } from "node:path";
@@ -39,6 +39,13 @@ for (const large of [false, true]) {
     await keys(page, ["ArrowLeft", "ArrowLeft", "ArrowDown", "ArrowDown", "ArrowDown", "ArrowDown", " ", "ArrowRight", " "]);
     await frames(page, 10);
     await page.screenshot({ path: shot("keyboard-chain" + suffix) });
+    await page.close();
+
+    // The game-over screen with its revive offer (the E testing key ends the game).
+    page = await openWithBoard(context, testBoard(), 1234, "?dev");
+    await page.keyboard.press("e");
+    await page.waitForTimeout(3600);
+    await page.screenshot({ path: shot("game-over" + suffix) });
     await page.close();
 
     page = await openGame(context, "", { scene: "Tutorial" });
