@@ -84,7 +84,7 @@ TEST(Contrast, EveryTextOnEveryTheme) {
 }
 
 std::string readSource(const std::string& path) {
-    std::ifstream in(std::string(QB_SOURCE_DIR) + "/" + path);
+    std::ifstream in(std::string(QB_TESTS_DIR) + "/../" + path);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
