@@ -72,7 +72,8 @@ TEST(DriverThemes, SwitchesTakeTheirArgAndTheSnapshotShowsStoreToggleAndMusic) {
                     {"music", false},
                     {"vibration", true},
                     {"largeText", false},
-                    {"toggles", {{"sound", true}, {"music", true}, {"vibration", true}, {"largeText", false}}}}));
+                    {"toggles",
+                     {{"sound", true}, {"music", true}, {"vibration", true}, {"largeText", false}}}}));
     EXPECT_FALSE(s.at("music").at("playing").get<bool>());
     off.erase("arg");
     EXPECT_FALSE(send(d, off).at("ok").get<bool>());
