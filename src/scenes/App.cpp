@@ -5,6 +5,7 @@
 #include "board/GameMaster.hpp"
 #include "platform/ControlActions.hpp"
 #include "platform/Engine.hpp"
+#include "platform/Screen.hpp"
 #include "rewards/CoinChange.hpp"
 #include "rewards/CoinVFXHandler.hpp"
 #include "scenes/ControlActionList.hpp"
@@ -74,6 +75,7 @@ void resetProcessState() {
     SoundHandler::instance = nullptr;
     CoinVFXHandler::Instance = nullptr;
     DeveloperKeys::enabled = false;
+    qb::screen::setTextScale(1);
 }
 
 void setDeveloperKeys(bool on) { DeveloperKeys::enabled = on; }
