@@ -50,8 +50,8 @@ void BM_ReplayVerify(benchmark::State& state) {
         moves += r.moves;
         benchmark::DoNotOptimize(r.score);
     }
-    state.counters["records/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                     benchmark::Counter::kIsRate);
+    state.counters["records/s"] =
+            benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["moves/s"] = benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
     state.counters["moves/record"] = static_cast<double>(moves) / static_cast<double>(state.iterations());
     state.counters["bytes/record"] = static_cast<double>(record.size());

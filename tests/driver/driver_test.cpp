@@ -2,6 +2,7 @@
 #include "ports/headless/Driver.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -9,8 +10,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "ports/headless/ChainFinder.hpp"
 #include "ports/headless/Command.hpp"
@@ -169,12 +168,13 @@ TEST(Driver, StateHasExactlyTheDocumentedKeysInOrder) {
     std::vector<std::string> keys;
     nlohmann::ordered_json ordered = nlohmann::ordered_json::parse(d.handle(R"({"cmd":"state"})"));
     for (auto& [k, v] : ordered.items()) keys.push_back(k);
-    std::vector<std::string> expected = {"scene", "gameState", "shouldMove", "score", "best", "scoreText",
-                                         "columns", "rows", "board", "chain", "wallet", "undoLeft", "active",
-                                         "toast", "badges", "congratulation", "encouragement", "settled",
-                                         "cursor", "ads", "requests", "opened", "gameOver", "coinBurst", "splash", "theme",
-                                         "settings", "music", "shared", "tutorial", "consent", "timeScale",
-                                         "leaderboard", "log", "sounds", "haptics"};
+    std::vector<std::string> expected = {
+            "scene",  "gameState",      "shouldMove",    "score",     "best",        "scoreText", "columns",
+            "rows",   "board",          "chain",         "wallet",    "undoLeft",    "active",    "toast",
+            "badges", "congratulation", "encouragement", "settled",   "cursor",      "ads",       "requests",
+            "opened", "gameOver",       "coinBurst",     "splash",    "theme",       "settings",  "music",
+            "shared", "tutorial",       "consent",       "timeScale", "leaderboard", "log",       "sounds",
+            "haptics"};
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(s.at("board").size(),
               static_cast<size_t>(s.at("columns").get<int>() * s.at("rows").get<int>()));
