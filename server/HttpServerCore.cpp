@@ -1,6 +1,11 @@
 #include "HttpServerCore.hpp"
 
+#include <signal.h>
+
 #include <boost/asio/write.hpp>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "HttpConnection.hpp"
 #include "ResponseHead.hpp"
@@ -49,7 +54,15 @@ std::uint16_t HttpServerCore::port() const {
 
 void HttpServerCore::run() {
     accept();
-    thread_ = std::thread([this] { io_.run(); });
+    thread_ = std::thread([this] {
+        // Files go out with sendfile, which raises SIGPIPE on a connection the client closed;
+        // kept from this thread, it is only the EPIPE error the connection closes on.
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+        io_.run();
+    });
 }
 
 void HttpServerCore::halt() {
@@ -66,6 +79,10 @@ void HttpServerCore::halt() {
 void HttpServerCore::closed(ConnectionTable::Id id) {
     table_.remove(id);
     connections_.erase(id);
+#if defined(__GLIBC__)
+    // After a crowd has gone, the allocator keeps its freed buffers unless told to hand them back.
+    if (connections_.empty()) malloc_trim(0);
+#endif
 }
 
 void HttpServerCore::accept() {
@@ -105,6 +122,8 @@ void HttpServerCore::admit(tcp::socket socket) {
             victim->shed();
         }
     }
+    // Without it, the second of two small writes waits for the peer's delayed ack (tens of ms).
+    socket.set_option(tcp::no_delay(true), code);
     ConnectionTable::Id id = nextId_++;
     table_.add(id, address, ConnectionTable::Clock::now());
     auto connection = std::make_shared<HttpConnection>(std::move(socket), id, *this);
