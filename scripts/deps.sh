@@ -13,7 +13,12 @@ play_pkgs=(cmake g++ make pkg-config nlohmann-json3-dev libboost-dev libsqlite3-
 bench_pkgs=(nginx-light wrk curl)
 
 missing=()
-check() { for p in "$@"; do dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p"); done; }
+# One dpkg-query for the whole list: ./play runs this every time.
+check() {
+  local installed
+  installed=$'\n'$(dpkg-query -W -f='${Package} ${Status}\n' "$@" 2>/dev/null | sed -n 's/ install ok installed$//p')$'\n'
+  for p in "$@"; do [[ "$installed" == *$'\n'"$p"$'\n'* ]] || missing+=("$p"); done
+}
 case "$want" in
   native) check "${native_pkgs[@]}" ;;
   web) check "${web_pkgs[@]}" ;;
