@@ -84,7 +84,7 @@ qb::Routine CoinVFXHandler::PlayAudio(qb::Ref<qb::AudioSource> au, float delay1,
 
 qb::Routine CoinVFXHandler::CountDollars() {
     co_await qb::WaitForSecondsRealtime{kLabelDelay};
-    CoinChange::OnEvent.raise();
+    CoinChange::OnEvent.invoke();
 }
 
 }  // namespace quibrant

@@ -128,7 +128,7 @@ TEST_F(StartScreenOffers, EachBurstCoinSoundsItsFlightAndArrivalUnderTheSoundSet
 
 TEST_F(StartScreenOffers, SuccessAdsPaysFiftyAndRefreshesTheLabelsOnceWhenTheLastCoinLands) {
     int refreshes = 0;
-    CoinChange::OnEvent.add([&] { ++refreshes; });
+    CoinChange::OnEvent.addListener([&] { ++refreshes; });
     HomeHandler::SuccessAds.invoke();
     EXPECT_EQ(GlobalScript::totalCoins, HomeHandler::kRewardCoins);
     wait(0.85);
