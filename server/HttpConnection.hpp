@@ -34,7 +34,7 @@ private:
     void readMore(Reading reading);
     void readPiece(Reading reading);
     void tryBody();
-    void respond(const Request& request, bool keepAlive, bool http10);
+    void respond(Request& request, bool keepAlive, bool http10);
     void refuse(int status);
     void answer(Response response, bool headOnly, bool keepAlive, bool http10);
     void send();
@@ -50,8 +50,9 @@ private:
     boost::asio::steady_timer deadline_;
     ConnectionTable::Id id_;
     HttpServerCore& core_;
-    std::string received_;  // read but not yet parsed, possibly the start of a later request
-    RequestHead head_;      // the request whose body is being read
+    std::string peer_, local_;  // for Request::peer and Request::local
+    std::string received_;      // read but not yet parsed, possibly the start of a later request
+    RequestHead head_;          // the request whose body is being read
     std::optional<RequestBody> body_;
     std::string out_;  // the answer's head and any body in memory, or what is drained while lingering
     std::size_t outSent_ = 0;

@@ -2,11 +2,13 @@
 
 #include <signal.h>
 
+#include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
+#include "ClientAddress.hpp"
 #include "HttpConnection.hpp"
 #include "ResponseHead.hpp"
 
@@ -65,7 +67,18 @@ void HttpServerCore::run() {
     });
 }
 
+void HttpServerCore::Inbox::post(std::function<void()> work) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (io_ != nullptr) asio::post(*io_, std::move(work));
+}
+
+void HttpServerCore::Inbox::close() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    io_ = nullptr;
+}
+
 void HttpServerCore::halt() {
+    inbox_->close();
     if (!thread_.joinable()) return;
     io_.stop();
     thread_.join();
@@ -106,7 +119,8 @@ void HttpServerCore::admit(tcp::socket socket) {
     error_code code;
     tcp::endpoint remote = socket.remote_endpoint(code);
     if (code) return;  // already gone
-    std::string address = remote.address().to_string();
+    // An IPv6 client counts by its /64, so fresh addresses from one subscriber share one quota.
+    std::string address = clientKey(remote.address().to_string());
     ConnectionTable::Admission admission = table_.admit(address, ConnectionTable::Clock::now());
     if (!admission.accepted) {
         std::string refusal = refusalText();

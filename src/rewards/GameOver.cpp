@@ -60,12 +60,21 @@ void GameOver::ClickToRevive() {
     });
 }
 
+// A closing screen takes no press: after a paid revive a restart or a leave would throw away the revived
+// game and its price.
+bool GameOver::closing() const {
+    const PopUpHandler* p = gameObject().getComponent<PopUpHandler>();
+    return p && p->closing();
+}
+
 void GameOver::ClickToReStart() {
+    if (closing()) return;
     GlobalScript::ClickToRestart(false);
     afterBreakInPlay();
 }
 
 void GameOver::NoThanksClick() {
+    if (closing()) return;
     GlobalScript::ClickToRestart(true);
     afterBreakInPlay();
 }
