@@ -235,8 +235,7 @@ void HttpConnection::answer(Response response, bool headOnly, bool keepAlive, bo
     out_ = responseHead(response_, length, keepAlive, http10);
     out_ += response_.body;
     outSent_ = 0;
-    sentSinceArm_ = 0;
-    armDeadline(core_.limits().sendSeconds);
+    sendArmed_ = false;
     send();
 }
 
@@ -267,6 +266,12 @@ void HttpConnection::send() {
         if (sent < 0) {
             if (errno == EINTR) continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                // Most answers leave at once; the send deadline only runs while the client lags.
+                if (!sendArmed_) {
+                    sendArmed_ = true;
+                    sentSinceArm_ = 0;
+                    armDeadline(core_.limits().sendSeconds);
+                }
                 waitToSend();
                 return;
             }
@@ -275,7 +280,7 @@ void HttpConnection::send() {
         }
         // The client must keep taking the answer: each piece of it within the send deadline.
         sentSinceArm_ += static_cast<std::size_t>(sent);
-        if (sentSinceArm_ >= kFilePiece) {
+        if (sendArmed_ && sentSinceArm_ >= kFilePiece) {
             sentSinceArm_ = 0;
             armDeadline(core_.limits().sendSeconds);
         }

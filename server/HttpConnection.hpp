@@ -58,6 +58,7 @@ private:
     std::size_t outSent_ = 0;
     Response response_;  // its file, sent after out_
     std::uint64_t fileSent_ = 0;
+    bool sendArmed_ = false;  // the send deadline runs for this answer
     std::size_t sentSinceArm_ = 0;
     bool keepAlive_ = false;
     unsigned deadlineGeneration_ = 0;  // a timer that fired just before a re-arm must not close
