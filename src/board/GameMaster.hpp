@@ -134,7 +134,7 @@ public:
     /// A power of two for a new block: 2 to 16 for the first fill (`newNum` 0), growing with the
     /// highest number on the board for a refill (`newNum` 1).
     int64_t Rand(int newNum);
-    void MoveDuplicateBlockToZero(qb::Ref<qb::GameObject> obj);
+    void MoveDuplicateBlockToZero(const qb::Ref<qb::GameObject>& obj);
     /// The largest power of two not above `sum`, at most 2^50.
     static int64_t mergedValue(int64_t sum);
 

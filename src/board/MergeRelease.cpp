@@ -116,7 +116,7 @@ int64_t GameMaster::Rand(int newNum) {
     return int64_t(1) << e;
 }
 
-void GameMaster::MoveDuplicateBlockToZero(qb::Ref<qb::GameObject> obj) {
+void GameMaster::MoveDuplicateBlockToZero(const qb::Ref<qb::GameObject>& obj) {
     qb::GameObject* g = obj.get();
     if (!g) return;
     qb::Ref<GameMaster> self(this);

@@ -67,7 +67,7 @@ float paced(float seconds) {
 
 // Two legs: grow at the world origin, then fly to the counter while shrinking. Only the first two
 // arrivals of a move run `callBack`; the wallet already holds the move's total by then.
-void CoinsHandler::CoinAnim(qb::GameObject& coinObj, qb::Function<void()> callBack) {
+void CoinsHandler::CoinAnim(qb::GameObject& coinObj, const qb::Function<void()>& callBack) {
     const int k = counter;
     const float delay = paced(static_cast<float>(k) * kStagger), grow = paced(kGrowTime);
     qb::Ref<qb::GameObject> coin(&coinObj);

@@ -64,7 +64,7 @@ public:
 
 private:
     void checkCoinsOnBlock(blockcontroler& block);
-    void CoinAnim(qb::GameObject& coinObj, qb::Function<void()> callBack);
+    void CoinAnim(qb::GameObject& coinObj, const qb::Function<void()>& callBack);
     void PlayCoinPulpAnim();
 };
 
