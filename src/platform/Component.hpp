@@ -5,6 +5,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "platform/FrameForecast.hpp"
 #include "platform/Function.hpp"
 #include "platform/GameObject.hpp"
 #include "platform/Routine.hpp"
@@ -36,6 +37,12 @@ public:
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onApplicationPause(bool /*paused*/) {}
+
+    /// For running quiet frames as one (the headless port's fast replay): how many of the coming
+    /// frames (1 to `f.limit()`) may run as one, their update, fixedUpdate and lateUpdate calls made
+    /// once, in the last, with the fixed steps of them all: 1 runs the next frame on its own. A class
+    /// with frame calls is run frame by frame unless it says here when they would change nothing.
+    virtual int quietFrames(const FrameForecast& f) const = 0;
 
     /// A copy of this component with its current state (templates and copies).
     virtual std::unique_ptr<Component> clone() const = 0;
@@ -95,6 +102,13 @@ public:
         return std::make_unique<T>(static_cast<const T&>(*this));
     }
     const void* typeKey() const final { return &detail::kComponentTypeKey<T>; }
+    int quietFrames(const FrameForecast& f) const override {
+        // A class that declares none of the frame calls inherits Component's empty ones.
+        constexpr bool kFrameCalls = !std::is_same_v<decltype(&T::update), void (Component::*)()> ||
+                                     !std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()> ||
+                                     !std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>;
+        return kFrameCalls ? 1 : f.limit();
+    }
 };
 
 /// `c` as a T, or null when it is of another class: dynamic_cast for component classes, without RTTI.

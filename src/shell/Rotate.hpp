@@ -10,6 +10,8 @@ public:
     float speed = 1;
 
     void fixedUpdate() override;
+    /// A decoration: its fixed steps may run together.
+    int quietFrames(const qb::FrameForecast& f) const override { return f.limit(); }
 };
 
 }  // namespace quibrant

@@ -172,6 +172,10 @@ Json Driver::run(const Command& cmd) {
         if (cmd.contains("scene")) o.scene = needString(cmd, "scene");
         if (cmd.contains("seed")) o.seed = static_cast<uint64_t>(needInt(cmd, "seed", 0, INT64_MAX));
         if (cmd.contains("dt")) o.dt = needNumber(cmd, "dt", 1e-4, 1);
+        if (cmd.contains("fast")) {
+            if (!cmd.at("fast").is_boolean()) throw BadCommand("\"fast\" must be a boolean");
+            o.fast = cmd.at("fast").get<bool>();
+        }
         if (cmd.contains("prefs")) {
             const Command& p = cmd.at("prefs");
             if (!p.is_object()) throw BadCommand("\"prefs\" must be an object");
