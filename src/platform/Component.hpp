@@ -44,6 +44,10 @@ public:
     /// with frame calls is run frame by frame unless it says here when they would change nothing.
     virtual int quietFrames(const FrameForecast& f) const = 0;
 
+    /// Which of update, fixedUpdate and lateUpdate the class declares (the others are empty).
+    static constexpr uint8_t kUpdateCall = 1, kFixedUpdateCall = 2, kLateUpdateCall = 4;
+    virtual uint8_t frameCalls() const = 0;
+
     /// A copy of this component with its current state (templates and copies).
     virtual std::unique_ptr<Component> clone() const = 0;
 
@@ -85,6 +89,7 @@ private:
     bool enabledCalled_ = false;
     bool started_ = false;
     bool destroyPending_ = false;
+    uint8_t frameCalls_ = 0;           // frameCalls(), kept by the engine for its frame loops
     size_t registryIndex_ = SIZE_MAX;  // position in the engine's per-frame list, if in it
 };
 
@@ -102,13 +107,15 @@ public:
         return std::make_unique<T>(static_cast<const T&>(*this));
     }
     const void* typeKey() const final { return &detail::kComponentTypeKey<T>; }
-    int quietFrames(const FrameForecast& f) const override {
-        // A class that declares none of the frame calls inherits Component's empty ones.
-        constexpr bool kFrameCalls = !std::is_same_v<decltype(&T::update), void (Component::*)()> ||
-                                     !std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()> ||
-                                     !std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>;
-        return kFrameCalls ? 1 : f.limit();
-    }
+    int quietFrames(const FrameForecast& f) const override { return kFrameCalls ? 1 : f.limit(); }
+    uint8_t frameCalls() const final { return kFrameCalls; }
+
+private:
+    // A class that declares none of them inherits Component's empty calls, which the frame skips.
+    static constexpr uint8_t kFrameCalls =
+            (std::is_same_v<decltype(&T::update), void (Component::*)()> ? 0 : kUpdateCall) |
+            (std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()> ? 0 : kFixedUpdateCall) |
+            (std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()> ? 0 : kLateUpdateCall);
 };
 
 /// `c` as a T, or null when it is of another class: dynamic_cast for component classes, without RTTI.

@@ -240,14 +240,17 @@ void Engine::tick(double realDelta, int frames) {
             c.fixedAccumulator -= Time::fixedDeltaTime();
             size_t n = components_.size();
             for (size_t i = 0; i < n; ++i)
-                if (Component* comp = components_[i]; comp && comp->started_ && comp->isActiveAndEnabled())
+                if (Component* comp = components_[i]; comp &&
+                                                      (comp->frameCalls_ & Component::kFixedUpdateCall) &&
+                                                      comp->started_ && comp->isActiveAndEnabled())
                     comp->fixedUpdate();
         }
     }
 
     size_t n = components_.size();
     for (size_t i = 0; i < n; ++i)
-        if (Component* comp = components_[i]; comp && comp->started_ && comp->isActiveAndEnabled())
+        if (Component* comp = components_[i]; comp && (comp->frameCalls_ & Component::kUpdateCall) &&
+                                              comp->started_ && comp->isActiveAndEnabled())
             comp->update();
 
     routines::step();
@@ -255,7 +258,8 @@ void Engine::tick(double realDelta, int frames) {
 
     n = components_.size();
     for (size_t i = 0; i < n; ++i)
-        if (Component* comp = components_[i]; comp && comp->started_ && comp->isActiveAndEnabled())
+        if (Component* comp = components_[i]; comp && (comp->frameCalls_ & Component::kLateUpdateCall) &&
+                                              comp->started_ && comp->isActiveAndEnabled())
             comp->lateUpdate();
 
     endOfFrame();
@@ -264,8 +268,8 @@ void Engine::tick(double realDelta, int frames) {
 
 int Engine::quietFrames(double realDelta, int limit) const {
     if (limit <= 1) return 1;
-    if (pendingLoad_ >= 0 || !startQueue_.empty() || !destroyQueue_.empty() || !componentDestroyQueue_.empty() ||
-        !engine_parts::inputIdle() || main_thread::pending())
+    if (pendingLoad_ >= 0 || !startQueue_.empty() || !destroyQueue_.empty() ||
+        !componentDestroyQueue_.empty() || !engine_parts::inputIdle() || main_thread::pending())
         return 1;
     const Clock& c = clock();
     const FrameForecast f(c.time, c.realtime, realDelta, c.scale, limit);
@@ -425,6 +429,7 @@ void Engine::destroy(Component* c) {
 void Engine::registerForFrames(Component* c) {
     // Screen elements never need per-frame calls; keeping them out keeps the frame loops short.
     if (c->builtin_ != Component::Builtin::Other) return;
+    c->frameCalls_ = c->frameCalls();
     c->registryIndex_ = components_.size();
     components_.push_back(c);
 }

@@ -155,9 +155,14 @@ int quietFrames(const FrameForecast& f) {
         const Component* owner = e.owner.get();
         if (!owner || (!e.survivesDeactivation && !owner->gameObject().activeInHierarchy())) return 1;
         switch (e.wait) {
-            case detail::WaitKind::GameTime: k = std::min(k, f.beforeGame(e.until, kTimeEpsilon)); break;
-            case detail::WaitKind::RealTime: k = std::min(k, f.beforeReal(e.until, kTimeEpsilon)); break;
-            default: return 1;
+            case detail::WaitKind::GameTime:
+                k = std::min(k, f.beforeGame(e.until, kTimeEpsilon));
+                break;
+            case detail::WaitKind::RealTime:
+                k = std::min(k, f.beforeReal(e.until, kTimeEpsilon));
+                break;
+            default:
+                return 1;
         }
         if (k <= 1) return 1;
     }

@@ -99,10 +99,30 @@ TEST(FastReplay, GivesTheSameAnswersAsRealTimeAtEveryStep) {
     ASSERT_GT(real.steps.size(), 400u);
     ASSERT_EQ(real.steps.size(), fast.steps.size());
     for (size_t i = 0; i < real.steps.size(); ++i) {
-        ASSERT_EQ(real.steps[i].first, fast.steps[i].first) << "step " << i << ": the record went another way";
+        ASSERT_EQ(real.steps[i].first, fast.steps[i].first)
+                << "step " << i << ": the record went another way";
         ASSERT_EQ(real.steps[i].second, fast.steps[i].second) << "step " << i << ": " << real.steps[i].first;
     }
     EXPECT_LT(fast.driver.app().ticks(), realTicks / 2) << "the fast mode ran about as many frames";
+}
+
+TEST(FastReplay, StateKeysPickMembersOfTheFullSnapshotInItsOrder) {
+    Driver d;
+    auto send = [&d](const std::string& line) { return Json::parse(d.handle(line)); };
+    EXPECT_EQ(send(R"({"cmd":"boot","scene":"NewGame","fast":1})").at("error"), "\"fast\" must be a boolean");
+    ASSERT_TRUE(send(R"({"cmd":"boot","scene":"NewGame","seed":4,"fast":true})").at("ok").get<bool>());
+    send(R"({"cmd":"frames","n":2})");
+    send(R"({"cmd":"call","target":"HomeHandler","action":"ClickToPlay"})");
+    send(R"({"cmd":"seconds","t":1})");
+    const Json full = send(R"({"cmd":"state"})");
+    const Json picked = send(R"({"cmd":"state","keys":["theme","score","board","settled"]})");
+    ASSERT_EQ(picked.size(), 4u);
+    for (auto& [key, value] : picked.items()) EXPECT_EQ(value, full.at(key)) << key;
+    EXPECT_EQ(d.handle(R"({"cmd":"state","keys":["theme","score"]})").find("\"score\""), 1u)
+            << "members come in the snapshot's order, not the list's";
+    for (const char* bad : {R"({"cmd":"state","keys":"board"})", R"({"cmd":"state","keys":[1]})",
+                            R"({"cmd":"state","keys":["board","nope"]})"})
+        EXPECT_FALSE(send(bad).at("ok").get<bool>()) << bad;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "ports/headless/Driver.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
@@ -300,7 +301,7 @@ Json Driver::run(const Command& cmd) {
         fake_script::consentAction(app_.fakes, needString(cmd, "action"));
         return ok();
     }
-    if (name == "state") return state();
+    if (name == "state") return state(cmd);
     if (name == "prefs") {
         Json p = Json::object();
         for (auto& [key, value] : app_.store.entries()) {
@@ -316,8 +317,30 @@ Json Driver::run(const Command& cmd) {
     throw BadCommand("unknown command: " + name);
 }
 
-Json Driver::state() {
-    Json s = quibrant::automation::snapshot();
+Json Driver::state(const Command& cmd) {
+    // A malformed list is refused before the snapshot takes anything (log, sounds, requests); an
+    // unknown key shows only once it is made, so that refusal takes what a snapshot takes.
+    std::vector<std::string> keys;
+    if (cmd.contains("keys")) {
+        const Command& k = cmd.at("keys");
+        if (!k.is_array()) throw BadCommand("\"keys\" is a list of snapshot keys");
+        for (auto& key : k) {
+            if (!key.is_string()) throw BadCommand("\"keys\" is a list of snapshot keys");
+            keys.push_back(key.get<std::string>());
+        }
+    }
+    if (!cmd.contains("keys")) return snapshot(nullptr);
+    Json s = snapshot(&keys);
+    for (const std::string& key : keys)
+        if (!s.contains(key)) throw BadCommand("unknown snapshot key: " + key);
+    Json picked = Json::object();
+    for (auto& [key, value] : s.members())
+        if (std::find(keys.begin(), keys.end(), key) != keys.end()) picked[key] = value;
+    return picked;
+}
+
+Json Driver::snapshot(const std::vector<std::string>* only) {
+    Json s = quibrant::automation::snapshot(only);
     Json log = Json::array();
     for (auto& l : app_.log)
         log.push_back(Json{{"level", l.level == LogLevel::Error ? "error" : "info"}, {"text", l.text}});

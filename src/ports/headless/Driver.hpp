@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Json.hpp"
 #include "ports/headless/Command.hpp"
@@ -25,7 +26,8 @@ public:
 
 private:
     Json run(const Command& cmd);
-    Json state();
+    Json state(const Command& cmd);
+    Json snapshot(const std::vector<std::string>* only);
     Vec2 pointerTarget(const Command& cmd);
     bool booted_ = false;
     bool quit_ = false;
