@@ -19,6 +19,10 @@ public:
     std::vector<qb::Ref<qb::GameObject>> lines;  ///< oldest first; segment i starts at chain block i
     qb::Ref<qb::GameObject> linePrefab;
 
+    void requiredReferences(qb::RequiredRefs& r) const override {
+        r.of("LineScript")("linePrefab", linePrefab);
+    }
+
     void update() override;
     /// It follows a held finger only; a held finger keeps every frame running.
     int quietFrames(const qb::FrameForecast& f) const override { return f.limit(); }

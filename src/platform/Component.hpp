@@ -8,6 +8,7 @@
 #include "platform/FrameForecast.hpp"
 #include "platform/Function.hpp"
 #include "platform/GameObject.hpp"
+#include "platform/RequiredRefs.hpp"
 #include "platform/Routine.hpp"
 
 namespace qb {
@@ -47,6 +48,11 @@ public:
     /// Which of update, fixedUpdate and lateUpdate the class declares (the others are empty).
     static constexpr uint8_t kUpdateCall = 1, kFixedUpdateCall = 2, kLateUpdateCall = 4;
     virtual uint8_t frameCalls() const = 0;
+
+    /// Lists the scene references this component needs (see RequiredRefs); checked before `awake`.
+    virtual void requiredReferences(RequiredRefs& /*refs*/) const {}
+    /// "Class.field" of the first required reference that is empty now, or "" (tests, the engine).
+    std::string missingReference() const;
 
     /// A copy of this component with its current state (templates and copies).
     virtual std::unique_ptr<Component> clone() const = 0;

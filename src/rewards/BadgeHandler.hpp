@@ -20,6 +20,10 @@ public:
     qb::Ref<qb::GameObject> Content;        ///< holds the screen's rows
     qb::Ref<qb::GameObject> noBadgeYetObj;  ///< the note shown while there is no badge
 
+    void requiredReferences(qb::RequiredRefs& r) const override {
+        r.of("BadgeHandler")("BadgeScreen", BadgeScreen)("Content", Content)("noBadgeYetObj", noBadgeYetObj);
+    }
+
     /// Tells `callBack` at once whether the merge that left `blockN` earned a badge, then stores it.
     void CheckBadgeBlock(const blockcontroler& blockN, qb::Function<void(bool)> callBack);
     void ClickToBadge();
@@ -29,8 +33,7 @@ public:
 
 private:
     static inline StringPref badgeBlockDatas{"BadgeData"};
-    /// The old text of a damaged list, kept whole when the list is rewritten.
-    static inline StringPref unreadableBadgeData{"BadgeData_unreadable"};
+    /// Keeps the old text of a damaged list whole under "BadgeData_unreadable" before the rewrite.
     void keepUnreadable(const std::string& stored);
     /// Rebuilds the rows from the stored list.
     void SetData();

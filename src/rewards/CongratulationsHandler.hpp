@@ -27,6 +27,12 @@ public:
     std::vector<std::string> encouragementList;
     qb::Ref<qb::Text> titleText;
     qb::Ref<qb::Text> messageText;
+
+    void requiredReferences(qb::RequiredRefs& r) const override {
+        r.of("CongratulationsHandler")("congratulationPanelAnim", congratulationPanelAnim)(
+                "encourageAnim", encourageAnim)("encouragementText", encouragementText)(
+                "titleText", titleText)("messageText", messageText);
+    }
     qb::AudioClip congratulationClip;
     float animationLenght = 1;  ///< seconds each message stays at full size
 
@@ -67,6 +73,8 @@ private:
     /// Shows message `i` of `messages`; its completion shows the next, the last one closes the panel.
     void showFrom(std::vector<Message> messages, size_t i, int chainLength, int64_t number);
     std::string title() const;
+
+    int waitingWord_ = 0;  ///< the chain length whose word shows once the panel has closed; 0 for none
 };
 
 }  // namespace quibrant

@@ -27,11 +27,23 @@ public:
     qb::Ref<qb::Button> undoButton;
     qb::Ref<qb::Button> pauseButton;
     qb::Ref<qb::Image> bgImage;
+
+    void requiredReferences(qb::RequiredRefs& r) const override {
+        r.of("GuiHandler")("StartScreen", StartScreen)("GameOverScreen", GameOverScreen)(
+                "settingPopUp", settingPopUp)("themePopUp", themePopUp)("addCoinPopUp", addCoinPopUp)(
+                "noMoveLeftAnim", noMoveLeftAnim)("PauseScreen", PauseScreen)(
+                "homeAssurenceScreen", homeAssurenceScreen)("restartAssurenceScreen", restartAssurenceScreen)(
+                "Scoretxt", Scoretxt)("undoButton", undoButton)("pauseButton", pauseButton)("bgImage",
+                                                                                            bgImage);
+    }
     int32_t minNumForRate = 0;
 
     void awake() override;
     /// Shows the current theme's background on `bgImage`.
     void start() override;
+
+    /// The in-game score label: "score / best", abbreviated.
+    void ShowScore(int64_t score, int64_t best);
 
     void HomeSettingClick();
     /// Opens the offer of coins; also where a purchase short of coins sends the player.

@@ -14,6 +14,11 @@ public:
     qb::Ref<qb::Toggle> soundToggle;
     qb::Ref<qb::Toggle> musicToggle;
     qb::Ref<qb::Toggle> vibrationToggle;
+
+    void requiredReferences(qb::RequiredRefs& r) const override {
+        r.of("SettingsHandler")("soundToggle", soundToggle)("musicToggle", musicToggle)("vibrationToggle",
+                                                                                        vibrationToggle);
+    }
     qb::Color onColor;
     qb::Color offColor;
     /// The privacy-policy page.
@@ -33,6 +38,10 @@ public:
     static constexpr const char* kShareSubject = "Download Now!\nQuibrant!";
     /// Where the platform copied the message instead of sharing it.
     static constexpr const char* kCopiedText = "Link copied to the clipboard!";
+    /// Said by RATE US when the configuration names no store page to rate the game on.
+    static constexpr const char* kNoRatingText = "Rating is not available right now.";
+    /// The game's own address (the page's origin on the web): shared where a store link is missing.
+    static std::string gameAddress();
     /// The share message for the two store links.
     static std::string shareText(const std::string& android, const std::string& ios);
 
