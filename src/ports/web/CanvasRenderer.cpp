@@ -190,9 +190,9 @@ CanvasRenderer::Change CanvasRenderer::compare(Areas& areas) {
     auto hidden = [&](size_t i) {
         if (!coversFound) {
             coversFound = true;
-            for (size_t j = 0; j < now.size(); ++j)
-                if (now[j] == before[j])
-                    if (DeviceRect c = coverInside(now[j]); c.width > 0) covers_.push_back({j, c});
+            for (size_t j = i + 1; j < now.size(); ++j)  // the cheap test first
+                if (DeviceRect c = coverInside(now[j]); c.width > 0 && now[j] == before[j])
+                    covers_.push_back({j, c});
         }
         auto inside = [](const DeviceRect& a, const DeviceRect& c) {
             return a.x >= c.x && a.y >= c.y && a.x + a.width <= c.x + c.width &&
