@@ -10,6 +10,7 @@
 #include "platform/Log.hpp"
 #include "platform/Platform.hpp"
 #include "platform/Screen.hpp"
+#include "ports/web/AccessLayer.hpp"
 #include "ports/web/CanvasRenderer.hpp"
 #include "ports/web/FetchHttp.hpp"
 #include "ports/web/LocalStorageStore.hpp"
@@ -129,7 +130,9 @@ EMSCRIPTEN_KEEPALIVE int qb_frame(double nowMs) {
     app->lastFrameMs = nowMs;
     qb::Engine::get().tick(std::clamp(dt, 0.0, qb::web::kMaxFrameSeconds));
     qb::web::web_audio::flush();
-    return app->renderer.renderFrame() ? 1 : 0;
+    const bool drew = app->renderer.renderFrame();
+    if (drew) qb::web::access_layer::update();  // only a frame that looks different can read differently
+    return drew ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void qb_resize(float width, float height, float dpr) {

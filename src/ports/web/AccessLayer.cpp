@@ -1,0 +1,45 @@
+#include "ports/web/AccessLayer.hpp"
+
+#include <emscripten.h>
+
+#include <cstdint>
+#include <string>
+
+#include "scenes/AccessibleScreen.hpp"
+#include "scenes/Announcer.hpp"
+
+// clang-format off
+// `screen` is null when the description has not changed.
+EM_JS(void, qb_js_access, (const char* screen, const char* said), {
+    Module.qbWeb.access(screen ? UTF8ToString(screen) : null, UTF8ToString(said));
+});
+// clang-format on
+
+namespace qb::web::access_layer {
+namespace {
+
+struct Layer {
+    quibrant::AccessibleScreen screen;
+    quibrant::Announcer announcer;
+};
+Layer& layer() {
+    static Layer l;
+    return l;
+}
+
+}  // namespace
+
+void update() {
+    Layer& l = layer();
+    const bool changed = l.screen.rebuild();
+    const std::string said = l.announcer.observe();
+    if (changed || !said.empty()) qb_js_access(changed ? l.screen.text().c_str() : nullptr, said.c_str());
+}
+
+}  // namespace qb::web::access_layer
+
+/// A button of the page's layer was activated (Enter, Space, a screen reader's click): the button or
+/// switch of that key is clicked as a tap would click it. Returns 1 when it was.
+extern "C" EMSCRIPTEN_KEEPALIVE int qb_access_press(uint32_t slot, uint32_t generation) {
+    return qb::web::access_layer::layer().screen.press(slot, generation) ? 1 : 0;
+}
