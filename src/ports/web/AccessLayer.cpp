@@ -18,9 +18,14 @@ EM_JS(void, qb_js_access, (const char* screen, const char* said), {
 namespace qb::web::access_layer {
 namespace {
 
+// Frames read after the last drawn one: a closed pop-up goes inactive half a second after its close
+// began, two tenths after its last visible frame.
+constexpr int kTrailingFrames = 45;
+
 struct Layer {
     quibrant::AccessibleScreen screen;
     quibrant::Announcer announcer;
+    int trailing = 0;  ///< frames still to read without a drawing
 };
 Layer& layer() {
     static Layer l;
@@ -29,8 +34,14 @@ Layer& layer() {
 
 }  // namespace
 
-void update() {
+void update(bool drew) {
     Layer& l = layer();
+    if (drew)
+        l.trailing = kTrailingFrames;
+    else if (l.trailing > 0)
+        --l.trailing;
+    else
+        return;
     const bool changed = l.screen.rebuild();
     const std::string said = l.announcer.observe();
     if (changed || !said.empty()) qb_js_access(changed ? l.screen.text().c_str() : nullptr, said.c_str());

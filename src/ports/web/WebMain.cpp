@@ -131,7 +131,7 @@ EMSCRIPTEN_KEEPALIVE int qb_frame(double nowMs) {
     qb::Engine::get().tick(std::clamp(dt, 0.0, qb::web::kMaxFrameSeconds));
     qb::web::web_audio::flush();
     const bool drew = app->renderer.renderFrame();
-    if (drew) qb::web::access_layer::update();  // only a frame that looks different can read differently
+    qb::web::access_layer::update(drew);
     return drew ? 1 : 0;
 }
 
