@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "board/AbbrevationUtility.hpp"
+#include "board/ChainRule.hpp"
 #include "board/GameMaster.hpp"
 #include "platform/Input.hpp"
 #include "platform/Screen.hpp"
@@ -129,10 +130,7 @@ bool GameMaster::CanAdd(int iNewBlock) const {
     const blockcontroler& candidate = *block[iNewBlock];
     float d = qb::planarDistance(last.gameObject().worldPosition(), candidate.gameObject().worldPosition());
     if (d > kAdjacencyFactor * GetMergeDistance(last)) return false;
-    const int64_t n = candidate.getNum();
-    if (selectedBlock == 1 && n / 2 == last.getNum()) return false;  // the second block equals the first
-    if (n == last.getNum()) return true;
-    return n / 2 == last.getNum();
+    return chain_rule::canFollow(last.getNum(), candidate.getNum(), selectedBlock);
 }
 
 float GameMaster::GetMergeDistance(const blockcontroler& IBlock) const {

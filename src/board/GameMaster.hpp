@@ -59,6 +59,14 @@ public:
     qb::Ref<qb::GameObject> blockPrefab;
     qb::Ref<qb::Canvas> actionMenu;
     qb::Ref<qb::GameObject> gameGround;
+
+    void requiredReferences(qb::RequiredRefs& r) const override {
+        r.of("GameMaster")("audioSource", audioSource)("colorHandler", colorHandler)(
+                "lineScript", lineScript)("guiHandler", guiHandler)("badgeHandler", badgeHandler)(
+                "congratulationsHandler", congratulationsHandler)("coinsHandler", coinsHandler)(
+                "undoHandler", undoHandler)("chainValueText", chainValueText)("blockPrefab", blockPrefab)(
+                "gameGround", gameGround);
+    }
     std::vector<qb::Ref<blockcontroler>> block;  ///< by board index: row + column × `row`
     DublicateBlockHandler dublicateBlockHandler;
     BlockAvailability blockAvailability;

@@ -19,6 +19,10 @@ public:
     std::vector<qb::Ref<qb::GameObject>> lines;  ///< oldest first; segment i starts at chain block i
     qb::Ref<qb::GameObject> linePrefab;
 
+    void requiredReferences(qb::RequiredRefs& r) const override {
+        r.of("LineScript")("linePrefab", linePrefab);
+    }
+
     void update() override;
 
     /// Ends the trailing segment at `pos` and starts a new one there.

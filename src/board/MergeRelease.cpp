@@ -4,6 +4,7 @@
 #include <bit>
 #include <utility>
 
+#include "board/ChainRule.hpp"
 #include "board/GameData.hpp"
 #include "board/GameMaster.hpp"
 #include "platform/Random.hpp"
@@ -11,10 +12,7 @@
 
 namespace quibrant {
 
-int64_t GameMaster::mergedValue(int64_t sum) {
-    if (sum < 2) return 1;
-    return std::min(static_cast<int64_t>(std::bit_floor(static_cast<uint64_t>(sum))), kMaxNumber);
-}
+int64_t GameMaster::mergedValue(int64_t sum) { return chain_rule::mergedValue(sum); }
 
 void GameMaster::release() {
     const int n = selectedBlock;

@@ -24,6 +24,11 @@ public:
     qb::Ref<qb::GameObject> selectedRim;  ///< shown while the block is in the chain
     qb::Ref<qb::Image> rimInner;          ///< the face's colour inside the rim
 
+    void requiredReferences(qb::RequiredRefs& r) const override {
+        r.of("blockcontroler")("cgAnim", cgAnim)("mainImage", mainImage)("numberText", numberText)(
+                "selectedRim", selectedRim)("rimInner", rimInner);
+    }
+
     void start() override;
 
     void setText(int64_t t);

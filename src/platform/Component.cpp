@@ -11,6 +11,12 @@ Component::Component(const Component& o) : Object(o), builtin_(o.builtin_), enab
 
 Component::~Component() = default;
 
+std::string Component::missingReference() const {
+    RequiredRefs refs;
+    requiredReferences(refs);
+    return refs.firstMissing();
+}
+
 void Component::setEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;

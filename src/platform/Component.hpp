@@ -7,6 +7,7 @@
 
 #include "platform/Function.hpp"
 #include "platform/GameObject.hpp"
+#include "platform/RequiredRefs.hpp"
 #include "platform/Routine.hpp"
 
 namespace qb {
@@ -36,6 +37,11 @@ public:
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onApplicationPause(bool /*paused*/) {}
+
+    /// Lists the scene references this component needs (see RequiredRefs); checked before `awake`.
+    virtual void requiredReferences(RequiredRefs& /*refs*/) const {}
+    /// "Class.field" of the first required reference that is empty now, or "" (tests, the engine).
+    std::string missingReference() const;
 
     /// A copy of this component with its current state (templates and copies).
     virtual std::unique_ptr<Component> clone() const = 0;

@@ -142,6 +142,7 @@ void Engine::loadScene(const std::string& name) {
 }
 
 void Engine::loadScene(int index) {
+    QB_ASSERT(index >= 0 && index < sceneCount() && "no scene at that list position");
     if (index < 0 || index >= sceneCount()) {
         debug::logError("Scene not found: " + std::to_string(index));
         return;
@@ -160,6 +161,7 @@ void Engine::loadSceneAsync(const std::string& name) {
 }
 
 void Engine::loadSceneAsync(int index) {
+    QB_ASSERT(index >= 0 && index < sceneCount() && "no scene at that list position");
     if (index < 0 || index >= sceneCount()) {
         debug::logError("Scene not found: " + std::to_string(index));
         return;
@@ -196,7 +198,13 @@ void Engine::buildScene(int index) {
     for (size_t i = firstNew; i < roots_.size(); ++i) created.emplace_back(roots_[i].get());
     qb::Function<void(GameObject*)> wake = [&](GameObject* g) {
         if (!g->activeInHierarchy()) return;
-        forEachComponent(g, [&](Component* c) { callAwakeAndEnable(c); });
+        forEachComponent(g, [&](Component* c) {
+            // The scene's wiring is complete here: a required reference still empty is the builder's
+            // mistake. (Components added later by code are wired by that code, not by a scene.)
+            QB_ASSERT_ABOUT(c->missingReference().empty() && "a required scene reference is empty",
+                            c->missingReference().c_str());
+            callAwakeAndEnable(c);
+        });
         forEachChild(g, wake);
     };
     for (auto& r : created)

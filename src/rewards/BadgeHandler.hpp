@@ -20,6 +20,10 @@ public:
     qb::Ref<qb::GameObject> Content;        ///< holds the screen's rows
     qb::Ref<qb::GameObject> noBadgeYetObj;  ///< the note shown while there is no badge
 
+    void requiredReferences(qb::RequiredRefs& r) const override {
+        r.of("BadgeHandler")("BadgeScreen", BadgeScreen)("Content", Content)("noBadgeYetObj", noBadgeYetObj);
+    }
+
     /// Tells `callBack` at once whether the merge that left `blockN` earned a badge, then stores it.
     void CheckBadgeBlock(const blockcontroler& blockN, qb::Function<void(bool)> callBack);
     void ClickToBadge();

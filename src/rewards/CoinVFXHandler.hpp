@@ -18,6 +18,10 @@ public:
 
     qb::Ref<qb::GameObject> startPoint;  ///< where the burst shows; the world origin when unset
     qb::Ref<qb::GameObject> endPoint;    ///< the coin counter the coins fly to; it pulses
+
+    void requiredReferences(qb::RequiredRefs& r) const override {
+        r.of("CoinVFXHandler")("startPoint", startPoint)("endPoint", endPoint);
+    }
     qb::AudioClip coinMoveClip;
     qb::AudioClip coinCollectClip;
     /// The coin images, reused by every burst; each carries an audio source. At least kMaxCoins.

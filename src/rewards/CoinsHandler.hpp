@@ -30,6 +30,12 @@ public:
     qb::Ref<qb::Text> coinValueGame;
     qb::Ref<qb::Text> coinValueHome;
 
+    void requiredReferences(qb::RequiredRefs& r) const override {
+        r.of("CoinsHandler")("auObj", auObj)("coinsLableGame", coinsLableGame)(
+                "coinTargetPoint", coinTargetPoint)("coinValueGame", coinValueGame)("coinValueHome",
+                                                                                    coinValueHome);
+    }
+
     void start() override;
 
     /// For a released chain of `selectedBlock` (at least 2) board indices: collects every coin on it

@@ -27,6 +27,12 @@ public:
     std::vector<std::string> encouragementList;
     qb::Ref<qb::Text> titleText;
     qb::Ref<qb::Text> messageText;
+
+    void requiredReferences(qb::RequiredRefs& r) const override {
+        r.of("CongratulationsHandler")("congratulationPanelAnim", congratulationPanelAnim)(
+                "encourageAnim", encourageAnim)("encouragementText", encouragementText)(
+                "titleText", titleText)("messageText", messageText);
+    }
     qb::AudioClip congratulationClip;
     float animationLenght = 1;  ///< seconds each message stays at full size
 

@@ -15,6 +15,11 @@ public:
     qb::Ref<qb::Text> scoreText;
     qb::Ref<qb::Text> bestText;
 
+    void requiredReferences(qb::RequiredRefs& r) const override {
+        r.of("GameOver")("reviveCoinObj", reviveCoinObj)("reviveAdsObj", reviveAdsObj)(
+                "scoreText", scoreText)("bestText", bestText);
+    }
+
     /// Chooses the offer each time the screen opens, and writes the scores.
     void onEnable() override;
 

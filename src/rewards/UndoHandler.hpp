@@ -25,6 +25,10 @@ public:
     qb::Ref<qb::GameObject> coinObj;  ///< price tag on the undo button, shown once no free undo is left
     qb::Ref<qb::Text> undoText;       ///< free undos left, shown while there is one
 
+    void requiredReferences(qb::RequiredRefs& r) const override {
+        r.of("UndoHandler")("coinObj", coinObj)("undoText", undoText);
+    }
+
     void awake() override;
 
     /// Records the board, the current score and the coins the coming move collects; then runs

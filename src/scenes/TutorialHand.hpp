@@ -17,6 +17,10 @@ public:
     qb::Ref<qb::GameObject> picture;  ///< the hand, pressed a little smaller
     qb::Ref<qb::Image> ring;          ///< the touch mark under the fingertip
     qb::Ref<qb::LineRenderer> trail;  ///< the path drawn so far
+
+    void requiredReferences(qb::RequiredRefs& r) const override {
+        r.of("TutorialHand")("group", group)("picture", picture)("ring", ring)("trail", trail);
+    }
     /// The path of each animator state, in the hand's parent's space.
     std::vector<std::pair<std::string, std::vector<qb::Vec3>>> paths;
 

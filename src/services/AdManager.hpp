@@ -35,8 +35,12 @@ public:
     bool isFirstTimeLoad = true;
 
     qb::Ref<qb::GameObject> forceUpdateScreen;  ///< activated by a configuration naming a newer version
-    qb::RoutineHandle getTextCoRef;             ///< the configuration fetch under way
-    bool internetConnected = false;             ///< a configuration has been fetched and applied
+
+    void requiredReferences(qb::RequiredRefs& r) const override {
+        r.of("AdManager")("forceUpdateScreen", forceUpdateScreen);
+    }
+    qb::RoutineHandle getTextCoRef;  ///< the configuration fetch under way
+    bool internetConnected = false;  ///< a configuration has been fetched and applied
     qb::RoutineHandle reloadInterCoRef;
     qb::RoutineHandle reloadRewardedAdCoRef;
     bool isReturnFromPause = false;  ///< the last pause report said the app was paused

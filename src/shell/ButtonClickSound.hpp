@@ -9,6 +9,10 @@ namespace quibrant {
 class ButtonClickSound : public qb::Behaviour<ButtonClickSound> {
 public:
     qb::Ref<qb::AudioSource> AudioSource;
+
+    void requiredReferences(qb::RequiredRefs& r) const override {
+        r.of("ButtonClickSound")("AudioSource", AudioSource);
+    }
     qb::AudioClip ClickSound;
 
     void awake() override;

@@ -27,6 +27,15 @@ public:
     qb::Ref<qb::Button> undoButton;
     qb::Ref<qb::Button> pauseButton;
     qb::Ref<qb::Image> bgImage;
+
+    void requiredReferences(qb::RequiredRefs& r) const override {
+        r.of("GuiHandler")("StartScreen", StartScreen)("GameOverScreen", GameOverScreen)(
+                "settingPopUp", settingPopUp)("themePopUp", themePopUp)("addCoinPopUp", addCoinPopUp)(
+                "noMoveLeftAnim", noMoveLeftAnim)("PauseScreen", PauseScreen)(
+                "homeAssurenceScreen", homeAssurenceScreen)("restartAssurenceScreen", restartAssurenceScreen)(
+                "Scoretxt", Scoretxt)("undoButton", undoButton)("pauseButton", pauseButton)("bgImage",
+                                                                                            bgImage);
+    }
     int32_t minNumForRate = 0;
 
     void awake() override;

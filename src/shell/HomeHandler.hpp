@@ -18,6 +18,11 @@ public:
     qb::Ref<qb::GameObject> ScreensCanvas;  ///< parent of the flying coins
     qb::Ref<qb::GameObject> gameCanvas;     ///< the in-game interface, shown when a game starts
     qb::Ref<qb::GameObject> AdsPopup;
+
+    void requiredReferences(qb::RequiredRefs& r) const override {
+        r.of("HomeHandler")("highScoreLable", highScoreLable)("CoinLable", CoinLable)(
+                "ScreensCanvas", ScreensCanvas)("gameCanvas", gameCanvas);
+    }
     /// Raised to grant the start screen's coin reward; heard only while a home handler is enabled.
     static inline qb::Signal<> SuccessAds;
 

@@ -15,6 +15,10 @@ public:
     qb::Ref<qb::RectTransform> notificationContainer;  ///< the panel, anchored at the top centre
     qb::Ref<qb::Text> text;
 
+    void requiredReferences(qb::RequiredRefs& r) const override {
+        r.of("NotificationHandler")("notificationContainer", notificationContainer)("text", text);
+    }
+
 private:
     bool isShowing = false;
 

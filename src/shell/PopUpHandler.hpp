@@ -9,6 +9,8 @@ class PopUpHandler : public qb::Behaviour<PopUpHandler> {
 public:
     qb::Ref<qb::Animator> anim;
 
+    void requiredReferences(qb::RequiredRefs& r) const override { r.of("PopUpHandler")("anim", anim); }
+
     void ClosePopUp();
     /// True from a close until the pop-up opens again.
     bool closing() const { return closing_; }

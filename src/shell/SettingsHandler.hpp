@@ -14,6 +14,11 @@ public:
     qb::Ref<qb::Toggle> soundToggle;
     qb::Ref<qb::Toggle> musicToggle;
     qb::Ref<qb::Toggle> vibrationToggle;
+
+    void requiredReferences(qb::RequiredRefs& r) const override {
+        r.of("SettingsHandler")("soundToggle", soundToggle)("musicToggle", musicToggle)("vibrationToggle",
+                                                                                        vibrationToggle);
+    }
     qb::Color onColor;
     qb::Color offColor;
     /// The privacy-policy page.

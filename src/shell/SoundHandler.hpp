@@ -12,6 +12,8 @@ public:
     static inline qb::Ref<SoundHandler> instance;
 
     qb::Ref<qb::AudioSource> bgAu;
+
+    void requiredReferences(qb::RequiredRefs& r) const override { r.of("SoundHandler")("bgAu", bgAu); }
     /// Start the music as this instance starts: set by scenes that can be the first one, other than
     /// the splash, which starts the music itself when it ends.
     bool playOnStart = false;

@@ -16,6 +16,10 @@ public:
     qb::Ref<qb::Image> Slider;
     qb::Ref<qb::Text> loadingText;
     qb::Ref<qb::Image> bgImage;
+
+    void requiredReferences(qb::RequiredRefs& r) const override {
+        r.of("SplashHandler")("Slider", Slider)("loadingText", loadingText)("bgImage", bgImage);
+    }
     void start() override;
     void fixedUpdate() override;
 

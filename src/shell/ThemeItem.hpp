@@ -13,6 +13,10 @@ public:
     qb::Ref<qb::GameObject> lockObj;
     /// Shown on unlocked entries other than the current theme.
     qb::Ref<qb::GameObject> selectObject;
+
+    void requiredReferences(qb::RequiredRefs& r) const override {
+        r.of("ThemeItem")("lockObj", lockObj)("selectObject", selectObject);
+    }
     bool unlockByVideo = false;
     int32_t unlockAmount = 0;  ///< coin price, when not unlocked by video
     int32_t myIndex = 0;

@@ -17,6 +17,10 @@ public:
     float nextMoveTime = 0;                          ///< real time at which the next sweep may start
     float sidePosition = 0;                          ///< resting distance from the centre, out of view
     qb::Ref<qb::RectTransform> rectTransform;
+
+    void requiredReferences(qb::RequiredRefs& r) const override {
+        r.of("UIRibbonLight")("parentRectTransform", parentRectTransform);
+    }
     qb::TweenHandle tweenCase;
     bool isCreated = false;  ///< a sweep is running
 

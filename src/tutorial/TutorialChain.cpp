@@ -1,5 +1,6 @@
 // The tutorial board's per-frame step: the pointer grows, steps back or releases the chain, and a
 // released chain of two or more blocks merges into its last block and ends the step.
+#include "board/ChainRule.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Screen.hpp"
 #include "platform/Tween.hpp"
@@ -70,9 +71,7 @@ void TutorialGameMaster::drag() {
     if (n > 0) {
         const int last = st[static_cast<size_t>(n - 1)];
         if (!checkAdject(last, x)) return;
-        const int64_t num = getNum(x), lastNum = getNum(last);
-        // The second block equals the first; a later one equals the last or doubles it.
-        if (num != lastNum && !(n >= 2 && num / 2 == lastNum)) return;
+        if (!chain_rule::canFollow(getNum(last), getNum(x), n)) return;
     }
     if (n >= static_cast<int>(st.size())) return;
     join(x);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "board/ChainRule.hpp"
 #include "platform/Animator.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Input.hpp"
@@ -119,9 +120,6 @@ bool TutorialGameMaster::checkAdject(int x, int y) const {
     return std::abs(lineX - lineY) <= 1 && std::abs(placeX - placeY) <= 1;
 }
 
-int64_t TutorialGameMaster::mergedValue(int64_t sum) {
-    if (sum < 2) return 1;
-    return static_cast<int64_t>(std::bit_floor(static_cast<uint64_t>(sum)));
-}
+int64_t TutorialGameMaster::mergedValue(int64_t sum) { return chain_rule::mergedValue(sum); }
 
 }  // namespace quibrant

@@ -38,7 +38,12 @@ public:
     std::array<int, 40> st{};         ///< the chain's block indices in the order they joined
     int n = 0;                        ///< blocks in the chain
     qb::Ref<qb::GameObject> previGO;  ///< the previous step's blocks container
-    bool checkPlay = false;           ///< input is accepted
+
+    void requiredReferences(qb::RequiredRefs& r) const override {
+        r.of("TutorialGameMaster")("aboveText", aboveText)("bgImage", bgImage)("hand", hand)(
+                "audioSource", audioSource)("lineScript", lineScript)("gameGround", gameGround);
+    }
+    bool checkPlay = false;  ///< input is accepted
 
     void awake() override;
     void start() override;

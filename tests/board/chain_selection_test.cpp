@@ -1,6 +1,7 @@
 // Drawing a chain with one finger: the chain rule, adjacency, stepping back and the feedback of each
 // step.
 #include "board/BoardFixture.hpp"
+#include "board/ChainRule.hpp"
 #include "board/LineScript.hpp"
 
 namespace quibrant::testing {
@@ -14,6 +15,22 @@ protected:
         clipsPlayed();
     }
 };
+
+// The board and the tutorial both merge through this one rule; the cap is where a copy once differed.
+TEST(ChainRule, AChainMergesIntoTheLargestPowerOfTwoNotAboveItsSumCappedAtTwoToTheFifty) {
+    constexpr int64_t kCap = int64_t(1) << 50;
+    const std::pair<int64_t, int64_t> cases[] = {
+            {0, 1},
+            {1, 1},
+            {2, 2},
+            {3, 2},
+            {4 + 4 + 8, 16},
+            {2 + 2 + 4 + 8 + 16, 32},
+            {kCap + kCap, kCap},
+            {kCap * 8 + 5, kCap},
+    };
+    for (auto [sum, merged] : cases) EXPECT_EQ(chain_rule::mergedValue(sum), merged) << "sum " << sum;
+}
 
 TEST_F(ChainSelection, FollowsTheChainRuleBlockByBlock) {
     struct Case {
