@@ -1,6 +1,7 @@
 #include "scenes/AccessibleScreen.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -98,10 +99,15 @@ Box boxOf(const qb::Affine2& m, qb::Vec2 size) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+void appendInt(std::string& out, long v) {
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+}
+
 void appendBox(std::string& out, const Box& b) {
     for (float v : {b.x, b.y, b.w, b.h}) {
         out += '\t';
-        out += std::to_string(std::lround(v));
+        appendInt(out, std::lround(v));
     }
 }
 
@@ -147,20 +153,31 @@ void describeBoard(const GameMaster& gm, std::vector<Entry>& out) {
                                               0, {1, 1});
         return boxOf(at, {gm.blockSize, gm.blockSize});
     };
-    const Box first = cellBox(0, gm.row - 1), last = cellBox(gm.column - 1, 0);
+    // The board stands upright: every cell is the first one moved by whole steps.
+    const Box origin = cellBox(0, 0), right = cellBox(1, 0), up = cellBox(0, 1);
+    const float stepX = right.x - origin.x, stepY = up.y - origin.y;
+    auto at = [&](int c, int r) {
+        return Box{origin.x + stepX * static_cast<float>(c), origin.y + stepY * static_cast<float>(r),
+                   origin.w, origin.h};
+    };
+    const Box first = at(0, gm.row - 1), last = at(gm.column - 1, 0);
     Entry e{static_cast<int>(std::lround(first.y / 24)), first.x, "G\t"};
-    e.line += std::to_string(gm.column) + '\t' + std::to_string(gm.row);
+    appendInt(e.line, gm.column);
+    e.line += '\t';
+    appendInt(e.line, gm.row);
     appendBox(e.line, {first.x, first.y, last.x + last.w - first.x, last.y + last.h - first.y});
     e.line += '\n';
     for (int r = gm.row - 1; r >= 0; --r)  // the top row first, as it is read
         for (int c = 0; c < gm.column; ++c) {
             const size_t i = static_cast<size_t>(r + c * gm.row);
             const blockcontroler* b = i < gm.block.size() ? gm.block[i].get() : nullptr;
-            e.line += "C\t" + std::to_string(i);
-            appendBox(e.line, cellBox(c, r));
-            std::string label = b ? groupedNumber(b->getNum()) : "";
-            if (b && b->coinShown()) label += " with a coin";
-            appendLabel(e.line, label);
+            e.line += "C\t";
+            appendInt(e.line, static_cast<long>(i));
+            appendBox(e.line, at(c, r));
+            e.line += '\t';
+            if (b) e.line += groupedNumber(b->getNum());
+            if (b && b->coinShown()) e.line += " with a coin";
+            e.line += '\n';
         }
     out.push_back(std::move(e));
 }

@@ -47,7 +47,10 @@ Announcer::Facts Announcer::read() {
                 sum += gm->getNum(gm->st[i]);
             f.chainValue = GameMaster::mergedValue(sum);
         }
-        f.best = qb::getLong(qb::prefs(), GameMaster::kBestScoreKey, 0);
+        // The store is read only when the score moved: the best changes with it.
+        f.best = started_ && f.game == last_.game && f.score == last_.score
+                         ? last_.best
+                         : qb::getLong(qb::prefs(), GameMaster::kBestScoreKey, 0);
         if (const CongratulationsHandler* c = gm->congratulationsHandler.get()) {
             const qb::Animator* panel = c->congratulationPanelAnim.get();
             f.congratulation = panel && shown(panel->owner());
@@ -72,7 +75,12 @@ Announcer::Facts Announcer::read() {
         const PopUpHandler* over = gui->GameOverScreen.get();
         f.gameOver = over && shown(over->owner()) && !over->closing();
     }
-    if (const TutorialGameMaster* tm = qb::control_actions::findLive<TutorialGameMaster>())
+    // Finding a component by class walks the scene: outside a game, twice a second at most.
+    if (!gm && !tutorial_ && tutorialSearch_-- <= 0) {
+        tutorial_ = qb::control_actions::findLive<TutorialGameMaster>();
+        tutorialSearch_ = 30;
+    }
+    if (const TutorialGameMaster* tm = gm ? nullptr : tutorial_.get())
         f.tutorialText = tm->aboveText ? tm->aboveText->text : "";
     return f;
 }

@@ -6,7 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Object.hpp"
+
 namespace quibrant {
+
+class TutorialGameMaster;
 
 /// 1234567 as "1,234,567": numbers are spoken whole, not as the board's "1.2M".
 std::string groupedNumber(int64_t n);
@@ -26,9 +30,11 @@ private:
              gameOver = false;
         std::string toast, congratulationText, encouragementText, tutorialText;
     };
-    static Facts read();
+    Facts read();
 
     Facts last_;
+    qb::Ref<TutorialGameMaster> tutorial_;  ///< looked for only outside a game, and not every frame
+    int tutorialSearch_ = 0;
     bool started_ = false;
     int64_t bestAtStart_ = 0;  ///< the best score when this game began
     bool bestSaid_ = false;

@@ -21,11 +21,17 @@ namespace {
 // Frames read after the last drawn one: a closed pop-up goes inactive half a second after its close
 // began, two tenths after its last visible frame.
 constexpr int kTrailingFrames = 45;
+// While the screen moves the description is rebuilt at most every this many frames (0.4 s): the first
+// change at once, the last one when the screen has come to rest. A merge's numbers are all set as the
+// finger lifts, so the steps between show nothing new. What is said is
+// read on every drawn frame, so that no block added to a chain goes unsaid.
+constexpr int kRebuildFrames = 24;
 
 struct Layer {
     quibrant::AccessibleScreen screen;
     quibrant::Announcer announcer;
-    int trailing = 0;  ///< frames still to read without a drawing
+    int trailing = 0;      ///< frames still to read without a drawing
+    int sinceRebuild = 0;  ///< frames since the description was last rebuilt
 };
 Layer& layer() {
     static Layer l;
@@ -36,14 +42,20 @@ Layer& layer() {
 
 void update(bool drew) {
     Layer& l = layer();
+    if (l.sinceRebuild < kRebuildFrames) ++l.sinceRebuild;
     if (drew)
         l.trailing = kTrailingFrames;
     else if (l.trailing > 0)
         --l.trailing;
     else
         return;
-    const bool changed = l.screen.rebuild();
-    const std::string said = l.announcer.observe();
+    const bool settled = !drew && l.trailing == 0;
+    bool changed = false;
+    if (l.sinceRebuild >= kRebuildFrames || settled) {
+        changed = l.screen.rebuild();
+        l.sinceRebuild = 0;
+    }
+    std::string said = drew || settled ? l.announcer.observe() : std::string();
     if (changed || !said.empty()) qb_js_access(changed ? l.screen.text().c_str() : nullptr, said.c_str());
 }
 

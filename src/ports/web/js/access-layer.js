@@ -88,9 +88,13 @@ function accessLayer(canvas, getModule, onGesture) {
         }
     };
 
+    // Where the canvas stands in the page: read when its box may have moved, not on every change
+    // (reading it makes the browser lay out the page at once).
+    let placed = false;
     const place = () => {
         root.style.left = canvas.offsetLeft + "px";
         root.style.top = canvas.offsetTop + "px";
+        placed = true;
     };
     const box = (e, x, y, w, h) => {
         e.style.left = x + "px";
@@ -131,8 +135,11 @@ function accessLayer(canvas, getModule, onGesture) {
                     d.setAttribute("aria-modal", "true");
                     d.dataset.key = f[1];
                 }
-                d.dataset.close = f[2];
-                d.setAttribute("aria-label", f[3] || "Dialog");
+                if (d.qbLine !== line) {
+                    d.qbLine = line;
+                    d.dataset.close = f[2];
+                    d.setAttribute("aria-label", f[3] || "Dialog");
+                }
                 dialogsNow.set(f[1], d);
             } else if (f[0] === "B") {
                 seen.add(f[1]);
@@ -158,7 +165,11 @@ function accessLayer(canvas, getModule, onGesture) {
                     board.dataset.key = "board";
                 }
                 grid = { columns: +f[1], rows: +f[2], x: +f[3], y: +f[4], width: +f[5] };
-                box(board, grid.x, grid.y, +f[5], +f[6]);
+                if (board.qbLine !== line) {
+                    board.qbLine = line;
+                    box(board, grid.x, grid.y, +f[5], +f[6]);
+                    for (const row of board.children) row.qbTop = undefined;
+                }
                 while (board.children.length > grid.rows) board.lastChild.remove();
                 while (board.children.length < grid.rows) {
                     const row = el("div");
@@ -179,7 +190,12 @@ function accessLayer(canvas, getModule, onGesture) {
                     row.append(cell);
                 }
                 const cell = row.children[column];
-                if (column === 0) box(row, 0, +f[3] - grid.y, grid.width, +f[5]);
+                if (cell.qbLine === line && row.qbTop === +f[3] - grid.y) continue;  // most cells keep theirs
+                if (column === 0) {
+                    row.qbTop = +f[3] - grid.y;
+                    box(row, 0, row.qbTop, grid.width, +f[5]);
+                }
+                cell.qbLine = line;
                 box(cell, +f[2] - grid.x, 0, +f[4], +f[5]);
                 cell.dataset.index = f[1];
                 labelled(cell, f[6]);
@@ -207,7 +223,7 @@ function accessLayer(canvas, getModule, onGesture) {
         if (focused && focused !== document.activeElement && focused.isConnected) focused.focus({ preventScroll: true });
         // A control that went away with its screen (PLAY as the game starts): the next screen's first.
         if (focusedInLayer && !focused.isConnected && !stack.length && !pendingReturn) pendingReturn = "*";
-        place();
+        if (!placed) place();
         settleFocus();
     }
 
@@ -261,6 +277,7 @@ function accessLayer(canvas, getModule, onGesture) {
         if (e.target instanceof HTMLButtonElement && (e.key === "Enter" || e.key === " ")) e.stopPropagation();
     });
     window.addEventListener("resize", place);
+    new ResizeObserver(place).observe(canvas);
 
     return {
         update: (text, said) => {
