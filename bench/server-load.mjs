@@ -1,7 +1,8 @@
 // Load client for bench/server-load.sh: drives a running quibrant-server on 127.0.0.1 with held
 // keep-alive connections, slow clients trickling request heads from many 127.0.x.y addresses,
 // normal requests throughout, and bursts of connections above the connection limit; samples the
-// server's memory from /proc. Loopback only, bounded in count and time. Prints figures; exits 1
+// server's memory from /proc; then 2,000 keep-alive connections from 20 addresses, and tricklers
+// reconnecting at once from 4 addresses, each with normal requests from another address. Loopback only, bounded in count and time. Prints figures; exits 1
 // when a normal request hung or was answered late, or memory grew across the bursts.
 import net from 'node:net';
 import fs from 'node:fs';
@@ -64,11 +65,12 @@ function tally(results) {
 const fmt = (t) => `${t.n} sent: ${t.ok} answered 200, ${t.refused} refused 503, ${t.failed} failed, ${t.hung} hung; ` +
   `answer ms p50 ${t.p50?.toFixed(1)} p99 ${t.p99?.toFixed(1)} max ${t.max?.toFixed(1)}`;
 
-// Keep-alive connections that ask again every 3 s, reconnecting when the server sheds one.
-function holdKeepAlive(index, state) {
+// Keep-alive connections that ask again every 3 s, reconnecting when the server sheds one; from
+// 127.0.0.2 - 127.0.0.11 unless told otherwise.
+function holdKeepAlive(index, state, source = (i) => `127.0.0.${2 + (i % 10)}`) {
   const open = () => {
     if (state.stop) return;
-    const socket = net.connect({ host: HOST, port, localAddress: `127.0.0.${2 + (index % 10)}` });
+    const socket = net.connect({ host: HOST, port, localAddress: source(index) });
     let answers = 0;
     socket.on('connect', () => { state.connected++; socket.write(head('/index.html', false)); });
     socket.on('data', (chunk) => {
@@ -85,8 +87,8 @@ function holdKeepAlive(index, state) {
 
 // A slow client: the request line, then one header line every 4 s, never the blank line; it
 // comes back at once when closed unless told to stop.
-function trickle(state) {
-  const socket = net.connect({ host: HOST, port, localAddress: slowSource() });
+function trickle(state, source = slowSource) {
+  const socket = net.connect({ host: HOST, port, localAddress: source() });
   const opened = performance.now();
   let line = 0;
   socket.on('connect', () => { state.open++; socket.write('GET /index.html HTTP/1.1\r\n'); });
@@ -96,10 +98,27 @@ function trickle(state) {
   socket.on('close', () => {
     clearInterval(drip);
     state.closedAfter.push(performance.now() - opened);
-    if (!state.stop && state.reconnect) setTimeout(() => trickle(state), 50);
+    if (!state.stop && state.reconnect) setTimeout(() => trickle(state, source), state.reconnectMs ?? 50);
   });
   state.sockets.add(socket);
 }
+
+// Normal requests every 100 ms for that long, from one address.
+async function normalFor(seconds, localAddress = '127.0.0.1') {
+  const normal = [];
+  const end = performance.now() + seconds * 1000;
+  while (performance.now() < end) {
+    normal.push(oneRequest('/index.html', localAddress));
+    await sleep(100);
+  }
+  return tally(await Promise.all(normal));
+}
+
+const stopAll = async (state) => {
+  state.stop = true;
+  for (const s of state.sockets) s.destroy();
+  await sleep(2500);
+};
 
 async function main() {
   const samples = [];
@@ -145,6 +164,24 @@ async function main() {
   ka.stop = slow.stop = true;
   for (const s of [...ka.sockets, ...slow.sockets]) s.destroy();
   await sleep(3000);  // lingering closes end within 2 s
+
+  // 2,000 keep-alive connections from 20 addresses, 100 each: more than the server holds (1,024)
+  // and than each address may (64). Answered ones must still give way to a stranger.
+  const crowd = { stop: false, connected: 0, answers: 0, reconnects: 0, sockets: new Set() };
+  for (let i = 0; i < 2000; i++) holdKeepAlive(i, crowd, (n) => `127.0.6.${1 + (n % 20)}`);
+  await sleep(3000);
+  const crowdTally = await normalFor(8);
+  await stopAll(crowd);
+
+  // Tricklers that reconnect at once, 600 from 4 addresses (150 each, above the 64 an address may
+  // hold): a stranger must get through, and so must a normal client from a trickler's address.
+  const storm = { stop: false, reconnect: true, reconnectMs: 0, open: 0, answered: 0, closedAfter: [], sockets: new Set() };
+  let stormN = 0;
+  for (let i = 0; i < 600; i++) trickle(storm, () => `127.0.7.${1 + (stormN++ % 4)}`);
+  await sleep(2000);
+  const [stormTally, ownTally] = await Promise.all([normalFor(8), normalFor(8, '127.0.7.1')]);
+  await stopAll(storm);
+
   const rssEnd = rssKiB();
   clearInterval(sampler);
 
@@ -157,12 +194,20 @@ async function main() {
     `(s after opening: p50 ${pct(closed, 0.5)?.toFixed(1)} max ${closed.length ? maxOf(closed).toFixed(1) : '-'}), ${slow.answered} got any bytes`);
   console.log(`normal requests during the trickle: ${fmt(normalTally)}`);
   bursts.forEach((t, i) => console.log(`burst ${i + 1} of ${cfg.burstSize}: ${fmt(t)}`));
+  console.log(`2,000 keep-alive from 20 addresses: ${crowd.answers} answers on them, ${crowd.reconnects} reconnects; ` +
+    `normal requests from another address: ${fmt(crowdTally)}`);
+  console.log(`600 reconnecting tricklers from 4 addresses: ${storm.closedAfter.length} closed by the server; ` +
+    `normal requests from another address: ${fmt(stormTally)}`);
+  console.log(`  normal requests from a trickler's own address: ${fmt(ownTally)}`);
   console.log(`RSS KiB: start ${rssStart}, after the trickle ${rssSlow}, after each burst ${rssAfterBurst.join(' ')}, ` +
     `peak ${maxOf(samples)}, end ${rssEnd}`);
 
   const problems = [];
-  if (normalTally.hung || normalTally.failed) problems.push('a normal request hung or failed during the trickle');
-  if (normalTally.max > cfg.answerLimitMs) problems.push(`a normal request took ${normalTally.max.toFixed(0)} ms`);
+  // In every scenario a normal client from an address of its own is answered, 200, within the limit.
+  for (const [name, t] of [['the trickle', normalTally], ['the keep-alive crowd', crowdTally], ['the trickler storm', stormTally]]) {
+    if (t.ok !== t.n) problems.push(`${t.n - t.ok} of ${t.n} normal requests during ${name} not answered 200`);
+    if (t.max > cfg.answerLimitMs) problems.push(`a normal request during ${name} took ${t.max.toFixed(0)} ms`);
+  }
   if (bursts.some((t) => t.hung)) problems.push('a burst connection hung instead of being answered or refused');
   if (lone.closedAfter.length !== 200) problems.push('a lone slow client outlived the head deadline');
   // Hundreds of thousands of connections came and went: any state left behind per connection shows here.

@@ -1,7 +1,6 @@
 // The remote ad configuration reader on arbitrary downloaded text. Every document ends in exactly one
 // of three ways (null, a record, a failure with its reason), and a version is accepted only when it is
-// digits with at most one point, read as a finite, non-negative number.
-#include <cmath>
+// numbers separated by single dots, equal to itself and ordered the other way round when swapped.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,20 +10,23 @@
 
 namespace {
 
-bool plainDecimal(const std::string& s) {
-    size_t i = 0, digits = 0;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
-    if (i < s.size() && s[i] == '.') {
-        ++i;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+bool dottedNumbers(const std::string& s) {
+    if (s.empty() || s.front() == '.' || s.back() == '.') return false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '.' && s[i + 1] == '.') return false;
+        if (s[i] != '.' && (s[i] < '0' || s[i] > '9')) return false;
     }
-    return digits > 0 && i == s.size();
+    return true;
 }
 
 void checkVersion(const std::string& text) {
-    const std::optional<float> v = quibrant::parseDecimalVersion(text);
-    QB_FUZZ_CHECK(v.has_value() == plainDecimal(text), "a version accepted or refused against its form");
-    if (v) QB_FUZZ_CHECK(!std::isnan(*v) && *v >= 0, "a version read as a negative or NaN number");
+    const std::optional<quibrant::Version> v = quibrant::parseVersion(text);
+    QB_FUZZ_CHECK(v.has_value() == dottedNumbers(text), "a version accepted or refused against its form");
+    if (!v) return;
+    QB_FUZZ_CHECK(quibrant::compareVersions(*v, *v) == 0, "a version differs from itself");
+    const quibrant::Version newer{{"1"}};
+    const int c = quibrant::compareVersions(*v, newer);
+    QB_FUZZ_CHECK((c > 0) == (quibrant::compareVersions(newer, *v) < 0), "a compare not reversed by a swap");
 }
 
 }  // namespace

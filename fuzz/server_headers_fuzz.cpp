@@ -49,7 +49,8 @@ void checkBody(std::string_view head, std::string_view rest) {
         pending.erase(0, taken);
     }
     check(body.body().size() <= kCap, "a body within the cap");
-    if (head.find("chunked") == std::string_view::npos && body.state() == RequestBody::State::done)
+    // Transfer codings are case-insensitive: "chunKed" is chunked too, and its body is decoded.
+    if (upper(head).find("CHUNKED") == std::string::npos && body.state() == RequestBody::State::done)
         check(body.body() == rest.substr(0, body.body().size()), "a sized body as sent");
 }
 

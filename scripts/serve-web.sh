@@ -9,7 +9,9 @@ cmake --build build/release --target quibrant-server --parallel "$(nproc)" >/dev
     { echo "serve-web: building quibrant-server failed" >&2; exit 1; }
 
 serve_log=$(mktemp)
-build/release/server/quibrant-server --host 127.0.0.1 --port 0 --root build/web/dist >"$serve_log" 2>/dev/null &
+# The browser tests are many players at one address: the write limits are raised to let them all in.
+build/release/server/quibrant-server --host 127.0.0.1 --port 0 --root build/web/dist \
+    --write-burst 65535 --reviews-per-day 65535 --push-per-day 65535 >"$serve_log" 2>/dev/null &
 server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -f "$serve_log"' EXIT
 url=""

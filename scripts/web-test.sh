@@ -35,6 +35,7 @@ if [ $shots -eq 1 ] && [ $status -eq 0 ]; then
     (cd tests/web && QB_WEB_URL=$url node offer-screenshots.mjs) || status=1
     (cd tests/web && QB_WEB_URL=$url node splash-screenshots.mjs) || status=1
     (cd tests/web && QB_WEB_URL=$url node theme-screenshots.mjs) || status=1
+    (cd tests/web && QB_WEB_URL=$url node moment-screenshots.mjs) || status=1
 fi
 [ $status -eq 0 ] || fail "browser tests"
 echo "web-test: browser tests passed"

@@ -7,7 +7,7 @@ namespace qb::server {
 std::string storeLink(const AppSettings& settings) { return "/store/apps/details?id=" + settings.appId; }
 
 nlohmann::ordered_json adConfigDocument(const AdRecord& record, const AppSettings& settings,
-                                        const Request& request) {
+                                        const std::optional<std::string>& linkBase) {
     std::string store = storeLink(settings);
     nlohmann::ordered_json data;
     data["AM_App_ID"] = record.appId;
@@ -16,8 +16,8 @@ nlohmann::ordered_json adConfigDocument(const AdRecord& record, const AppSetting
     data["AM_OpenApp_id"] = record.openAppId;
     data["AM_Rewarded_Id"] = record.rewardedId;
     data["App_Version"] = record.version.value_or(kBuildVersion);
-    data["App_iosLink"] = linkOnThisServer(record.iosLink.value_or(store), request);
-    data["App_androidLink"] = linkOnThisServer(record.androidLink.value_or(store), request);
+    data["App_iosLink"] = linkOnThisServer(record.iosLink.value_or(store), linkBase);
+    data["App_androidLink"] = linkOnThisServer(record.androidLink.value_or(store), linkBase);
     data["Adstatus"] = record.adStatus;
     data["AppRemove"] = record.appRemove;
     data["isTestMode"] = record.testMode;
@@ -26,7 +26,8 @@ nlohmann::ordered_json adConfigDocument(const AdRecord& record, const AppSetting
 
 Response AdConfig::operator()(const Request& request) const {
     if (std::optional<Response> refused = refuseMethod(request, false)) return std::move(*refused);
-    return jsonResponse(200, adConfigDocument(*config_->adRecord(), *config_->settings(), request));
+    return jsonResponse(
+            200, adConfigDocument(*config_->adRecord(), *config_->settings(), address_->linkBase(request)));
 }
 
 }  // namespace qb::server

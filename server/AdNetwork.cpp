@@ -35,7 +35,7 @@ Response AdNetwork::fill(const Request& request) {
             {"cta", creative.cta},
             {"picture", optionalText(creative.picture)},
             {"image", optionalText(creative.image)},
-            {"url", linkOnThisServer(creative.url, request)},
+            {"url", linkOnThisServer(creative.url, address_->linkBase(request))},
     };
     return jsonResponse(200, {{"unit", unit->id}, {"format", unit->format}, {"creative", std::move(shown)}});
 }
@@ -56,7 +56,7 @@ Response AdNetwork::event(const Request& request) const {
     bool servesCreative = false;
     for (const std::string& id : unit->creatives) servesCreative = servesCreative || id == creativeId;
     if (!servesCreative) return jsonError(400, "the unit does not serve that creative");
-    if (!store_->recordAdEvent(unit->id, kind == "click"))
+    if (!store_->recordAdEvent(unit->id, unit->format, kind == "click"))
         return jsonError(503, "cannot record the event now");
     Response response;
     response.status = 204;

@@ -7,6 +7,7 @@
 
 #include "OnlineConfig.hpp"
 #include "OnlineStore.hpp"
+#include "PublicAddress.hpp"
 #include "Request.hpp"
 #include "Response.hpp"
 
@@ -19,8 +20,9 @@ public:
     static constexpr std::size_t kMaxUnitLength = 64;
     static constexpr std::size_t kMaxEventBytes = 1024;
 
-    AdNetwork(std::shared_ptr<OnlineConfig> config, std::shared_ptr<OnlineStore> store)
-        : config_(std::move(config)), store_(std::move(store)) {}
+    AdNetwork(std::shared_ptr<OnlineConfig> config, std::shared_ptr<OnlineStore> store,
+              std::shared_ptr<const PublicAddress> address)
+        : config_(std::move(config)), store_(std::move(store)), address_(std::move(address)) {}
 
     Response fill(const Request& request);         // GET /api/ads/fill?unit=
     Response event(const Request& request) const;  // POST /api/ads/event
@@ -29,6 +31,7 @@ public:
 private:
     std::shared_ptr<OnlineConfig> config_;
     std::shared_ptr<OnlineStore> store_;
+    std::shared_ptr<const PublicAddress> address_;
     std::mutex mutex_;
     std::map<std::string, std::size_t> nextCreative_;  // per unit id; kept across config reloads
 };

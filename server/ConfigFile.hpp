@@ -1,14 +1,15 @@
 #pragma once
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <fstream>
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -62,18 +63,51 @@ private:
                 static_cast<long long>(info.st_mtim.tv_nsec), static_cast<long long>(info.st_ino)};
     }
 
+    // Only a regular file is read, opened without blocking (a FIFO put in its place would
+    // otherwise wait for a writer for good) and sized before a byte is read (a device such as
+    // /dev/zero never ends). The read stops one byte past the cap in case the file grew.
+    std::optional<std::string> readRegularFile(std::string& error) const {
+        int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) {
+            error = path_ + ": cannot open";
+            return std::nullopt;
+        }
+        struct stat info {};
+        std::string text;
+        bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+        if (!ok) error = path_ + ": not a regular file";
+        if (ok && static_cast<std::size_t>(info.st_size) > kMaxBytes) {
+            error = path_ + ": larger than 256 KiB";
+            ok = false;
+        }
+        while (ok) {
+            char piece[16384];
+            ssize_t got = ::read(fd, piece, sizeof piece);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) {
+                error = path_ + ": cannot read";
+                ok = false;
+            } else if (got == 0) {
+                break;
+            } else if (text.size() + static_cast<std::size_t>(got) > kMaxBytes) {
+                error = path_ + ": larger than 256 KiB";
+                ok = false;
+            } else {
+                text.append(piece, static_cast<std::size_t>(got));
+            }
+        }
+        ::close(fd);
+        if (!ok) return std::nullopt;
+        return text;
+    }
+
     bool reload(std::string& error) {
         seen_ = signature();
         nlohmann::json document = nlohmann::json::object();
         if (seen_.exists) {
-            std::ifstream in(path_, std::ios::binary);
-            std::ostringstream text;
-            text << in.rdbuf();
-            if (!in || static_cast<std::size_t>(seen_.size) > kMaxBytes) {
-                error = path_ + ": cannot read (or larger than 256 KiB)";
-                return false;
-            }
-            document = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+            std::optional<std::string> text = readRegularFile(error);
+            if (!text) return false;
+            document = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
             if (document.is_discarded()) {
                 error = path_ + ": not valid JSON";
                 return false;

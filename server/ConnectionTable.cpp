@@ -18,7 +18,7 @@ ConnectionTable::Admission ConnectionTable::admit(const std::string& address, Cl
 }
 
 void ConnectionTable::add(Id id, const std::string& address, Clock::time_point now) {
-    auto [entry, added] = entries_.try_emplace(id, Entry{address, true, false, now});
+    auto [entry, added] = entries_.try_emplace(id, Entry{address, true, false, false, now});
     if (added) ++counts_[address];
 }
 
@@ -34,6 +34,7 @@ void ConnectionTable::waiting(Id id, Clock::time_point now) {
     if (auto entry = entries_.find(id); entry != entries_.end()) {
         entry->second.waiting = true;
         entry->second.started = false;
+        entry->second.answered = true;
         entry->second.since = now;
     }
 }
@@ -56,8 +57,11 @@ std::optional<ConnectionTable::Id> ConnectionTable::sheddable(const std::string*
     std::optional<Id> best;
     const Entry* chosen = nullptr;
     for (const auto& [id, entry] : entries_) {
-        // One that sent nothing yet may be a newcomer whose bytes are not read yet: give it a chance.
-        if (!entry.waiting || (!entry.started && now - entry.since < grace_)) continue;
+        // One that sent nothing yet may be a newcomer whose bytes are not read yet: give it a
+        // chance against other addresses. Within one address the grace would let a client that
+        // reconnects fast enough lock its own address out.
+        bool fresh = !entry.started && !entry.answered && now - entry.since < grace_;
+        if (!entry.waiting || (fresh && address == nullptr)) continue;
         if (address != nullptr && entry.address != *address) continue;
         bool better = chosen == nullptr || (entry.started && !chosen->started) ||
                       (entry.started == chosen->started &&

@@ -11,10 +11,12 @@ namespace qb::server {
 // Who holds a connection and since when it has been waiting for a request head, so that the
 // limits shed the connections that cost the most and give the least. Under pressure the one that
 // has waited longest without sending a whole head goes first: among those that sent part of one
-// (a slow client trickling header lines) before those that sent nothing yet (a keep-alive
-// connection between requests). One that sent nothing yet has a grace period before it can be
-// shed (it may have just arrived), one busy with a request is never shed, and when no connection
-// can give way the newcomer is refused.
+// (a slow client trickling header lines) before those that sent nothing yet. A kept-alive
+// connection idle after an answer can go at once, whatever its age; only a new connection that
+// sent nothing yet has a grace period (its bytes may not have been read yet), and only against
+// other addresses: an address at its own limit gives up its oldest waiting connection, new or not.
+// One busy with a request is never shed, and when no connection can give way the newcomer is
+// refused.
 class ConnectionTable {
 public:
     using Id = std::uint64_t;
@@ -47,7 +49,8 @@ private:
     struct Entry {
         std::string address;
         bool waiting = true;
-        bool started = false;  // part of the awaited head has arrived
+        bool started = false;   // part of the awaited head has arrived
+        bool answered = false;  // kept alive after an answer: no grace any more
         Clock::time_point since;
     };
 

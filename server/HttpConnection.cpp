@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 #include <cstdio>
 #include <exception>
@@ -58,7 +59,14 @@ std::string_view reasonText(int status) {
 HttpConnection::HttpConnection(asio::ip::tcp::socket socket, ConnectionTable::Id id, HttpServerCore& core)
     : socket_(std::move(socket)), deadline_(socket_.get_executor()), id_(id), core_(core) {}
 
-void HttpConnection::start() { readHead(); }
+void HttpConnection::start() {
+    error_code ignored;
+    peer_ = socket_.remote_endpoint(ignored).address().to_string();
+    asio::ip::tcp::endpoint local = socket_.local_endpoint(ignored);
+    std::string address = local.address().to_string();
+    local_ = (local.address().is_v6() ? "[" + address + "]" : address) + ":" + std::to_string(local.port());
+    readHead();
+}
 
 void HttpConnection::shed() { close(); }
 
@@ -94,7 +102,7 @@ void HttpConnection::handleHead(std::size_t end) {
         refuse(head.refusal);
         return;
     }
-    const Request& request = head.request;
+    Request& request = head.request;
     bool fetch = request.method == "GET" || request.method == "HEAD";
     // Refused before a byte of it is read; the connection closes, so the body is never taken for
     // a next request.
@@ -161,17 +169,32 @@ void HttpConnection::tryBody() {
     answer(Response::text(status, reasonText(status)), false, false, head_.http10);
 }
 
-void HttpConnection::respond(const Request& request, bool keepAlive, bool http10) {
-    Response response;
+void HttpConnection::respond(Request& request, bool keepAlive, bool http10) {
+    request.peer = peer_;
+    request.local = local_;
+    bool headOnly = request.method == "HEAD";
+    std::string line = printable(request.method) + " " + printable(request.path) + " ";
+    // A deferred answer comes back on the server's thread; a connection closed meanwhile (its
+    // deadline passed, the server stopped) just drops it.
+    std::weak_ptr<HttpConnection> weak = weak_from_this();
+    auto finish = [weak, line, headOnly, keepAlive, http10](Response response) {
+        std::shared_ptr<HttpConnection> self = weak.lock();
+        if (!self) return;
+        self->core_.log(line + std::to_string(response.status));
+        if (!self->closed_) self->answer(std::move(response), headOnly, keepAlive, http10);
+    };
+    std::optional<Response> now;
     try {
-        response = core_.router().dispatch(request);
+        std::shared_ptr<HttpServerCore::Inbox> inbox = core_.inbox();
+        now = core_.router().dispatch(request, [inbox, finish](Response response) {
+            auto answer = std::make_shared<Response>(std::move(response));
+            inbox->post([finish, answer] { finish(std::move(*answer)); });
+        });
     } catch (const std::exception& failure) {
         core_.log(std::string("handler failed: ") + printable(failure.what()));
-        response = Response::text(500, reasonText(500));
+        now = Response::text(500, reasonText(500));
     }
-    core_.log(printable(request.method) + " " + printable(request.path) + " " +
-              std::to_string(response.status));
-    answer(std::move(response), request.method == "HEAD", keepAlive, http10);
+    if (now) finish(std::move(*now));
 }
 
 void HttpConnection::refuse(int status) {

@@ -34,7 +34,7 @@ private:
     enum class Reading { head, body };
     void readMore(Reading reading);
     void tryBody();
-    void respond(const Request& request, bool keepAlive, bool http10);
+    void respond(Request& request, bool keepAlive, bool http10);
     void refuse(int status);
     void answer(Response response, bool headOnly, bool keepAlive, bool http10);
     void write();
@@ -49,8 +49,9 @@ private:
     boost::asio::steady_timer deadline_;
     ConnectionTable::Id id_;
     HttpServerCore& core_;
-    std::string received_;  // read but not yet parsed, possibly the start of a later request
-    RequestHead head_;      // the request whose body is being read
+    std::string peer_, local_;  // for Request::peer and Request::local
+    std::string received_;      // read but not yet parsed, possibly the start of a later request
+    RequestHead head_;          // the request whose body is being read
     std::optional<RequestBody> body_;
     std::vector<char> chunk_;  // what is being written
     Response response_;        // the file still to send

@@ -1,7 +1,9 @@
 #include "HttpServerCore.hpp"
 
+#include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 
+#include "ClientAddress.hpp"
 #include "HttpConnection.hpp"
 #include "ResponseHead.hpp"
 
@@ -52,7 +54,18 @@ void HttpServerCore::run() {
     thread_ = std::thread([this] { io_.run(); });
 }
 
+void HttpServerCore::Inbox::post(std::function<void()> work) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (io_ != nullptr) asio::post(*io_, std::move(work));
+}
+
+void HttpServerCore::Inbox::close() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    io_ = nullptr;
+}
+
 void HttpServerCore::halt() {
+    inbox_->close();
     if (!thread_.joinable()) return;
     io_.stop();
     thread_.join();
@@ -89,7 +102,8 @@ void HttpServerCore::admit(tcp::socket socket) {
     error_code code;
     tcp::endpoint remote = socket.remote_endpoint(code);
     if (code) return;  // already gone
-    std::string address = remote.address().to_string();
+    // An IPv6 client counts by its /64, so fresh addresses from one subscriber share one quota.
+    std::string address = clientKey(remote.address().to_string());
     ConnectionTable::Admission admission = table_.admit(address, ConnectionTable::Clock::now());
     if (!admission.accepted) {
         std::string refusal = refusalText();

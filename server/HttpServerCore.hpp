@@ -3,7 +3,9 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <unordered_map>
 
@@ -33,6 +35,20 @@ public:
     // Called by a connection once it is closed for good.
     void closed(ConnectionTable::Id id);
 
+    // Runs work on the server's thread, from any thread; dropped once the server is stopping. A
+    // deferred answer comes back this way, so it may arrive after the server is gone.
+    class Inbox {
+    public:
+        explicit Inbox(boost::asio::io_context& io) : io_(&io) {}
+        void post(std::function<void()> work);
+        void close();
+
+    private:
+        std::mutex mutex_;
+        boost::asio::io_context* io_;
+    };
+    const std::shared_ptr<Inbox>& inbox() const { return inbox_; }
+
 private:
     void accept();
     void admit(boost::asio::ip::tcp::socket socket);
@@ -41,6 +57,7 @@ private:
     const ServerLimits& limits_;
     const LogSink& log_;
     boost::asio::io_context io_;
+    std::shared_ptr<Inbox> inbox_ = std::make_shared<Inbox>(io_);
     boost::asio::ip::tcp::acceptor acceptor_;
     boost::asio::steady_timer acceptPause_;
     ConnectionTable table_;

@@ -1,45 +1,8 @@
 #include "JsonApi.hpp"
 
-#include <cctype>
-
 #include "RequestPath.hpp"
 
 namespace qb::server {
-namespace {
-
-bool plainHost(std::string_view host) {
-    if (host.empty() || host.size() > 255) return false;
-    std::size_t portStart = std::string_view::npos;
-    if (host.front() == '[') {
-        std::size_t close = host.find(']');
-        if (close == std::string_view::npos || close == 1) return false;
-        for (char c : host.substr(1, close - 1))
-            if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.') return false;
-        if (close + 1 < host.size() && host[close + 1] != ':') return false;
-        portStart = close + 1 < host.size() ? close + 2 : std::string_view::npos;
-        if (close + 1 < host.size() && portStart >= host.size()) return false;
-    } else {
-        std::size_t colon = host.find(':');
-        std::string_view name = host.substr(0, colon);
-        if (name.empty()) return false;
-        for (char c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-') return false;
-        if (colon != std::string_view::npos) {
-            portStart = colon + 1;
-            if (portStart >= host.size()) return false;
-        }
-    }
-    if (portStart != std::string_view::npos) {
-        std::string_view port = host.substr(portStart);
-        if (port.size() > 5) return false;
-        for (char c : port)
-            if (c < '0' || c > '9') return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 Response jsonResponse(int status, const nlohmann::ordered_json& document) {
     Response response;
     response.status = status;
@@ -74,11 +37,10 @@ std::optional<std::string> queryValue(const Request& request, std::string_view n
     return std::nullopt;
 }
 
-std::string linkOnThisServer(std::string_view link, const Request& request) {
+std::string linkOnThisServer(std::string_view link, const std::optional<std::string>& base) {
     bool path = link.size() >= 1 && link[0] == '/' && (link.size() == 1 || link[1] != '/');
-    std::optional<std::string_view> host = request.header("host");
-    if (!path || !host || !plainHost(*host)) return std::string(link);
-    return "http://" + std::string(*host) + std::string(link);
+    if (!path || !base) return std::string(link);
+    return *base + std::string(link);
 }
 
 std::size_t characterCount(std::string_view text) {

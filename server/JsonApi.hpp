@@ -28,10 +28,10 @@ std::optional<nlohmann::json> objectBody(const Request& request, std::size_t max
 // The first query value of that name, percent-decoded; nothing when absent or badly escaped.
 std::optional<std::string> queryValue(const Request& request, std::string_view name);
 
-// A link written as a path of this server ("/store/...") made absolute from the request's Host, so
-// that a client which opens only http(s) addresses can open it. Anything else, and any request
-// whose Host is not a plain host[:port], keeps the link as written.
-std::string linkOnThisServer(std::string_view link, const Request& request);
+// A link written as a path of this server ("/store/...") made absolute from base (what
+// PublicAddress::linkBase gives), so that a client which opens only http(s) addresses can open it.
+// Anything else, and every link when there is no base, is kept as written.
+std::string linkOnThisServer(std::string_view link, const std::optional<std::string>& base);
 
 // A string's length in characters (UTF-8 code points), and its first `count` characters.
 std::size_t characterCount(std::string_view text);

@@ -7,24 +7,34 @@
 #include "PushRegistry.hpp"
 #include "Reviews.hpp"
 #include "StaticFiles.hpp"
+#include "StorageQueue.hpp"
 
 namespace qb::server {
 
 void addOnlineRoutes(Router& router, const std::shared_ptr<OnlineConfig>& config,
-                     const std::shared_ptr<OnlineStore>& store) {
-    router.add("/api/ad-config", AdConfig(config));
+                     const std::shared_ptr<OnlineStore>& store, const OnlineOptions& options) {
+    auto address = std::make_shared<const PublicAddress>(options.publicUrl, options.serverNames);
+    auto guard = std::make_shared<WriteGuard>(address, options.trustedProxies, options.writeLimits);
+    auto writes = std::make_shared<StorageQueue>(options.storageQueue, options.storageWait);
+    auto reads = std::make_shared<StorageQueue>(options.storageQueue, options.storageWait);
+
+    router.add("/api/ad-config", AdConfig(config, address));
 
     auto info = std::make_shared<AppInfo>(config);
     router.add("/api/app-data", [info](const Request& request) { return info->appData(request); });
     router.add("/api/consent", [info](const Request& request) { return info->consent(request); });
 
-    auto ads = std::make_shared<AdNetwork>(config, store);
+    auto ads = std::make_shared<AdNetwork>(config, store, address);
     router.add("/api/ads/fill", [ads](const Request& request) { return ads->fill(request); });
-    router.add("/api/ads/event", [ads](const Request& request) { return ads->event(request); });
-    router.add("/api/ads/stats", [ads](const Request& request) { return ads->stats(request); });
+    router.addDeferred(
+            "/api/ads/event",
+            guard->apply(onQueue(writes, [ads](const Request& request) { return ads->event(request); })));
+    router.addDeferred("/api/ads/stats",
+                       onQueue(reads, [ads](const Request& request) { return ads->stats(request); }));
 
-    router.add("/api/reviews", Reviews(store));
-    router.add("/api/push/register", PushRegistry(store));
+    router.addDeferred("/api/reviews", guard->apply(onQueue(writes, Reviews(store)), options.reviewsPerDay));
+    router.addDeferred("/api/push/register",
+                       guard->apply(onQueue(writes, PushRegistry(store)), options.pushRegistrationsPerDay));
 
     auto pages = std::make_shared<Pages>(config);
     router.add("/store/apps/details", [pages](const Request& request) { return pages->store(request); });

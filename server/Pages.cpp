@@ -2,6 +2,7 @@
 
 #include "AdConfig.hpp"
 #include "JsonApi.hpp"
+#include "Reviews.hpp"
 
 namespace qb::server {
 namespace {
@@ -22,6 +23,17 @@ button:disabled { opacity: 0.6; cursor: progress; }
 ul { padding-left: 1.25rem; }
 li { margin: 0.25rem 0; }
 a { color: #8fc1ff; }
+.rate { margin-top: 1rem; padding-top: 0.25rem; border-top: 1px solid #3d4a6b; }
+.stars { display: flex; gap: 0.35rem; border: 0; margin: 0 0 1rem; padding: 0; }
+.stars legend { margin-bottom: 0.4rem; padding: 0; }
+.stars input { position: absolute; opacity: 0; width: 1px; height: 1px; }
+.stars label { display: flex; align-items: center; justify-content: center; width: 3.25rem; height: 3.25rem;
+  border: 2px solid #8794b5; border-radius: 12px; color: #aab6d3; font-size: 1.8rem; cursor: pointer; }
+.stars label.on { border-color: #ffd866; background: #ffd866; color: #1b2233; }
+.stars input:focus-visible + label { outline: 3px solid #8fc1ff; outline-offset: 2px; }
+textarea { box-sizing: border-box; width: 100%; margin: 0.4rem 0 1rem; padding: 0.6rem; border: 2px solid #8794b5;
+  border-radius: 12px; background: #141a28; color: #eef2fb; font: inherit; }
+#rate-status { min-height: 1.5em; color: #eef2fb; font-weight: 600; }
 )css";
 
 constexpr const char* kStoreScript =
@@ -44,7 +56,61 @@ document.getElementById("update").addEventListener("click", async (event) => {
     }
     location.replace("/");
 });
+
+// The rating: one to five stars and an optional text, posted to /api/reviews.
+const rate = document.getElementById("rate");
+const stars = Array.from(rate.querySelectorAll(".stars label"));
+const chosen = () => rate.querySelector("input[name=stars]:checked");
+rate.addEventListener("change", () => {
+    const value = chosen() ? Number(chosen().value) : 0;
+    stars.forEach((label, i) => label.classList.toggle("on", i < value));
+});
+rate.addEventListener("submit", async (event) => {
+    event.preventDefault();
+    const status = document.getElementById("rate-status");
+    if (!chosen()) {
+        status.textContent = "Choose from one to five stars.";
+        return;
+    }
+    const send = document.getElementById("send");
+    send.disabled = true;
+    status.textContent = "Sending\u2026";
+    try {
+        const response = await fetch("/api/reviews", {
+            method: "POST",
+            headers: { "Content-Type": "application/json" },
+            body: JSON.stringify({ stars: Number(chosen().value), text: rate.elements.text.value }),
+        });
+        if (!response.ok) throw new Error("HTTP " + response.status);
+        rate.querySelectorAll("fieldset, textarea, label[for=review-text], #send").forEach((e) => e.remove());
+        status.textContent = "Thank you for your rating!";
+    } catch (error) {
+        send.disabled = false;
+        status.textContent = "The rating could not be sent. Please try again later.";
+    }
+});
 )js";
+
+// Beside UPDATE: the place RATE US leads to, where a player can rate the game.
+std::string ratingSection() {
+    std::string stars;
+    for (int i = 1; i <= 5; ++i) {
+        const std::string n = std::to_string(i);
+        stars += "<input type=\"radio\" name=\"stars\" id=\"star" + n + "\" value=\"" + n +
+                 "\" required><label for=\"star" + n + "\" aria-label=\"" + n +
+                 (i == 1 ? " star" : " stars") + "\">&#9733;</label>\n";
+    }
+    return "<section class=\"rate\" aria-labelledby=\"rate-title\">\n<h2 id=\"rate-title\">Rate this "
+           "game</h2>\n"
+           "<form id=\"rate\" novalidate>\n<fieldset class=\"stars\"><legend>Your rating</legend>\n" +
+           stars +
+           "</fieldset>\n<label for=\"review-text\">Your review (optional)</label>\n"
+           "<textarea id=\"review-text\" name=\"text\" rows=\"3\" maxlength=\"" +
+           std::to_string(Reviews::kMaxTextCharacters) +
+           "\"></textarea>\n"
+           "<button id=\"send\" type=\"submit\">SEND RATING</button>\n"
+           "<p id=\"rate-status\" role=\"status\"></p>\n</form>\n</section>\n";
+}
 
 std::string escapeHtml(std::string_view text) {
     std::string out;
@@ -114,8 +180,8 @@ Response Pages::store(const Request& request) const {
                         "</p></div></div>\n"
                         "<p>Drag across matching numbers to merge them into bigger ones.</p>\n"
                         "<button id=\"update\" type=\"button\">UPDATE</button>\n"
-                        "<p id=\"status\" role=\"status\"></p>\n"
-                        "<p><a href=\"/privacy\">Privacy policy</a></p>\n",
+                        "<p id=\"status\" role=\"status\"></p>\n" +
+                        ratingSection() + "<p><a href=\"/privacy\">Privacy policy</a></p>\n",
                 true);
 }
 
@@ -143,13 +209,15 @@ Response Pages::privacy(const Request& request) const {
                     "<h2>On the server</h2>\n"
                     "<p>The ads are the game's own promotions, served by this server; no other ad network is "
                     "involved and no cookies are set. The server's database holds:</p>\n<ul>\n"
-                    "<li>for each ad unit, how many times its ads were shown and how many times they were "
-                    "clicked: counts only, not who or when</li>\n"
+                    "<li>for each ad unit and day, how many times its ads were shown and how many times "
+                    "they were clicked: counts only, not who</li>\n"
                     "<li>the reviews sent from the game: their stars and text, and when they arrived</li>\n"
                     "<li>push registrations: the identifier handed out, the service name and when; the token "
                     "the game sends is not kept</li>\n</ul>\n"
                     "<p>No IP addresses are stored in the database, and nothing in it links a review "
-                    "or an ad count to a device.</p>\n"
+                    "or an ad count to a device. To hold back floods, the server counts in memory how many "
+                    "reviews, registrations and ad events each address sent today; these counts are never "
+                    "written to disk and go when the server stops.</p>\n"
                     "<p>The server also writes one line per request to its error output, such as "
                     "<code>GET /api/ad-config 200</code>: the method, the path without its query and the "
                     "status; no address and no time. The server does not save these lines itself; whoever "

@@ -9,7 +9,8 @@
 namespace qb::server {
 
 // The two pages the game opens: the store page of the app (/store/apps/details?id=...) with an
-// UPDATE button that brings the newest build, and the privacy page (/privacy). Their style and the
+// UPDATE button that brings the newest build and a rating (stars and a text, sent to /api/reviews),
+// and the privacy page (/privacy). Their style and the
 // button's script are separate files (/pages/page.css, /pages/store.js), since the server's
 // Content-Security-Policy allows no inline style or script.
 class Pages {

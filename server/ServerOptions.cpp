@@ -1,5 +1,8 @@
 #include "ServerOptions.hpp"
 
+#include "ClientAddress.hpp"
+#include "PublicAddress.hpp"
+
 namespace qb::server {
 namespace {
 
@@ -36,8 +39,10 @@ std::optional<ServerOptions> parseServerOptions(const std::vector<std::string>& 
             continue;
         }
         bool count = name == "--max-connections" || name == "--max-per-address";
+        bool writes = name == "--write-burst" || name == "--reviews-per-day" || name == "--push-per-day";
+        bool online = name == "--public-url" || name == "--server-name" || name == "--trusted-proxy";
         if (name != "--host" && name != "--port" && name != "--root" && name != "--config" &&
-            name != "--data" && !count) {
+            name != "--data" && !count && !online && !writes) {
             error = "unknown argument: " + args[i];
             return std::nullopt;
         }
@@ -64,6 +69,33 @@ std::optional<ServerOptions> parseServerOptions(const std::vector<std::string>& 
             }
             (name == "--max-connections" ? options.limits.connections
                                          : options.limits.connectionsPerAddress) = *limit;
+        } else if (writes) {
+            std::optional<unsigned> limit = parseCount(*value);
+            if (!limit) {
+                error = name + " needs a whole number from 1 to 65535: " + *value;
+                return std::nullopt;
+            }
+            (name == "--write-burst"       ? options.online.writeLimits.burst
+             : name == "--reviews-per-day" ? options.online.reviewsPerDay
+                                           : options.online.pushRegistrationsPerDay) = *limit;
+        } else if (name == "--public-url") {
+            if (!PublicAddress::validPublicUrl(*value)) {
+                error = "--public-url needs an http:// or https:// address without query: " + *value;
+                return std::nullopt;
+            }
+            options.online.publicUrl = *value;
+        } else if (name == "--server-name") {
+            if (!plainHost(*value) || value->find(':') != std::string::npos || value->front() == '[') {
+                error = "--server-name needs a host name without port: " + *value;
+                return std::nullopt;
+            }
+            options.online.serverNames.push_back(*value);
+        } else if (name == "--trusted-proxy") {
+            if (canonicalAddress(*value).empty()) {
+                error = "--trusted-proxy needs a numeric IPv4 or IPv6 address: " + *value;
+                return std::nullopt;
+            }
+            options.online.trustedProxies.push_back(*value);
         } else if (name == "--config") {
             options.config = *value;
         } else if (name == "--data") {

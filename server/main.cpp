@@ -4,9 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <thread>
 
 #include "HttpServer.hpp"
 #include "OnlineConfig.hpp"
@@ -59,7 +62,7 @@ int main(int argc, char** argv) {
     }
     // A database that cannot be opened is logged here and the server runs on without it.
     auto store = std::make_shared<OnlineStore>(options->data, log);
-    store->adCounts();
+    store->open();
 
     // The stop signals only wake the main thread through a pipe: whichever thread the kernel
     // picks to run the handler (the library's, a sanitizer's), the shutdown happens here.
@@ -73,10 +76,13 @@ int main(int argc, char** argv) {
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);  // a client that hangs up mid-file must not end the process
+    // A file-size limit (ulimit -f) makes a write fail like a full disk, answered 503, instead of
+    // ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     std::string root = folder->root();
     Router router(filesWithAdImages(StaticFiles(std::move(*folder)), config->folder()));
-    addOnlineRoutes(router, config, store);
+    addOnlineRoutes(router, config, store, options->online);
     HttpServer server(std::move(router), options->limits);
     if (!server.start(options->host, options->port, error)) {
         std::cerr << "quibrant-server: " << error << "\n";
@@ -89,6 +95,14 @@ int main(int argc, char** argv) {
     while (::read(stopPipe[0], &signalled, 1) < 0 && errno == EINTR) {
     }
     std::cerr << "quibrant-server: stopping\n";
+    // Stopping waits for the server's thread and the database work under way (a write may wait up
+    // to its busy time-out); past a second and a half the process ends anyway. Every acknowledged
+    // write is committed already, and WAL keeps the file whole.
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        std::fputs("quibrant-server: stopped without waiting for the work under way\n", stderr);
+        std::_Exit(0);
+    }).detach();
     server.stop();
     return 0;
 }

@@ -5,16 +5,22 @@
 #include "board/GameMaster.hpp"
 #include "platform/Json.hpp"
 #include "platform/JsonNumber.hpp"
+#include "platform/Log.hpp"
 #include "platform/Platform.hpp"
 #include "platform/PrefStore.hpp"
+#include "platform/Prefs.hpp"
 
 namespace quibrant {
 
 GameData GameData::instance;
+std::string GameData::unreadable;
 
 GameData& GameData::Instance() { return instance; }
 
-void GameData::resetInstance() { instance = GameData{}; }
+void GameData::resetInstance() {
+    instance = GameData{};
+    unreadable.clear();
+}
 
 void GameData::SaveCurrentGame() {
     GameMaster* gm = GameMaster::gameMaster.get();
@@ -38,15 +44,30 @@ void GameData::ClearAllData() {
     Save();
 }
 
-void GameData::Save() { qb::prefs().setString(kKey, instance.toJson()); }
+void GameData::Save() {
+    qb::PrefStore& store = qb::prefs();
+    // A damaged save is still the player's game; the first rewrite keeps it for recovery by hand.
+    if (!unreadable.empty()) {
+        if (store.getString(kKey, "") == unreadable && qb::keepUnreadable(store, kKey, unreadable))
+            qb::debug::logError(std::string("GameData: a saved game that could not be read was replaced; "
+                                            "its old text is kept under ") +
+                                qb::unreadableKey(kKey));
+        unreadable.clear();
+    }
+    store.setString(kKey, instance.toJson());
+}
 
 bool GameData::GetData() {
+    unreadable.clear();
     std::string text = qb::prefs().getString(kKey, "");
     if (text.empty()) return false;
     int cells = -1;
     if (GameMaster* gm = GameMaster::gameMaster.get()) cells = gm->row * gm->column;
     std::optional<GameData> loaded = fromJson(text, cells);
-    if (!loaded) return false;
+    if (!loaded) {
+        unreadable = std::move(text);
+        return false;
+    }
     instance = std::move(*loaded);
     return true;
 }

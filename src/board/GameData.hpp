@@ -25,7 +25,8 @@ struct GameData {
     /// Writes the shared record to the store.
     static void Save();
     /// Loads the stored record; true when a usable text was found. A text that does not parse, or
-    /// does not describe exactly the current board, counts as no saved game and is left in the store.
+    /// does not describe exactly the current board, counts as no saved game and is left in the store;
+    /// the next Save() first keeps it whole under "GameData_unreadable".
     static bool GetData();
 
     static constexpr const char* kKey = "GameData";
@@ -40,6 +41,8 @@ struct GameData {
 
 private:
     static GameData instance;
+    /// The stored text GetData() could not use, until Save() has set it aside.
+    static std::string unreadable;
 };
 
 }  // namespace quibrant

@@ -9,7 +9,6 @@
 #include "platform/Engine.hpp"
 #include "platform/Input.hpp"
 #include "platform/Platform.hpp"
-#include "platform/Prefs.hpp"
 #include "rewards/CoinChange.hpp"
 #include "shell/GlobalScript.hpp"
 #include "shell/HomeHandler.hpp"
@@ -19,7 +18,7 @@ namespace quibrant {
 void GameMaster::awake() {
     qb::input::setMultiTouchEnabled(false);
     gameMaster = this;
-    CoinChange::OnEvent.reset();  // drops the coin labels of an earlier load of the scene
+    CoinChange::OnEvent.removeAllListeners();  // drops the coin labels of an earlier load of the scene
     if (qb::GameObject* tmpl = blockPrefab.get())
         if (qb::RectTransform* r = tmpl->rect()) blockSize = r->size.x;
     GameData::GetData();
@@ -91,11 +90,8 @@ qb::Routine GameMaster::waitForScale(qb::Ref<blockcontroler> b, float delay) {
 void GameMaster::score(int64_t v) {
     v = std::clamp<int64_t>(v, 0, GameData::kMaxScore);
     _score = v;
-    qb::PrefStore& store = qb::prefs();
-    if (qb::getLong(store, kBestScoreKey, 0) < v) qb::setLong(store, kBestScoreKey, v);
-    if (qb::Text* t = guiHandler ? guiHandler->Scoretxt.get() : nullptr)
-        t->text = AbbrevationUtility::AbbreviateNumber(v) + " / " +
-                  AbbrevationUtility::AbbreviateNumber(qb::getLong(store, kBestScoreKey, v));
+    BestScore::raise(v);
+    scoreChanged.invoke(v, BestScore::get());
 }
 
 void GameMaster::addScore(int64_t gain) {

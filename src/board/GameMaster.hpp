@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "board/BestScore.hpp"
 #include "board/BlockAvailability.hpp"
 #include "board/ColorHandler.hpp"
 #include "board/DublicateBlockHandler.hpp"
@@ -16,6 +17,7 @@
 #include "platform/Audio.hpp"
 #include "platform/Component.hpp"
 #include "platform/Random.hpp"
+#include "platform/Signal.hpp"
 #include "platform/Ui.hpp"
 #include "rewards/BadgeHandler.hpp"
 #include "rewards/CoinsHandler.hpp"
@@ -91,9 +93,13 @@ public:
     // --- board set-up and score ---
     void GameStart(bool loadGame);
     int64_t score() const { return _score; }
-    /// Also raises the stored best score and refreshes the score label. Scores stop at
+    /// Also raises the stored best score and raises `scoreChanged`. Scores stop at
     /// `GameData::kMaxScore` instead of overflowing.
     void score(int64_t v);
+    /// After every change of the score: the score and the stored best (the score label listens).
+    qb::Signal<int64_t, int64_t> scoreChanged;
+    /// When a game ends for want of a move, before the pause that leads to the game-over screen.
+    qb::Signal<> gameEnded;
     void addScore(int64_t gain);
     int64_t GetHighestNum() const;
     void ChangeTheme();
@@ -146,7 +152,7 @@ public:
     void ClickToHome();
     void ClickToReStart();
 
-    static constexpr const char* kBestScoreKey = "BestScore";
+    static constexpr const char* kBestScoreKey = BestScore::kKey;
     static constexpr int64_t kMaxNumber = GameData::kMaxNumber;  ///< the largest number a block holds
     static constexpr float kGameOverDelay = 2.5f;
 

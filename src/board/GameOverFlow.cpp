@@ -14,7 +14,7 @@ void GameMaster::GameEnd() {
     gameState = GameState::GameOver;
     SetEndedGameButtons(true);
     if (CongratulationsHandler* c = congratulationsHandler.get()) c->HideAll();
-    if (qb::GameObject* g = guiHandler ? guiHandler->noMoveLeftAnim.get() : nullptr) g->setActive(true);
+    gameEnded.invoke();
     startRoutine(GameOverCo());
 }
 
@@ -74,7 +74,7 @@ void GameMaster::SetBlocksAfterUndo(UndoData undoData, int availableUndo) {
             setNum(x, undoData.blockDatas[x].number);
         }
     GlobalScript::totalCoins -= undoData.coin;
-    CoinChange::OnEvent.raise();
+    CoinChange::OnEvent.invoke();
     score(undoData.score);
     if (availableUndo == 0)
         if (qb::Button* undo = guiHandler ? guiHandler->undoButton.get() : nullptr)

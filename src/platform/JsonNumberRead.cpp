@@ -131,8 +131,12 @@ std::optional<Decimal> scan(std::string_view text) {
         d.point += minus ? -e : e;
     }
     if (i != text.size()) return std::nullopt;
-    while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
-    if (sticky) d.digits.push_back('1');
+    // The sticky digit stands for what lies past the kept digits, so it goes after all of them:
+    // dropping the kept trailing zeros first would move it up (0.1, 800 zeros and 1 would read 0.11).
+    if (sticky)
+        d.digits.push_back('1');
+    else
+        while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
     return d;
 }
 

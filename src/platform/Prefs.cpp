@@ -32,4 +32,15 @@ bool getBool(const PrefStore& store, const std::string& key, bool def) {
 
 void setBool(PrefStore& store, const std::string& key, bool value) { store.setInt(key, value ? 1 : 0); }
 
+std::string unreadableKey(const std::string& key) { return key + "_unreadable"; }
+
+bool keepUnreadable(PrefStore& store, const std::string& key, const std::string& text) {
+    const std::string aside = unreadableKey(key);
+    std::string kept = store.getString(aside, "");
+    if (kept == text) return false;
+    kept += kept.empty() ? text : "\n" + text;
+    store.setString(aside, kept);
+    return true;
+}
+
 }  // namespace qb

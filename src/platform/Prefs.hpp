@@ -18,4 +18,10 @@ void setLong(PrefStore& store, const std::string& key, int64_t value);
 bool getBool(const PrefStore& store, const std::string& key, bool def);
 void setBool(PrefStore& store, const std::string& key, bool value);
 
+// Before a stored text the game cannot read is rewritten, the old text is kept whole under key +
+// "_unreadable", after whatever an earlier damage left there (on a line of its own), so that no
+// record is lost that could still be recovered by hand. False when that text is kept already.
+bool keepUnreadable(PrefStore& store, const std::string& key, const std::string& text);
+std::string unreadableKey(const std::string& key);
+
 }  // namespace qb

@@ -7,6 +7,7 @@
 #include "platform/Function.hpp"
 #include "platform/Log.hpp"
 #include "platform/Platform.hpp"
+#include "platform/Prefs.hpp"
 #include "rewards/BadgeData.hpp"
 #include "rewards/BadgeDate.hpp"
 #include "rewards/BadgeElement.hpp"
@@ -40,12 +41,9 @@ void BadgeHandler::CheckBadgeBlock(const blockcontroler& blockN, qb::Function<vo
 }
 
 void BadgeHandler::keepUnreadable(const std::string& stored) {
-    std::string kept = unreadableBadgeData;
-    if (kept == stored) return;
-    kept += kept.empty() ? stored : "\n" + stored;
-    unreadableBadgeData = kept;
+    if (!qb::keepUnreadable(qb::prefs(), badgeBlockDatas.key(), stored)) return;
     qb::debug::logError("BadgeData: a damaged badge list was rewritten; its old text is kept under " +
-                        std::string(unreadableBadgeData.key()));
+                        qb::unreadableKey(badgeBlockDatas.key()));
 }
 
 void BadgeHandler::SetData() {

@@ -33,8 +33,7 @@ public:
 
 private:
     static inline StringPref badgeBlockDatas{"BadgeData"};
-    /// The old text of a damaged list, kept whole when the list is rewritten.
-    static inline StringPref unreadableBadgeData{"BadgeData_unreadable"};
+    /// Keeps the old text of a damaged list whole under "BadgeData_unreadable" before the rewrite.
     void keepUnreadable(const std::string& stored);
     /// Rebuilds the rows from the stored list.
     void SetData();

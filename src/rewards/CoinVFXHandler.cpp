@@ -31,6 +31,7 @@ void CoinVFXHandler::StartMoveCoin(int32_t maxCoin) {
                    stderr);
         std::abort();
     }
+    qb::GameObject* target = counter();
     for (int i = 0; i < m; ++i) {
         qb::GameObject* coin = coinObjs[static_cast<size_t>(i)].get();
         if (!coin) continue;
@@ -39,7 +40,7 @@ void CoinVFXHandler::StartMoveCoin(int32_t maxCoin) {
         coin->setWorldPosition(start + qb::Vec3{qb::random::range(-kSpread, kSpread),
                                                 qb::random::range(-kSpread, kSpread), 0});
         qb::tween::scale(*coin, kGrownScale, kGrowTime).setDelay(d).setEase(qb::Ease::OutBack);
-        qb::tween::move(*coin, endPoint->worldPosition(), kFlyTime)
+        qb::tween::move(*coin, target->worldPosition(), kFlyTime)
                 .setDelay(d + kFlyDelay)
                 .setEase(qb::Ease::InBack);
         qb::tween::rotate(*coin, {0, 0, 0}, kTurnTime).setDelay(d + kFlyDelay).setEase(qb::Ease::Flash);
@@ -53,7 +54,7 @@ void CoinVFXHandler::StartMoveCoin(int32_t maxCoin) {
         if (GlobalScript::getSound)
             startRoutine(
                     PlayAudio(coin->getComponent<qb::AudioSource>(), d + kFlyDelay, d + kCollectSoundDelay));
-        pulseCounter(d + kShrinkDelay);
+        pulseCounter(*target, d + kShrinkDelay);
     }
     startRoutine(CountDollars());
 }
@@ -63,10 +64,17 @@ int CoinVFXHandler::activeCoins() const {
                                           [](const auto& c) { return c && c->activeInHierarchy(); }));
 }
 
+qb::GameObject* CoinVFXHandler::counter() const {
+    qb::GameObject* home = endPoint.get();
+    qb::GameObject* game = gameEndPoint.get();
+    if (game && game->activeInHierarchy() && !(home && home->activeInHierarchy())) return game;
+    return home;
+}
+
 // One pass out to kPulseScale and back (a yoyo of one cycle ends where it started), then settled at 1.
-void CoinVFXHandler::pulseCounter(float delay) {
-    qb::Ref<qb::GameObject> counter = endPoint;
-    qb::tween::scale(*endPoint, kPulseScale, kPulseTime)
+void CoinVFXHandler::pulseCounter(qb::GameObject& target, float delay) {
+    qb::Ref<qb::GameObject> counter(&target);
+    qb::tween::scale(target, kPulseScale, kPulseTime)
             .setDelay(delay)
             .setEase(qb::Ease::InOutSine)
             .setLoops(1, qb::LoopType::Yoyo)
@@ -84,7 +92,7 @@ qb::Routine CoinVFXHandler::PlayAudio(qb::Ref<qb::AudioSource> au, float delay1,
 
 qb::Routine CoinVFXHandler::CountDollars() {
     co_await qb::WaitForSecondsRealtime{kLabelDelay};
-    CoinChange::OnEvent.raise();
+    CoinChange::OnEvent.invoke();
 }
 
 }  // namespace quibrant

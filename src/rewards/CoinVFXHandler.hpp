@@ -17,10 +17,13 @@ public:
     static inline qb::Ref<CoinVFXHandler> Instance;
 
     qb::Ref<qb::GameObject> startPoint;  ///< where the burst shows; the world origin when unset
-    qb::Ref<qb::GameObject> endPoint;    ///< the coin counter the coins fly to; it pulses
+    qb::Ref<qb::GameObject> endPoint;    ///< the start screen's coin counter the coins fly to; it pulses
+    /// The in-game coin counter: during a game the start screen's counter is hidden, and the coins fly
+    /// to this one, which pulses instead.
+    qb::Ref<qb::GameObject> gameEndPoint;
 
     void requiredReferences(qb::RequiredRefs& r) const override {
-        r.of("CoinVFXHandler")("startPoint", startPoint)("endPoint", endPoint);
+        r.of("CoinVFXHandler")("startPoint", startPoint)("endPoint", endPoint)("gameEndPoint", gameEndPoint);
     }
     qb::AudioClip coinMoveClip;
     qb::AudioClip coinCollectClip;
@@ -34,6 +37,9 @@ public:
     void StartMoveCoin(int32_t maxCoin);
     /// Coin images of a burst on screen now.
     int activeCoins() const;
+    /// The counter a burst started now flies to: the one on screen, the start screen's when both or
+    /// neither are.
+    qb::GameObject* counter() const;
 
     static constexpr int kMaxCoins = 10;
     static constexpr float kStagger = 0.1f;
@@ -53,7 +59,7 @@ public:
 private:
     qb::Routine PlayAudio(qb::Ref<qb::AudioSource> au, float delay1, float delay2);
     qb::Routine CountDollars();
-    void pulseCounter(float delay);
+    void pulseCounter(qb::GameObject& target, float delay);
 };
 
 }  // namespace quibrant

@@ -15,10 +15,10 @@ namespace quibrant {
 // After every awake of the scene: the board controller resets the notification when it is created.
 void CoinsHandler::start() {
     qb::Ref<CoinsHandler> self(this);
-    CoinChange::OnEvent.add([self] {
+    CoinChange::OnEvent.addListener([self] {
         if (CoinsHandler* h = self.get()) h->SetCoinText();
     });
-    CoinChange::OnEvent.raise();
+    CoinChange::OnEvent.invoke();
 }
 
 void CoinsHandler::SetCoinText() {

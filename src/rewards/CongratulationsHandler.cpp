@@ -15,8 +15,12 @@ void CongratulationsHandler::CheckCongratulations(const std::vector<qb::Ref<bloc
     const bool newHigh = CheckHighestNum(lastBlock, block);
     const bool connected = selectedBlock >= minCardConnected;
     ShowCongratulation(connected, badgeAnim, newHigh, selectedBlock, lastBlock.getNum());
-    // Both show in the same place over the board: the word waits for a move without a panel.
-    if (!connected && !panelShown()) ShowEncouragement(selectedBlock);
+    if (connected) return;
+    // The word and the panel share one place: while the panel shows, the word waits for it to close.
+    if (panelShown())
+        waitingWord_ = selectedBlock;
+    else
+        ShowEncouragement(selectedBlock);
 }
 
 bool CongratulationsHandler::panelShown() const {
@@ -26,6 +30,7 @@ bool CongratulationsHandler::panelShown() const {
 
 void CongratulationsHandler::HideAll() {
     stopAllRoutines();
+    waitingWord_ = 0;
     if (qb::Animator* a = congratulationPanelAnim.get()) a->gameObject().setActive(false);
     if (qb::Animator* a = encourageAnim.get())
         if (auto* cg = a->gameObject().getComponent<qb::CanvasGroup>()) {
@@ -165,6 +170,10 @@ qb::Routine CongratulationsHandler::DisableCongratulationsAnim() {
     if (qb::Animator* a = congratulationPanelAnim.get()) a->setTrigger("Disable");
     co_await qb::WaitForSeconds{kCloseDelay};
     if (qb::Animator* a = congratulationPanelAnim.get()) a->gameObject().setActive(false);
+    if (const int word = waitingWord_; word > 0) {
+        waitingWord_ = 0;
+        ShowEncouragement(word);
+    }
 }
 
 }  // namespace quibrant

@@ -73,6 +73,8 @@ private:
     /// Shows message `i` of `messages`; its completion shows the next, the last one closes the panel.
     void showFrom(std::vector<Message> messages, size_t i, int chainLength, int64_t number);
     std::string title() const;
+
+    int waitingWord_ = 0;  ///< the chain length whose word shows once the panel has closed; 0 for none
 };
 
 }  // namespace quibrant

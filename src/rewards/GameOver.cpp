@@ -1,9 +1,9 @@
 #include "rewards/GameOver.hpp"
 
 #include "board/AbbrevationUtility.hpp"
+#include "board/BestScore.hpp"
 #include "board/GameMaster.hpp"
 #include "platform/Platform.hpp"
-#include "platform/Prefs.hpp"
 #include "rewards/CoinChange.hpp"
 #include "services/AdManager.hpp"
 #include "services/ReviewHandler.hpp"
@@ -32,7 +32,7 @@ void GameOver::onEnable() {
     if (qb::GameObject* g = reviveAdsObj.get()) g->setActive(!coins);
     const GameMaster* gm = GameMaster::gameMaster.get();
     shownScore_ = gm ? gm->score() : 0;
-    shownBest_ = qb::getLong(qb::prefs(), GameMaster::kBestScoreKey, 0);
+    shownBest_ = BestScore::get();
     if (qb::Text* t = scoreText.get()) t->text = AbbrevationUtility::AbbreviateNumber(shownScore_);
     if (qb::Text* t = bestText.get()) t->text = AbbrevationUtility::AbbreviateNumber(shownBest_);
 }
@@ -48,7 +48,7 @@ void GameOver::ClickToRevive() {
     if (!open()) return;
     if (GlobalScript::totalCoins >= kRevivePrice) {
         GlobalScript::totalCoins -= kRevivePrice;
-        CoinChange::OnEvent.raise();
+        CoinChange::OnEvent.invoke();
         reviveBoard();
         return;
     }
@@ -60,12 +60,21 @@ void GameOver::ClickToRevive() {
     });
 }
 
+// A closing screen takes no press: after a paid revive a restart or a leave would throw away the revived
+// game and its price.
+bool GameOver::closing() const {
+    const PopUpHandler* p = gameObject().getComponent<PopUpHandler>();
+    return p && p->closing();
+}
+
 void GameOver::ClickToReStart() {
+    if (closing()) return;
     GlobalScript::ClickToRestart(false);
     afterBreakInPlay();
 }
 
 void GameOver::NoThanksClick() {
+    if (closing()) return;
     GlobalScript::ClickToRestart(true);
     afterBreakInPlay();
 }

@@ -40,6 +40,7 @@ public:
 
 private:
     bool open() const;
+    bool closing() const;
 
     int64_t shownScore_ = 0;
     int64_t shownBest_ = 0;

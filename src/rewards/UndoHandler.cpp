@@ -62,7 +62,7 @@ void UndoHandler::Undo(RestoreAction callBack) {
         if (!undoBlock.empty()) {
             restoreNewest(std::move(callBack));
             GlobalScript::totalCoins -= kUndoPrice;
-            CoinChange::OnEvent.raise();
+            CoinChange::OnEvent.invoke();
             return;
         }
     } else if (!undoBlock.empty()) {

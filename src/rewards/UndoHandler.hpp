@@ -2,6 +2,7 @@
 // Undo: a snapshot of the board before every merge, and the undo of the newest one. Five undos per
 // installation are free, each later one costs 5 coins; an undo also takes back the coins its move
 // collected, and the wallet never goes below 0 for it.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -38,6 +39,9 @@ public:
     /// Hands the newest snapshot to `callBack` when an undo may go ahead, else tells the player why not.
     void Undo(RestoreAction callBack);
 
+    /// The free undos left; a stored count below 0 (which the game never writes) reads as 0.
+    static int32_t freeUndosLeft() { return std::max(maxUndoPref.get(), 0); }
+
     static constexpr int kUndoPrice = 5;
     static constexpr int kFreeUndos = 5;
     static constexpr const char* kNotEnoughCoins = "Not enough coins!";
@@ -45,7 +49,7 @@ public:
 
 private:
     static inline IntPref maxUndoPref{"MAX_UNDO_COUNT", kFreeUndos};
-    int32_t maxUndo() const { return maxUndoPref.get(); }
+    int32_t maxUndo() const { return freeUndosLeft(); }
     void maxUndo(int32_t v);
     void showFreeUndos();
     /// Drops the newest snapshot and hands it to `callBack`.

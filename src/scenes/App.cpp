@@ -59,7 +59,7 @@ void resetProcessState() {
     HomeHandler::SuccessAds = {};
     VibrateManager::Instance = nullptr;
     NotificationHandler::Instance = nullptr;
-    CoinChange::OnEvent.reset();
+    CoinChange::OnEvent.removeAllListeners();
     ColorHandler::Instance = nullptr;
     AdManager::instance = nullptr;
     ReviewHandler::inst = nullptr;

@@ -18,9 +18,12 @@ namespace svc = service_values;
 
 namespace {
 
-/// The forced-update screen: a pop-up with no way out but its button, which opens the store page.
+/// The forced-update screen: a pop-up with no way out but its button, which opens the store page. Its
+/// shade is opaque: nothing of the splash or the game behind it shows, at the sides or anywhere.
 qb::GameObject* forceUpdateScreen(qb::GameObject* canvas, AdManager* ads) {
     ui::PopUp p = ui::popUp(canvas, "forceUpdateScreen", sv::kPanelSize);
+    if (qb::Image* shade = p.root->getComponent<qb::Image>())
+        shade->color = qb::Color::rgb(sv::kBackgroundColor);
     const float top = sv::kPanelSize.y / 2;
     p.popsIn(ui::label(p.panel, "Title", svc::kForceUpdateTitle, sv::kTitleFontSize * 0.8f, {760, 130},
                        {0.5f, 0.5f}, {0, top - 120})

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
+#include "board/BestScore.hpp"
 #include "board/DublicateBlockHandler.hpp"
 #include "board/GameMaster.hpp"
 #include "platform/ControlActions.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Function.hpp"
 #include "platform/Platform.hpp"
-#include "platform/Prefs.hpp"
 #include "platform/Time.hpp"
 #include "platform/Tween.hpp"
 #include "rewards/BadgeData.hpp"
@@ -251,7 +251,7 @@ qb::Json snapshot() {
     s["gameState"] = gm ? stateName(gm->gameState) : "none";
     s["shouldMove"] = gm ? gm->shouldMove : false;
     s["score"] = gm ? gm->score() : 0;
-    s["best"] = qb::getLong(qb::prefs(), GameMaster::kBestScoreKey, 0);
+    s["best"] = BestScore::get();
     s["scoreText"] = gui && gui->Scoretxt ? gui->Scoretxt->text : "";
     s["columns"] = gm ? gm->column : 0;
     s["rows"] = gm ? gm->row : 0;
@@ -269,7 +269,7 @@ qb::Json snapshot() {
             chain.push_back(gm->st[i]);
     s["chain"] = std::move(chain);
     s["wallet"] = GlobalScript::totalCoins.get();
-    s["undoLeft"] = qb::prefs().getInt("MAX_UNDO_COUNT", UndoHandler::kFreeUndos);
+    s["undoLeft"] = UndoHandler::freeUndosLeft();
     s["active"] = activeScreens(gui, gm);
     const NotificationHandler* toast = NotificationHandler::Instance.get();
     s["toast"] = qb::Json{{"text", toast && toast->text ? toast->text->text : ""},

@@ -90,23 +90,23 @@ void celebrations(CongratulationsHandler& congratulations, qb::GameObject* gameC
     congratulations.congratulationPanelAnim = anim;
 
     const float h = sv::kCongratulationBandHeight;
-    qb::GameObject* band =
-            ui::rect(panel, "Band", {sv::kRibbonTrackWidth, h}, {0.5f, 0.5f}, {0, sv::kCongratulationY});
+    qb::GameObject* band = ui::rect(panel, "Band", {sv::kRibbonTrackWidth, h}, {0.5f, 1}, {0, -h / 2});
     ui::image(band, qb::Color::rgb(sv::kPanelColor, 0.95f));
     // On the band and no larger than it (a turning square's corners reach 0.99 of its size), so the
     // decoration never tints the blocks around the panel.
     spinningStar(band, "Glow", h * 0.92f, {0, 0}, 0.22f);
     lightStrip(band, h);
     qb::Text* title =
-            ui::label(band, "Title", "", sv::kTitleFontSize * 1.05f, {1000, 150}, {0.5f, 0.5f}, {0, 75});
+            ui::label(band, "Title", "", sv::kTitleFontSize * 1.05f, {1000, 140}, {0.5f, 0.5f}, {0, 62});
     title->bold = true;
     title->color = qb::Color::rgb(sv::kHighlightColor);
     congratulations.titleText = title;
     congratulations.messageText =
-            ui::label(band, "Message", "", sv::kBodyFontSize * 1.2f, {1000, 110}, {0.5f, 0.5f}, {0, -70});
+            ui::label(band, "Message", "", sv::kBodyFontSize * 1.2f, {1000, 100}, {0.5f, 0.5f}, {0, -82});
     panel->setActive(false);
 
-    // On a pill of its own, where the panel shows (never with it): clear of the board's top row.
+    // On a pill of its own over the middle of the board, clear of its top row; it waits while the panel
+    // shows, so the two never draw at once.
     qb::GameObject* wordObj =
             ui::rect(gameCanvas, "Encouragement", {640, 190}, {0.5f, 0.5f}, {0, sv::kEncouragementY});
     ui::image(wordObj, qb::Color::rgb(0x10141F, 0.78f), 95);

@@ -163,13 +163,15 @@ void addCoinContent(GuiHandler& gui) {
 }
 
 /// The burst of the add-coin reward: ten coin images above the pop-ups, each with its audio source,
-/// starting where the pop-up shows its coin and flying to the start screen's counter.
-CoinVFXHandler* coinBurst(HomeHandler& home) {
+/// starting where the pop-up shows its coin and flying to the counter on screen: the start screen's,
+/// or the game's during a game.
+CoinVFXHandler* coinBurst(HomeHandler& home, CoinsHandler& coins) {
     qb::GameObject* canvas = ui::screenCanvas("CoinBurst", sv::kCoinBurstOrder);
     auto* vfx = canvas->addComponent<CoinVFXHandler>();
     vfx->startPoint =
             ui::rect(canvas, "BurstStart", {0, 0}, {0.5f, 0.5f}, {0, sv::kAddCoinPanelSize.y / 2 - 140});
     vfx->endPoint = home.CoinLable;
+    vfx->gameEndPoint = coins.coinTargetPoint;
     vfx->coinMoveClip = {"coinMoveClip", sv::kClipCoinMoveLength};
     vfx->coinCollectClip = {"coinCollectClip", sv::kClipCoinCollectLength};
     for (int i = 0; i < CoinVFXHandler::kMaxCoins; ++i) {
@@ -238,7 +240,7 @@ Rewards rewards(GuiHandler& gui, HomeHandler& home, GameMaster& gm, qb::GameObje
     addCoinContent(gui);
     startScreenOffers(gui, home);
     coinImageAsset();
-    r.coinVfx = coinBurst(home);
+    r.coinVfx = coinBurst(home, *r.coins);
     r.hammer = qb::createObject("HammerHandler", root)->addComponent<HammerHandler>();
 
     CongratulationsHandler& c = *r.congratulations;

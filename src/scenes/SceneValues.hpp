@@ -136,12 +136,13 @@ constexpr unsigned kToastColor = 0xF4F6FB;
 constexpr unsigned kToastTextColor = 0x1B2233;
 constexpr float kToastFontSize = 50;
 constexpr float kEncouragementFontSize = 120;
-// The centre of the board's area: the congratulation panel, the encouragement word and the no-move
-// indicator show there, one at a time, clear of the top row where new blocks land.
+// The centre of the board's area: the encouragement word and the no-move indicator show there, one at
+// a time, clear of the top row where new blocks land.
 constexpr float kBoardAreaCentreY = (kBottomSpace - kHudBottom) / 2;
 constexpr float kEncouragementY = kBoardAreaCentreY;
-constexpr float kCongratulationY = kBoardAreaCentreY;
-constexpr float kCongratulationBandHeight = 360;
+// The congratulation panel is a ribbon over the in-game interface, from the top edge down to where the
+// board may begin, so it hides no block while the next chain is drawn.
+constexpr float kCongratulationBandHeight = kHudBottom;
 constexpr qb::Vec2 kBadgePanelSize{860, 1360};
 constexpr qb::Vec2 kBadgeRowSize{740, 104};
 constexpr float kBadgeRowGap = 14;

@@ -97,8 +97,9 @@ void screenLayer(TutorialGameMaster& tm) {
                                 {0, -sv::kHudTop});
     title->color = qb::Color::rgb(sv::kMutedTextColor);
     title->bold = true;
-    ui::button(area, "SkipButton", "SKIP", "", {tv::kSkipWidth, sv::kIconButtonSize}, {1, 1},
-               {-sv::kHudMargin - tv::kSkipWidth / 2, -sv::kHudTop}, qb::Color::rgb(sv::kQuietButtonColor),
+    // It shows the next step, one per tap, so it says so.
+    ui::button(area, "NextButton", "NEXT", "", {tv::kNextWidth, sv::kIconButtonSize}, {1, 1},
+               {-sv::kHudMargin - tv::kNextWidth / 2, -sv::kHudTop}, qb::Color::rgb(sv::kQuietButtonColor),
                ui::bind(&tm, &TutorialGameMaster::ClickToStart));
     tm.aboveText = ui::label(area, "AboveText", "", tv::kAboveTextFontSize, {980, 260}, {0.5f, 0.5f},
                              {0, tv::kAboveTextY});

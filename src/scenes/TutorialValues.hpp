@@ -41,6 +41,6 @@ constexpr unsigned kHandColor = 0xFFFFFF;
 constexpr float kAboveTextY = 430;  // above the centre
 constexpr float kAboveTextFontSize = 66;
 constexpr float kTitleFontSize = 44;
-constexpr float kSkipWidth = 250;
+constexpr float kNextWidth = 250;
 
 }  // namespace quibrant::tutorial_values

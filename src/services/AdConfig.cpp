@@ -1,9 +1,8 @@
 #include "services/AdConfig.hpp"
 
-#include <limits>
+#include <algorithm>
 
 #include "platform/Json.hpp"
-#include "platform/JsonNumber.hpp"
 
 namespace quibrant {
 
@@ -77,18 +76,35 @@ AdConfigRead readAdConfig(const std::string& text) {
     return out;
 }
 
-std::optional<float> parseDecimalVersion(const std::string& text) {
+std::optional<Version> parseVersion(const std::string& text) {
+    Version v;
     size_t i = 0;
-    size_t digits = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
-    if (i < text.size() && text[i] == '.') {
+    while (true) {
+        const size_t begin = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        if (i == begin) return std::nullopt;  // an empty number: a leading, trailing or doubled dot
+        size_t first = begin;
+        while (first < i && text[first] == '0') ++first;
+        v.parts.emplace_back(text, first, i - first);
+        if (i == text.size()) break;
+        if (text[i] != '.') return std::nullopt;
         ++i;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
     }
-    if (digits == 0 || i != text.size()) return std::nullopt;
-    // Only digits and one point get here: no sign, exponent, "inf" or hex. Too many digits for a float
-    // read as infinity, newer than any version.
-    return qb::json_number::readFloat(text).value_or(std::numeric_limits<float>::infinity());
+    while (!v.parts.empty() && v.parts.back().empty()) v.parts.pop_back();
+    return v;
+}
+
+int compareVersions(const Version& a, const Version& b) {
+    static const std::string zero;
+    const size_t n = std::max(a.parts.size(), b.parts.size());
+    for (size_t k = 0; k < n; ++k) {
+        const std::string& x = k < a.parts.size() ? a.parts[k] : zero;
+        const std::string& y = k < b.parts.size() ? b.parts[k] : zero;
+        // Without leading zeros, a longer number is the larger one; equal lengths compare digit by digit.
+        if (x.size() != y.size()) return x.size() < y.size() ? -1 : 1;
+        if (const int c = x.compare(y); c != 0) return c < 0 ? -1 : 1;
+    }
+    return 0;
 }
 
 }  // namespace quibrant

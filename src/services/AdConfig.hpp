@@ -2,6 +2,7 @@
 // The remote ad configuration document, read by exact field name: `Root_Ad` holds one `DataAD`.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quibrant {
 
@@ -11,7 +12,7 @@ struct DataAD {
     std::string AM_Interstitial_Id;
     std::string AM_OpenApp_id;
     std::string AM_Rewarded_Id;
-    std::string App_Version;  ///< the newest published version, a decimal number such as "1.0"
+    std::string App_Version;  ///< the newest published version, dotted numbers such as "1.0" or "1.10"
     std::string App_iosLink;
     std::string App_androidLink;
     std::string Adstatus;    ///< carried, not read
@@ -35,8 +36,18 @@ struct AdConfigRead {
 /// the wrong type, is a failure.
 AdConfigRead readAdConfig(const std::string& text);
 
-/// A version written as a plain decimal number ("1", "1.0", "1.10"), read as a float; empty otherwise,
-/// so "1.0.1", "", "v2" or "1e3" are not versions.
-std::optional<float> parseDecimalVersion(const std::string& text);
+/// A version as its numbers, each without leading zeros ("0" is empty), trailing zero numbers left out:
+/// "1", "1.0" and "1.00" give the same parts.
+struct Version {
+    std::vector<std::string> parts;
+};
+
+/// A version written as numbers separated by single dots ("1", "1.0", "1.10", "2.0.3"); empty otherwise,
+/// so "", ".5", "3.", "1..0", "v2", "1e3" or " 1" are not versions. Numbers of any length are read.
+std::optional<Version> parseVersion(const std::string& text);
+
+/// Negative, zero or positive as `a` is older than, the same as or newer than `b`, number by number:
+/// 1.10 is newer than 1.9, 2 newer than 1.99.
+int compareVersions(const Version& a, const Version& b);
 
 }  // namespace quibrant

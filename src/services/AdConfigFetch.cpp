@@ -64,18 +64,18 @@ bool AdManager::applyConfig(const std::string& text, std::string& failure) {
         rewardedVideoID = ad_sample_units::kRewarded;
         appOpenID = ad_sample_units::kAppOpen;
     }
-    std::optional<float> remote = parseDecimalVersion(d.App_Version);
+    std::optional<Version> remote = parseVersion(d.App_Version);
     if (!remote) {
-        failure = "App_Version \"" + d.App_Version + "\" is not a decimal number";
+        failure = "App_Version \"" + d.App_Version + "\" is not numbers separated by dots";
         return false;
     }
     const std::string running = qb::application::version();
-    std::optional<float> own = parseDecimalVersion(running);
+    std::optional<Version> own = parseVersion(running);
     if (!own) {
-        failure = "the app's version \"" + running + "\" is not a decimal number";
+        failure = "the app's version \"" + running + "\" is not numbers separated by dots";
         return false;
     }
-    if (*remote > *own) {
+    if (compareVersions(*remote, *own) > 0) {
         if (qb::GameObject* screen = forceUpdateScreen.get()) screen->setActive(true);
         return true;
     }

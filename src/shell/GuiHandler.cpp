@@ -1,5 +1,6 @@
 #include "shell/GuiHandler.hpp"
 
+#include "board/AbbrevationUtility.hpp"
 #include "board/GameMaster.hpp"
 #include "rewards/CoinVFXHandler.hpp"
 #include "services/AdManager.hpp"
@@ -22,6 +23,23 @@ void GuiHandler::awake() { instance = this; }
 void GuiHandler::start() {
     const DataHandler* data = DataHandler::inst.get();
     if (data && bgImage) data->applyBackground(*bgImage);
+    // The board raises what happened; this layer decides how it shows. Per-scene, like the board, so
+    // the subscriptions end with the scene.
+    if (GameMaster* gm = GameMaster::gameMaster.get()) {
+        qb::Ref<GuiHandler> self(this);
+        gm->scoreChanged.addListener([self](int64_t score, int64_t best) {
+            if (GuiHandler* g = self.get()) g->ShowScore(score, best);
+        });
+        gm->gameEnded.addListener([self] {
+            if (qb::GameObject* anim = self ? self->noMoveLeftAnim.get() : nullptr) anim->setActive(true);
+        });
+    }
+}
+
+void GuiHandler::ShowScore(int64_t score, int64_t best) {
+    if (qb::Text* t = Scoretxt.get())
+        t->text = AbbrevationUtility::AbbreviateNumber(score) + " / " +
+                  AbbrevationUtility::AbbreviateNumber(best);
 }
 
 void GuiHandler::HomeSettingClick() { open(settingPopUp); }

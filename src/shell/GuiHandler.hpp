@@ -42,6 +42,9 @@ public:
     /// Shows the current theme's background on `bgImage`.
     void start() override;
 
+    /// The in-game score label: "score / best", abbreviated.
+    void ShowScore(int64_t score, int64_t best);
+
     void HomeSettingClick();
     /// Opens the offer of coins; also where a purchase short of coins sends the player.
     void HomeAddCoinClick();

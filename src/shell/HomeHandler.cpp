@@ -5,11 +5,11 @@
 #include <string>
 
 #include "board/AbbrevationUtility.hpp"
+#include "board/BestScore.hpp"
 #include "board/GameData.hpp"
 #include "board/GameMaster.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Platform.hpp"
-#include "platform/Prefs.hpp"
 #include "platform/Tween.hpp"
 #include "rewards/CoinChange.hpp"
 #include "services/AdManager.hpp"
@@ -32,9 +32,7 @@ void HomeHandler::onDisable() {
 }
 
 void HomeHandler::start() {
-    if (qb::Text* t = highScoreLable.get())
-        t->text =
-                AbbrevationUtility::AbbreviateNumber(qb::getLong(qb::prefs(), GameMaster::kBestScoreKey, 0));
+    if (qb::Text* t = highScoreLable.get()) t->text = AbbrevationUtility::AbbreviateNumber(BestScore::get());
 }
 
 void HomeHandler::ClickToPlay() { ClickToStart(!GameData::Instance().blockValue.empty()); }
@@ -78,7 +76,7 @@ void HomeHandler::PlayCoinAnimation() {
         qb::Ref<qb::GameObject> ref(coin);
         qb::tween::scale(*coin, 0.0f, kCoinFlyTime).setDelay(delay).onComplete([self, ref] {
             if (HomeHandler* h = self.get())
-                if (--h->coinsInFlight_ <= 0) CoinChange::OnEvent.raise();
+                if (--h->coinsInFlight_ <= 0) CoinChange::OnEvent.invoke();
             if (qb::GameObject* c = ref.get()) qb::destroy(c);
         });
     }

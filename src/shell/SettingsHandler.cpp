@@ -51,7 +51,14 @@ bool SettingsHandler::online() const {
 }
 
 void SettingsHandler::ClickToRate() {
-    if (online()) qb::application::openURL(AdManager::instance->appLink_android);
+    if (!online()) return;
+    const std::string& link = AdManager::instance->appLink_android;
+    if (!link.empty()) {
+        qb::application::openURL(link);
+        return;
+    }
+    if (NotificationHandler* toast = NotificationHandler::Instance.get())
+        toast->ShowNotification(kNoRatingText);
 }
 
 void SettingsHandler::OnClickPrivacy() {
@@ -63,23 +70,27 @@ std::string SettingsHandler::shareText(const std::string& android, const std::st
            "\nThank you";
 }
 
+std::string SettingsHandler::gameAddress() { return qb::services().serverOrigin + "/"; }
+
 void SettingsHandler::ClickToShare() {
     if (!online()) return;
     const AdManager& ads = *AdManager::instance;
-    const std::string text = shareText(ads.appLink_android, ads.appLink_ios);
-    qb::traffic::noteShared(kShareSubject, text, ads.appLink_android);
+    // A message never ends in an empty link: a missing store link gives way to the game's own address.
+    const std::string android = ads.appLink_android.empty() ? gameAddress() : ads.appLink_android;
+    const std::string ios = ads.appLink_ios.empty() ? gameAddress() : ads.appLink_ios;
+    const std::string text = shareText(android, ios);
+    qb::traffic::noteShared(kShareSubject, text, android);
     qb::ShareSheet* sheet = qb::services().share;
     if (!sheet) {
         qb::debug::logError("Share: no share sheet on this platform");
         return;
     }
-    sheet->share(kShareSubject, text, ads.appLink_android,
-                 [](const std::string& result, const std::string& app) {
-                     qb::debug::log("Share result: " + result + ", selected app: " + app);
-                     if (result != qb::ShareSheet::kCopied) return;
-                     if (NotificationHandler* toast = NotificationHandler::Instance.get())
-                         toast->ShowNotification(kCopiedText);
-                 });
+    sheet->share(kShareSubject, text, android, [](const std::string& result, const std::string& app) {
+        qb::debug::log("Share result: " + result + ", selected app: " + app);
+        if (result != qb::ShareSheet::kCopied) return;
+        if (NotificationHandler* toast = NotificationHandler::Instance.get())
+            toast->ShowNotification(kCopiedText);
+    });
 }
 
 void SettingsHandler::colorToggles() const {

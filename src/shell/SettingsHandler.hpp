@@ -38,6 +38,10 @@ public:
     static constexpr const char* kShareSubject = "Download Now!\nQuibrant!";
     /// Where the platform copied the message instead of sharing it.
     static constexpr const char* kCopiedText = "Link copied to the clipboard!";
+    /// Said by RATE US when the configuration names no store page to rate the game on.
+    static constexpr const char* kNoRatingText = "Rating is not available right now.";
+    /// The game's own address (the page's origin on the web): shared where a store link is missing.
+    static std::string gameAddress();
     /// The share message for the two store links.
     static std::string shareText(const std::string& android, const std::string& ios);
 

@@ -46,6 +46,8 @@ qb::Routine SplashHandler::loadingRoutine() {
     static const char* const kTexts[] = {"Loading.", "Loading..", "Loading...", "Loading"};
     for (;;) {
         for (const char* text : kTexts) {
+            // Held by a forced update, nothing is loading: the text stands still with the bar.
+            while (forcedUpdateShown()) co_await qb::WaitForSeconds{kDotSeconds};
             if (qb::Text* t = loadingText.get()) t->text = text;
             co_await qb::WaitForSeconds{kDotSeconds};
         }

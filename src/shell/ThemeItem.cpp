@@ -56,7 +56,7 @@ void ThemeItem::UnlockClick() {
         return;
     }
     GlobalScript::totalCoins -= unlockAmount;
-    CoinChange::OnEvent.raise();  // the coin counters show the new amount
+    CoinChange::OnEvent.invoke();  // the coin counters show the new amount
     UnlockSuccess();
 }
 

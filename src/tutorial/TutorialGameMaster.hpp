@@ -49,7 +49,7 @@ public:
     void start() override;
     void update() override;
 
-    /// Moves to the next step at once, or ends the tutorial when none is left (the SKIP button).
+    /// Moves to the next step at once, or ends the tutorial when none is left (the NEXT button).
     void ClickToStart();
 
     void setNum(int x, int64_t t);

@@ -1,6 +1,6 @@
 // What is drawn over the board while playing: the chain's look (digits over its lines, every chain
-// block marked, the value the chain will make), and the congratulation panel, the encouragement word
-// and the no-move indicator, which take turns and leave the top row free.
+// block marked, the value the chain will make), and the congratulation panel (a ribbon above the
+// board), the encouragement word and the no-move indicator, which take turns and leave the top row free.
 #include <algorithm>
 
 #include "board/BoardFixture.hpp"
@@ -104,7 +104,7 @@ TEST_F(BoardOverlays, TheValueTheChainWillMakeShowsWhileItIsDrawn) {
     EXPECT_FALSE(value.owner()->activeInHierarchy());
 }
 
-TEST_F(BoardOverlays, PanelWordAndIndicatorTakeTurnsAndLeaveTheTopRowFree) {
+TEST_F(BoardOverlays, PanelWordAndIndicatorTakeTurnsAndTheirPlacesLeaveTheBlocksSeen) {
     // A short chain that makes a new highest number: the panel opens, and the word waits.
     const int64_t high = int64_t(1) << 26;  // above every number setBoard places
     ASSERT_GE(high, scene_values::kMinNumForCongo);
@@ -114,6 +114,32 @@ TEST_F(BoardOverlays, PanelWordAndIndicatorTakeTurnsAndLeaveTheTopRowFree) {
     ASSERT_TRUE(panelOpen());
     EXPECT_FALSE(wordPlaying()) << "the word showed with the panel";
 
+    // The panel is a ribbon above the board at every shape of screen: no block is under it.
+    settle();  // the refill has landed and the panel has grown in; it shows for a while yet
+    const qb::Vec2 screens[] = {{1080, 1920}, {1080, 2220}, {1280, 800}, {1080, 2400}, {1440, 1080}};
+    for (qb::Vec2 size : screens) {
+        SCOPED_TRACE(::testing::Message() << size.x << " x " << size.y);
+        qb::screen::setSize(size.x, size.y, 1);
+        tick(2);
+        ASSERT_TRUE(panelOpen());
+        const qb::DrawList shown = draw();
+        Span blocks;
+        for (int j = 0; j < gm().column; ++j)
+            for (int k = 0; k < gm().row; ++k) {
+                const Span s = spanOf(shown, at({j, k}).gameObject().name);
+                blocks.low = std::min(blocks.low, s.low);
+                blocks.high = std::max(blocks.high, s.high);
+            }
+        const Span band = spanOf(shown, "Band"), glow = spanOf(shown, "Glow");
+        ASSERT_FALSE(band.empty());
+        ASSERT_FALSE(blocks.empty());
+        EXPECT_GE(band.low, blocks.high - 1e-3f) << "the panel covers a block";
+        EXPECT_LE(band.high, qb::camera::screenToWorld({0, 0}).y + 1e-3f) << "the panel runs off the screen";
+        EXPECT_GE(glow.low, band.low - 1e-3f) << "the turning decoration reaches past the panel";
+        EXPECT_LE(glow.high, band.high + 1e-3f) << "the turning decoration reaches past the panel";
+    }
+    qb::screen::setSize(qb::kReferenceWidth, qb::kReferenceHeight, 1);
+    tick(2);
     qb::DrawList list = draw();
     const int top = gm().row - 1;
     Span topRow;
@@ -121,11 +147,6 @@ TEST_F(BoardOverlays, PanelWordAndIndicatorTakeTurnsAndLeaveTheTopRowFree) {
         Span s = spanOf(list, at({j, top}).gameObject().name);
         topRow.low = std::min(topRow.low, s.low);
     }
-    const Span band = spanOf(list, "Band"), glow = spanOf(list, "Glow");
-    ASSERT_FALSE(band.empty());
-    EXPECT_LT(band.high, topRow.low) << "the panel covers the top row";
-    EXPECT_GE(glow.low, band.low - 1e-3f) << "the turning decoration reaches past the panel";
-    EXPECT_LE(glow.high, band.high + 1e-3f) << "the turning decoration reaches past the panel";
 
     // The game ends while the panel shows: the indicator takes the place alone.
     settle();

@@ -8,6 +8,7 @@
 #include "board/BoardFixture.hpp"
 #include "board/GameData.hpp"
 #include "platform/PrefStore.hpp"
+#include "shell/GlobalScript.hpp"
 #include "shell/GuiHandler.hpp"
 #include "shell/HomeHandler.hpp"
 
@@ -146,6 +147,51 @@ TEST_F(SavedGame, AnythingButAValidRecordOfThisBoardCountsAsNoSavedGame) {
     play();
     EXPECT_EQ(gm().score(), 12);
     for (int64_t n : gm().numbers()) EXPECT_EQ(n, 4);
+}
+
+TEST_F(SavedGame, ADamagedSaveIsKeptWholeBesideTheNewGameWhenItIsFirstRewritten) {
+    std::string nine = R"({"cScore":12,"blockValue":[)";
+    for (int i = 0; i < 40; ++i)
+        nine += std::string(i ? "," : "") +
+                (i == 7 ? R"({"number":9,"coin":false})" : R"({"number":4,"coin":true})");
+    nine += "]}";
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+            {"a block of 9", nine},
+            {"not JSON", "{\"cScore\":12,"},
+            {"a cleared game, which is no damage", R"({"cScore":0,"blockValue":[]})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool damaged = c.text != R"({"cScore":0,"blockValue":[]})";
+        store.clear();
+        store.setString("GameData", c.text);
+        boot();
+        play();
+        expectNewGame();
+        EXPECT_FALSE(store.hasKey("GameData_unreadable")) << "nothing is written before the first save";
+        swipe({{3, 0}});
+        EXPECT_TRUE(GameData::fromJson(store.getString("GameData"), 40)) << "the new game is saved";
+        EXPECT_EQ(store.hasKey("GameData_unreadable"), damaged);
+        EXPECT_EQ(store.getString("GameData_unreadable", ""), damaged ? c.text : "") << "kept whole";
+        swipe({{3, 0}});
+        boot();
+        play();
+        swipe({{3, 0}});
+        EXPECT_EQ(store.getString("GameData_unreadable", ""), damaged ? c.text : "") << "kept once";
+    }
+
+    // A later damage is added after an earlier one, and a restart is a rewrite too.
+    store.setString("GameData_unreadable", "{{earlier");
+    store.setString("GameData", "[1,2,3]");
+    boot();
+    play();
+    GlobalScript::ClickToRestart(false);
+    tick(2);
+    EXPECT_EQ(store.getString("GameData_unreadable", ""), "{{earlier\n[1,2,3]");
 }
 
 TEST_F(SavedGame, TheScoreStopsAtTwoToTheSixtyTwoAndSuchAGameStillResumes) {

@@ -2,6 +2,7 @@
 // drawn at the cells' positions will land on the blocks drawn there.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -83,7 +84,7 @@ TEST(DriverLimits, SecondsWithATinyFrameTimeIsCappedLikeFrames) {
 }
 
 TEST(DriverLimits, AnEndlessLineCostsTheExecutableNoMoreThanItsCap) {
-    const std::string input = testing::TempDir() + "sim_long_line.txt";
+    const std::string input = testing::TempDir() + "sim_long_line." + std::to_string(getpid()) + ".txt";
     {
         std::ofstream f(input);
         f << R"({"cmd":"boot","scene":"NewGame","seed":7})"

@@ -1,10 +1,14 @@
 // The automation protocol of quibrant-sim, in process and as a real subprocess.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "ports/headless/Command.hpp"
 #include "ports/headless/ChainFinder.hpp"
@@ -95,6 +99,67 @@ TEST(Driver, BootHoldsExactlyTheGivenPrefsAndNumbersStayExact) {
     EXPECT_TRUE(s.at("best").is_number_integer());
 }
 
+// Stored numbers the game never writes read as their nearest sensible value, in the snapshot and on
+// the labels alike, and stay in the store until the game has something new to write.
+TEST(Driver, StoredNumbersOutOfRangeReadAsZeroUntilANewBestReplacesThem) {
+    constexpr int64_t kCap = int64_t(1) << 62;
+    struct Case {
+        const char* name;
+        Json prefs;
+        int64_t best;
+        const char* bestText;  // after "0 / " on the score label
+        int undoLeft;
+    };
+    const Case cases[] = {
+            {"high half -1: below 0", {{"BestScore_highBits", -1}, {"BestScore_lowBits", 5092}}, 0, "0", 5},
+            {"high half 2^31 - 1: above 2^62",
+             {{"BestScore_highBits", INT32_MAX}, {"BestScore_lowBits", -1}},
+             0,
+             "0",
+             5},
+            {"2^62 + 1", {{"BestScore_highBits", 1 << 30}, {"BestScore_lowBits", 1}}, 0, "0", 5},
+            {"2^62 exactly",
+             {{"BestScore_highBits", 1 << 30}, {"BestScore_lowBits", 0}},
+             kCap,
+             "4611686T",
+             5},
+            {"2^32 + 5092", {{"BestScore_highBits", 1}, {"BestScore_lowBits", 5092}}, 4294972388, "4B", 5},
+            {"undos -5", {{"MAX_UNDO_COUNT", -5}}, 0, "0", 0},
+            {"undos INT32_MIN", {{"MAX_UNDO_COUNT", INT32_MIN}}, 0, "0", 0},
+            {"undos 0", {{"MAX_UNDO_COUNT", 0}}, 0, "0", 0},
+            {"undos 3", {{"MAX_UNDO_COUNT", 3}}, 0, "0", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Driver d;
+        ASSERT_TRUE(send(d, Json{{"cmd", "boot"}, {"scene", "NewGame"}, {"seed", 3}, {"prefs", c.prefs}})
+                            .at("ok")
+                            .get<bool>());
+        send(d, R"({"cmd":"frames","n":2})");
+        send(d, R"({"cmd":"call","target":"HomeHandler","action":"ClickToPlay"})");
+        send(d, R"({"cmd":"seconds","t":1.5})");
+        Json s = send(d, R"({"cmd":"state"})");
+        EXPECT_EQ(s.at("best").get<int64_t>(), c.best);
+        EXPECT_EQ(s.at("scoreText"), std::string("0 / ") + c.bestText);
+        EXPECT_EQ(s.at("undoLeft").get<int>(), c.undoLeft);
+        const Json stored = send(d, R"({"cmd":"prefs"})").at("prefs");
+        for (auto& [key, value] : c.prefs.items())
+            EXPECT_EQ(stored.at(key), value) << key << ": not rewritten";
+
+        qb::Rng rng(5);
+        auto chain = qb::headless::randomChain(s.at("columns"), s.at("rows"), numbers(s), rng);
+        ASSERT_FALSE(chain.empty());
+        Json cells = Json::array();
+        for (auto cell : chain) cells.push_back({cell.column, cell.row});
+        send(d, Json{{"cmd", "chain"}, {"cells", cells}});
+        send(d, R"({"cmd":"seconds","t":0.8})");
+        s = send(d, R"({"cmd":"state"})");
+        const int64_t score = s.at("score").get<int64_t>();
+        ASSERT_GT(score, 0);
+        EXPECT_EQ(s.at("best").get<int64_t>(), std::max(c.best, score)) << "a new best replaces it";
+    }
+}
+
 TEST(Driver, StateHasExactlyTheDocumentedKeysInOrder) {
     Driver d;
     startGame(d, 5);
@@ -146,7 +211,7 @@ TEST(Driver, ASeededReplayAlwaysEndsOnTheSameBoard) {
 
 #ifdef QB_SIM_PATH
 TEST(Driver, TheExecutableSpeaksOneLinePerCommand) {
-    std::string input = testing::TempDir() + "sim_input.txt";
+    std::string input = testing::TempDir() + "sim_input." + std::to_string(getpid()) + ".txt";
     {
         std::ofstream f(input);
         f << R"({"cmd":"boot","scene":"NewGame","seed":7})" << "\n\n"

@@ -1,5 +1,6 @@
 // quibrant-sim's splash and consent: boot without a scene, the splash and consent snapshot keys, the
-// consent and push fakes and the player's answer to the form.
+// consent and push fakes and the player's answer to the form, and the app's start-up requests sent once
+// however often the scenes load.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -74,6 +75,49 @@ TEST(DriverSplash, AConsentErrorSetByTheDriverReachesTheLog) {
     for (const Json& l : s.at("log"))
         logged = logged || (l.at("level") == "error" && l.at("text") == "no form today");
     EXPECT_TRUE(logged);
+}
+
+// Every scene brings its own copies of the app-wide components; the copies remove themselves without
+// sending anything, so the app asks for its configuration and its app data once per start.
+TEST(DriverSplash, SceneLoadsSendNoFurtherStartUpRequests) {
+    for (const char* firstScene : {"", "Tutorial", "NewGame"}) {
+        SCOPED_TRACE(std::string("boot into \"") + firstScene + "\"");
+        Driver d;
+        const std::string config =
+                R"({"Data_AD":{"AM_Banner_Id":"b","AM_Interstitial_Id":"i","App_Version":"1.0"}})";
+        Json boot = {{"cmd", "boot"},
+                     {"dt", 0.02},
+                     {"http",
+                      {{{"path", "/api/ad-config"}, {"body", config}},
+                       {{"path", "/api/app-data"}, {"body", "{}"}}}}};
+        if (*firstScene) boot["scene"] = firstScene;
+        boot["prefs"] = {{"Tutorial", std::string(firstScene) == "Tutorial" ? 0 : 1}};
+        ASSERT_TRUE(send(d, boot).at("ok").get<bool>());
+        Json requests = Json::array();
+        // Every snapshot reports the requests since the one before: keep them all.
+        auto look = [&] {
+            Json s = state(d);
+            for (const Json& r : s.at("requests")) requests.push_back(r);
+            return s.at("scene").get<std::string>();
+        };
+        send(d, {{"cmd", "seconds"}, {"t", 6}});  // past the splash
+        for (int i = 0; i < 20 && look() == "Tutorial"; ++i) {
+            send(d, {{"cmd", "call"}, {"target", "TutorialGameMaster"}, {"action", "ClickToStart"}});
+            send(d, {{"cmd", "seconds"}, {"t", 0.5}});
+        }
+        ASSERT_EQ(look(), "NewGame");
+        // Three more loads of the game scene: a new game, home, a new game again.
+        for (const char* action : {"ClickToReStart", "ClickToHome", "ClickToReStart"}) {
+            ASSERT_TRUE(send(d, {{"cmd", "call"}, {"target", "GameMaster"}, {"action", action}})
+                                .at("ok")
+                                .get<bool>())
+                    << action;
+            send(d, {{"cmd", "seconds"}, {"t", 1}});
+            EXPECT_EQ(look(), "NewGame");
+        }
+        EXPECT_EQ(requests,
+                  (Json{"http://localhost:8080/api/ad-config", "http://localhost:8080/api/app-data"}));
+    }
 }
 
 }  // namespace

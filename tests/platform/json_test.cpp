@@ -275,6 +275,61 @@ TEST(JsonNumber, RandomDecimalsRoundAsStrtodDoes) {
     }
 }
 
+// Past the 800 digits the reader keeps, a nonzero digit only says "a little more": it must land after
+// the kept digits, zeros among them included, and never move up to the last nonzero one.
+TEST(JsonNumber, DigitsPastTheKeptOnesRoundAsStrtodDoes) {
+    const std::string zeros(800, '0');
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+            {"0.1, 800 zeros, 1", "0.1" + zeros + "1"},
+            {"1.5, 800 zeros, 1", "1.5" + zeros + "1"},
+            {"an integer of 802 digits scaled back to one", "1" + zeros + "1e-801"},
+            {"the smallest subnormal, 800 zeros, 1", "4.9406564584124654" + zeros + "1e-324"},
+            {"half the smallest subnormal and a little more", "2.4703282292062327" + zeros + "1e-324"},
+            {"just above a tie between 2^53 and 2^53 + 2", "9007199254740993." + zeros + "1"},
+            {"just below that tie", "9007199254740992." + std::string(850, '9')},
+            {"the largest double, 800 zeros, 1", "1.7976931348623157" + zeros + "1e308"},
+    };
+    for (const Case& c : cases) {
+        const double expected = std::strtod(c.text.c_str(), nullptr);
+        const std::optional<double> d = json_number::readDouble(c.text);
+        ASSERT_TRUE(d.has_value()) << c.name;
+        EXPECT_EQ(bitsOf(*d), bitsOf(expected)) << c.name << ": " << *d << " for " << expected;
+        const std::optional<float> f = json_number::readFloat(c.text);
+        const float expectedFloat = std::strtof(c.text.c_str(), nullptr);
+        if (std::isfinite(expectedFloat)) {
+            ASSERT_TRUE(f.has_value()) << c.name;
+            EXPECT_EQ(*f, expectedFloat) << c.name;
+        }
+    }
+
+    // A few leading digits, a long run of zeros across the 800th digit, then more digits.
+    std::mt19937_64 rng(17);
+    for (int i = 0; i < 3000; ++i) {
+        std::string text = std::to_string(1 + rng() % 999999999);
+        text.resize(1 + rng() % text.size());
+        text.append(770 + rng() % 60 - text.size(), '0');
+        for (int tail = 1 + static_cast<int>(rng() % 3); tail > 0; --tail) text += char('0' + rng() % 10);
+        if (rng() % 2) text.insert(1 + rng() % 5, ".");
+        text += "e" + std::to_string(static_cast<int>(rng() % 1400) - 1100);
+        const double expected = std::strtod(text.c_str(), nullptr);
+        const std::optional<double> d = json_number::readDouble(text);
+        if (!std::isfinite(expected)) {
+            EXPECT_FALSE(d.has_value()) << text;
+            continue;
+        }
+        ASSERT_TRUE(d.has_value()) << text;
+        ASSERT_EQ(bitsOf(*d), bitsOf(expected)) << text;
+        const float expectedFloat = std::strtof(text.c_str(), nullptr);
+        if (std::isfinite(expectedFloat)) {
+            ASSERT_EQ(json_number::readFloat(text), expectedFloat) << text;
+        }
+    }
+}
+
 TEST(JsonValue, ReadsAndWritesThroughTheAccessors) {
     Json v = Json::parse(R"({"n":3,"list":[1,"x",null],"s":"t"})");
     EXPECT_EQ(v.at("n").get<int>(), 3);

@@ -25,11 +25,11 @@ protected:
         qb::Engine::reset();
         qb::services().prefs = &store;
         qb::random::seed(11);
-        CoinChange::OnEvent.reset();
+        CoinChange::OnEvent.removeAllListeners();
     }
     void TearDown() override {
         qb::Engine::reset();
-        CoinChange::OnEvent.reset();
+        CoinChange::OnEvent.removeAllListeners();
         qb::services().prefs = nullptr;
     }
 

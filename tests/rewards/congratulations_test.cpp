@@ -137,6 +137,41 @@ TEST_F(Congratulations, TheEncouragementWordFollowsTheChainLengthWithinTheList) 
     EXPECT_EQ(congo->encouragementText->text, "Great") << "a connected chain gets none";
 }
 
+// A short chain's word shares the panel's place: while a panel shows it waits, and it shows once the
+// panel has closed. It is never dropped.
+TEST_F(Congratulations, AShortChainsWordWaitsForThePanelToClose) {
+    struct Case {
+        const char* name;
+        bool panelAlreadyOpen;  // a long chain just before opened it
+        bool badge;             // this short chain's own badge opens it
+        const char* word;       // the chain's word, shown once the panel has closed
+    };
+    const Case cases[] = {
+            {"a short chain that earns a badge", false, true, "Great"},
+            {"a short chain while a long chain's panel shows", true, false, "Great"},
+            {"both", true, true, "Great"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        congo->encouragementText->text = "";
+        encourage->setTrigger("");
+        if (c.panelAlreadyOpen) merge(5, 8, 64, false);
+        merge(3, c.badge ? 512 : 8, 1024, c.badge);
+        ASSERT_TRUE(panel->activeSelf());
+        EXPECT_EQ(congo->encouragementText->text, "") << "not over the panel";
+        for (int i = 0; i < 600 && panel->activeSelf(); ++i) {
+            tick();
+            if (panel->activeSelf()) EXPECT_NE(encourage->lastTrigger(), "Play");
+        }
+        ASSERT_FALSE(panel->activeSelf());
+        EXPECT_EQ(congo->encouragementText->text, c.word);
+        EXPECT_EQ(encourage->lastTrigger(), "Play");
+        encourage->setTrigger("");
+        wait(3);
+        EXPECT_EQ(encourage->lastTrigger(), "") << "shown once";
+    }
+}
+
 TEST_F(Congratulations, TheFanfarePlaysOnlyWithSoundOn) {
     for (bool sound : {true, false}) {
         SCOPED_TRACE(sound);

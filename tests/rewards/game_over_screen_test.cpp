@@ -2,7 +2,12 @@
 // a video, and the break in play after a restart or a leave.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "board/GameData.hpp"
+#include "platform/SceneWalk.hpp"
+#include "platform/Screen.hpp"
 #include "rewards/OnlineFixture.hpp"
 #include "services/ReviewHandler.hpp"
 
@@ -107,6 +112,47 @@ TEST_F(GameOverScreen, RestartAndLeaveBringTheReviewAtAListedCountElseAnIntersti
         EXPECT_EQ(GuiHandler::instance->StartScreen->activeSelf(), c.home);
         EXPECT_EQ(GameMaster::gameMaster->gameState, c.home ? GameState::none : GameState::Running);
         EXPECT_TRUE(GameData::Instance().blockValue.empty() || !c.home) << "no game to continue at home";
+    }
+}
+
+// The centre on screen of the first active object of that name, as a finger would find it.
+qb::Vec2 screenCentreOf(const std::string& name) {
+    std::optional<qb::Vec2> at;
+    qb::scene_walk::walk(
+            [&](qb::GameObject& obj, const qb::scene_walk::Context& ctx, const qb::scene_walk::Elements&) {
+                if (at || obj.name != name) return;
+                const qb::Vec2 w = ctx.matrix.apply({0, 0});
+                at = qb::camera::worldToScreen({w.x, w.y, 0});
+            });
+    EXPECT_TRUE(at) << name << " is not on screen";
+    return at.value_or(qb::Vec2{-1, -1});
+}
+
+// After a paid revive the screen takes half a second to close; a tap on its other buttons meanwhile
+// must not throw the revived game (and its price) away.
+TEST_F(GameOverScreen, ItsButtonsTakeNoTapWhileTheScreenClosesAfterARevive) {
+    for (const char* button : {"NewGameButton", "NoThanksButton", "ReviveCoinButton"}) {
+        SCOPED_TRACE(button);
+        boot({{"totalCoins", 2 * GameOver::kRevivePrice}});
+        reachGameOver();
+        const qb::Vec2 at = screenCentreOf(button);
+        ASSERT_TRUE(qb::input::interactableAt(at)) << "open, the button takes a tap";
+        act("GameOver", "ClickToRevive");
+        seconds(0.1);
+        EXPECT_FALSE(qb::input::interactableAt(at));
+        qb::input_feed::touchDown(0, at);
+        app.frame();
+        qb::input_feed::touchUp(0, at);
+        seconds(0.1);
+        // The control actions, as the driver calls them, are refused the same way.
+        act("GameOver", "ClickToReStart");
+        act("GameOver", "NoThanksClick");
+        seconds(0.6);
+        EXPECT_EQ(GameMaster::gameMaster->gameState, GameState::Running);
+        EXPECT_FALSE(GuiHandler::instance->StartScreen->activeSelf());
+        EXPECT_FALSE(screenOpen(GuiHandler::instance->GameOverScreen));
+        EXPECT_EQ(wallet(), GameOver::kRevivePrice);
+        EXPECT_EQ(adOnScreen(), "");
     }
 }
 

@@ -14,7 +14,7 @@ void OnlineFixture::start(const std::string& dataFolder) {
     ASSERT_TRUE(config) << error;
     store = std::make_shared<OnlineStore>(temp.path() + "/" + dataFolder, log);
     router = std::make_unique<Router>([](const Request&) { return Response::text(404, "Not Found"); });
-    addOnlineRoutes(*router, config, store);
+    addOnlineRoutes(*router, config, store, options);
 }
 
 Response OnlineFixture::get(const std::string& path, std::vector<std::pair<std::string, std::string>> query,
@@ -24,6 +24,7 @@ Response OnlineFixture::get(const std::string& path, std::vector<std::pair<std::
     request.path = path;
     request.arguments = std::move(query);
     if (!host.empty()) request.headers = {{"host", host}};
+    request.local = "127.0.0.1:8080";  // what the server would have been reached at
     return router->dispatch(request);
 }
 
@@ -32,6 +33,7 @@ Response OnlineFixture::post(const std::string& path, const std::string& body) {
     request.method = "POST";
     request.path = path;
     request.body = body;
+    request.headers = {{"content-type", "application/json"}};
     return router->dispatch(request);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "OnlineConfig.hpp"
+#include "OnlineRoutes.hpp"
 #include "OnlineStore.hpp"
 #include "Router.hpp"
 #include "TempFolder.hpp"
@@ -50,6 +51,15 @@ protected:
     std::vector<std::string> log() const;
 
     TempFolder temp;
+    // What start() registers the routes with: limits too wide for the handlers' own tests to meet,
+    // unless a test narrows them.
+    OnlineOptions options = [] {
+        OnlineOptions wide;
+        wide.writeLimits.burst = 100000;
+        wide.reviewsPerDay = 0;
+        wide.pushRegistrationsPerDay = 0;
+        return wide;
+    }();
     std::shared_ptr<OnlineConfig> config;
     std::shared_ptr<OnlineStore> store;
     std::unique_ptr<Router> router;

@@ -56,18 +56,29 @@ TEST_F(AdConfigTest, ARaisedVersionIsServedWithoutARestartAndAnInvalidEditKeepsT
     EXPECT_EQ(json(get("/api/ad-config"))["Data_AD"]["App_Version"], QB_APP_VERSION);
 }
 
-TEST_F(AdConfigTest, StoreLinksStayPathsUnlessTheHostIsPlain) {
+// The fixture's requests reach 127.0.0.1:8080. A Host is client text: only one that names where the
+// connection went (or a configured name) may become part of a link.
+TEST_F(AdConfigTest, StoreLinksAreAbsoluteOnlyForAHostThatNamesThisServer) {
+    const std::string path = "/store/apps/details?id=com.quibrant.game";
     const std::vector<std::pair<std::string, std::string>> cases = {
-            {"192.168.1.20:8080", "http://192.168.1.20:8080/store/apps/details?id=com.quibrant.game"},
-            {"[::1]:9000", "http://[::1]:9000/store/apps/details?id=com.quibrant.game"},
-            {"localhost", "http://localhost/store/apps/details?id=com.quibrant.game"},
-            {"", "/store/apps/details?id=com.quibrant.game"},
-            {"evil.example/x?", "/store/apps/details?id=com.quibrant.game"},
-            {"a b", "/store/apps/details?id=com.quibrant.game"},
-            {"host:80\"><script>", "/store/apps/details?id=com.quibrant.game"},
-            {"host:", "/store/apps/details?id=com.quibrant.game"},
-            {"[::1", "/store/apps/details?id=com.quibrant.game"},
+            {"127.0.0.1:8080", "http://127.0.0.1:8080" + path},
+            {"localhost:8080", "http://localhost:8080" + path},
+            {"quibrant.local", "http://quibrant.local" + path},  // configured below
+            {"QUIBRANT.local:9000", "http://QUIBRANT.local:9000" + path},
+            {"evil.example", path},
+            {"evil.example:8080", path},
+            {"127.0.0.1:9999", path},
+            {"127.0.0.1", path},  // port 80, not the one reached
+            {"192.168.1.20:8080", path},
+            {"[::1]:8080", path},
+            {"", path},
+            {"evil.example/x?", path},
+            {"a b", path},
+            {"host:80\"><script>", path},
+            {"host:", path},
+            {"[::1", path},
     };
+    options.serverNames = {"quibrant.local"};
     start();
     for (const auto& [host, link] : cases)
         EXPECT_EQ(json(get("/api/ad-config", {}, host))["Data_AD"]["App_androidLink"], link) << host;
@@ -75,6 +86,17 @@ TEST_F(AdConfigTest, StoreLinksStayPathsUnlessTheHostIsPlain) {
     // A link the configuration writes out in full is served as written.
     temp.write("config/ad-config.json", R"({"Data_AD": {"App_androidLink": "https://store.example/q"}})");
     EXPECT_EQ(json(get("/api/ad-config"))["Data_AD"]["App_androidLink"], "https://store.example/q");
+}
+
+TEST_F(AdConfigTest, APublicUrlMakesEveryLinkWhateverTheHost) {
+    options.publicUrl = "https://play.example.org/game/";
+    start();
+    for (const char* host : {"evil.example", "127.0.0.1:8080", ""})
+        EXPECT_EQ(json(get("/api/ad-config", {}, host))["Data_AD"]["App_iosLink"],
+                  "https://play.example.org/game/store/apps/details?id=com.quibrant.game")
+                << host;
+    EXPECT_EQ(json(get("/api/ads/fill", {{"unit", "house-banner-1"}}, "evil.example"))["creative"]["url"],
+              "https://play.example.org/game/store/apps/details?id=com.quibrant.game");
 }
 
 TEST_F(AdConfigTest, AppDataAndConsentComeFromTheSettings) {

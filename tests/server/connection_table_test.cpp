@@ -93,6 +93,69 @@ TEST(ConnectionTable, ShedsPartHeadsFirstAndSparesNewcomersInTheirGrace) {
     EXPECT_EQ(open(table, 9, "10.0.0.9", 14).shed, 4u);  // as old as 7: the earlier goes
 }
 
+// Under pressure an answered keep-alive connection gives way at once, however recently it was
+// answered, and an address at its own limit gives up its oldest waiting connection even when that
+// one has only just arrived; only a stranger's newcomer keeps its grace.
+TEST(ConnectionTable, KeptAliveConnectionsHaveNoGraceAndAFullAddressAlwaysMakesRoom) {
+    struct Case {
+        const char* what;
+        unsigned connections, perAddress;
+        std::vector<std::pair<ConnectionTable::Id, const char*>> open;  // at 0 s, in order
+        std::vector<ConnectionTable::Id> answered;                      // then kept alive at 5 s
+        const char* newcomer;                                           // at 5 s
+        std::optional<ConnectionTable::Id> shed;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+            {"answered just now, by another address",
+             2,
+             2,
+             {{1, "10.0.0.1"}, {2, "10.0.0.2"}},
+             {2},
+             "10.0.0.3",
+             2,
+             true},
+            {"the full address's oldest, not yet answered",
+             10,
+             2,
+             {{1, "10.0.0.1"}, {2, "10.0.0.1"}},
+             {1},
+             "10.0.0.1",
+             2,
+             true},
+            {"a full address of newcomers",
+             10,
+             2,
+             {{1, "10.0.0.1"}, {2, "10.0.0.1"}},
+             {},
+             "10.0.0.1",
+             std::nullopt,
+             true},
+            {"a full table of a stranger's newcomers",
+             2,
+             2,
+             {{1, "10.0.0.1"}, {2, "10.0.0.1"}},
+             {},
+             "10.0.0.2",
+             std::nullopt,
+             false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConnectionTable table(c.connections, c.perAddress, std::chrono::seconds(60));
+        for (const auto& [id, address] : c.open) open(table, id, address, 0);
+        for (ConnectionTable::Id id : c.answered) {
+            table.headArrived(id);
+            table.waiting(id, at(5));
+        }
+        ConnectionTable::Admission admission = open(table, 99, c.newcomer, 5);
+        EXPECT_EQ(admission.accepted, c.accepted);
+        if (c.shed) EXPECT_EQ(admission.shed, c.shed);
+        if (!c.shed && c.accepted) EXPECT_EQ(admission.shed, 1u) << "the oldest of the address's own";
+        if (!c.accepted) EXPECT_FALSE(admission.shed);
+    }
+}
+
 TEST(ConnectionTable, ForgetsRemovedConnectionsAndUnknownIds) {
     ConnectionTable table(1, 1, std::chrono::seconds(0));
     open(table, 1, "10.0.0.1", 0);

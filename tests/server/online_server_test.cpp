@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <csignal>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "OnlineConfig.hpp"
 #include "OnlineRoutes.hpp"
 #include "OnlineStore.hpp"
+#include "RawConnection.hpp"
 #include "RawHttpClient.hpp"
 #include "SecurityHeaders.hpp"
 #include "StaticFiles.hpp"
@@ -51,7 +53,7 @@ protected:
         std::optional<ServedFolder> folder = ServedFolder::open(temp.path() + "/root");
         ASSERT_TRUE(folder);
         Router router(filesWithAdImages(StaticFiles(std::move(*folder)), config->folder()));
-        addOnlineRoutes(router, config, store);
+        addOnlineRoutes(router, config, store, options);
         server.emplace(std::move(router), ServerLimits{}, log);
         ASSERT_TRUE(server->start("127.0.0.1", 0, error)) << error;
     }
@@ -59,9 +61,9 @@ protected:
     HttpReply get(const std::string& target) { return exchange(server->port(), request("GET", target)); }
 
     HttpReply post(const std::string& target, const std::string& body,
-                   const std::string& framing = "Content-Length") {
-        std::string head =
-                "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n";
+                   const std::string& framing = "Content-Length",
+                   const std::string& headers = "Content-Type: application/json\r\n") {
+        std::string head = "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers;
         if (framing == "chunked") {
             char size[32];
             std::snprintf(size, sizeof size, "%zx", body.size());
@@ -80,6 +82,7 @@ protected:
     }
 
     test::TempFolder temp;
+    OnlineOptions options;
     std::optional<HttpServer> server;
     std::mutex logMutex;
     std::vector<std::string> logLines;
@@ -147,6 +150,118 @@ TEST_F(OnlineServerTest, TheDatabaseRunsInWalModeAndRecoversOnceItCanBeWritten) 
     EXPECT_EQ(post("/api/ads/event", kEvent).status, 204);
     EXPECT_EQ(logged("is available again"), 1);
     EXPECT_TRUE(std::ifstream(data + "/quibrant.sqlite-wal").good());
+}
+
+// The test's own connection to the server's database, as another process would hold one.
+class Database {
+public:
+    explicit Database(const std::string& path) { sqlite3_open(path.c_str(), &db_); }
+    ~Database() { sqlite3_close(db_); }
+    bool exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    // The first column of each row, as text.
+    std::vector<std::string> rows(const char* sql) {
+        std::vector<std::string> out;
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr);
+        while (statement != nullptr && sqlite3_step(statement) == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(statement, 0);
+            out.emplace_back(text != nullptr ? reinterpret_cast<const char*>(text) : "");
+        }
+        sqlite3_finalize(statement);
+        return out;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+TEST_F(OnlineServerTest, AWriteLockHeldElsewhereHoldsUpOnlyTheWrites) {
+    options.storageQueue = 2;
+    std::string data = temp.path() + "/data";
+    start(data);
+    ASSERT_EQ(post("/api/reviews", R"({"stars": 4})").status, 201);
+    Database other(data + "/quibrant.sqlite");
+    ASSERT_TRUE(other.exec("BEGIN IMMEDIATE"));
+
+    // One write waits on the lock, two wait in the queue, the rest find it full.
+    std::vector<std::unique_ptr<test::RawConnection>> posters;
+    const std::string review = R"({"stars": 5})";
+    for (int i = 0; i < 6; ++i) {
+        posters.push_back(std::make_unique<test::RawConnection>(server->port()));
+        posters.back()->send(
+                "POST /api/reviews HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                "Content-Length: " +
+                std::to_string(review.size()) + "\r\nConnection: close\r\n\r\n" + review);
+    }
+    // Each answered while the lock is still held (the client gives up after 5 s; the writes
+    // alone would hold a single-threaded server for 2 s each).
+    EXPECT_EQ(get("/").status, 200);
+    EXPECT_EQ(get("/api/consent").status, 200);
+    EXPECT_EQ(get("/api/ads/stats").status, 200) << "reads go on beside the held lock";
+    int refused = 0;
+    for (auto& poster : posters) {
+        EXPECT_TRUE(poster->closesWithin(15000));
+        refused += poster->received().rfind("HTTP/1.1 503", 0) == 0;
+    }
+    EXPECT_EQ(refused, 6) << "every write answered 503 while the lock was held";
+
+    ASSERT_TRUE(other.exec("COMMIT"));
+    EXPECT_EQ(post("/api/reviews", review).status, 201);
+    EXPECT_EQ(logged("unavailable"), 1);
+    EXPECT_EQ(logged("is available again"), 1);
+}
+
+TEST_F(OnlineServerTest, WritesTakeJsonFromTheServersOwnPagesAtABoundedRate) {
+    options.writeLimits.burst = 3;
+    options.writeLimits.refillSeconds = 3600;
+    std::string data = temp.path() + "/data";
+    start(data);
+    const std::string review = R"({"stars": 3, "text": "x"})";
+    struct Case {
+        const char* headers;
+        int status;
+    };
+    const std::vector<Case> cases = {
+            {"Content-Type: text/plain\r\nOrigin: https://evil.example\r\n", 415},  // a cross-site form
+            {"Content-Type: application/x-www-form-urlencoded\r\n", 415},
+            {"Content-Type: application/json\r\nOrigin: https://evil.example\r\n", 403},
+            {"Content-Type: application/json\r\nOrigin: http://127.0.0.1\r\n", 403},  // not the port reached
+            {"Content-Type: application/json\r\n", 201},
+            {"Content-Type: application/json\r\n", 201},
+            {"Content-Type: application/json\r\n", 201},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(post("/api/reviews", review, "Content-Length", c.headers).status, c.status) << c.headers;
+    HttpReply limited = post("/api/ads/event", kEvent);
+    EXPECT_EQ(limited.status, 429) << "the rate covers every write route";
+    EXPECT_EQ(limited.header("Retry-After"), "3600");
+    EXPECT_EQ(Database(data + "/quibrant.sqlite").rows("SELECT count(*) FROM reviews"),
+              std::vector<std::string>{"3"});
+}
+
+TEST_F(OnlineServerTest, AdEventsAreCountedPerUnitFormatKindAndDayNotStoredOneRowEach) {
+    std::string data = temp.path() + "/data";
+    // A database of the earlier layout: its totals carry over.
+    temp.makeFolder("data");
+    {
+        Database old(data + "/quibrant.sqlite");
+        ASSERT_TRUE(old.exec(
+                "CREATE TABLE ad_counts(unit TEXT PRIMARY KEY, impressions INTEGER NOT NULL DEFAULT 0,"
+                " clicks INTEGER NOT NULL DEFAULT 0);"
+                "INSERT INTO ad_counts VALUES ('house-banner-1', 7, 2)"));
+    }
+    start(data);
+    const std::string impression = R"({"unit": "house-banner-1", "creative": "c", "kind": "impression"})";
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(post("/api/ads/event", i % 4 ? impression : kEvent).status, 204);
+    nlohmann::json units = nlohmann::json::parse(get("/api/ads/stats").body)["units"];
+    EXPECT_EQ(units[0]["impressions"], 7 + 15);
+    EXPECT_EQ(units[0]["clicks"], 2 + 5);
+    Database database(data + "/quibrant.sqlite");
+    EXPECT_EQ(database.rows("SELECT unit || ' ' || format || ' ' || kind || ' ' || count FROM ad_event_counts"
+                            " WHERE day > 0 ORDER BY kind"),
+              (std::vector<std::string>{"house-banner-1 banner click 5",
+                                        "house-banner-1 banner impression 15"}));
+    EXPECT_TRUE(database.rows("SELECT name FROM sqlite_master WHERE name = 'ad_counts'").empty());
 }
 
 }  // namespace

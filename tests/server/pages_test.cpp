@@ -45,6 +45,37 @@ TEST_F(PagesTest, TheStorePageNamesTheAppAndItsServedVersionWithAnUpdateButton) 
         EXPECT_EQ(get("/store/apps/details", query).status, 404) << testing::PrintToString(query);
 }
 
+// RATE US leads here: beside UPDATE, one to five stars and an optional text, sent by the page's script
+// to the reviews endpoint.
+TEST_F(PagesTest, TheStorePageHasARatingOfOneToFiveStarsAndAnOptionalText) {
+    Response page = get("/store/apps/details", {{"id", "com.quibrant.game"}});
+    ASSERT_EQ(page.status, 200);
+    const std::string& html = page.body;
+    const size_t update = html.find("id=\"update\""), rate = html.find("<form id=\"rate\"");
+    ASSERT_NE(rate, std::string::npos);
+    EXPECT_GT(rate, update) << "the rating follows UPDATE";
+    for (int i = 1; i <= 5; ++i) {
+        const std::string n = std::to_string(i);
+        EXPECT_NE(html.find("<input type=\"radio\" name=\"stars\" id=\"star" + n + "\" value=\"" + n + "\""),
+                  std::string::npos)
+                << n;
+        EXPECT_NE(html.find("<label for=\"star" + n + "\""), std::string::npos) << n;
+    }
+    EXPECT_EQ(html.find("value=\"0\""), std::string::npos);
+    EXPECT_EQ(html.find("id=\"star6\""), std::string::npos);
+    EXPECT_NE(html.find("<textarea id=\"review-text\" name=\"text\""), std::string::npos);
+    EXPECT_EQ(html.find("<textarea id=\"review-text\" name=\"text\" required"), std::string::npos)
+            << "the text is optional";
+    EXPECT_NE(html.find("<button id=\"send\" type=\"submit\">"), std::string::npos);
+    EXPECT_NE(html.find("<p id=\"rate-status\" role=\"status\">"), std::string::npos);
+    expectNoInlineCode(html);
+
+    const std::string script = get("/pages/store.js").body;
+    for (const char* step : {"fetch(\"/api/reviews\"", "method: \"POST\"", "stars: Number(",
+                             "text: ", "Thank you for your rating!"})
+        EXPECT_NE(script.find(step), std::string::npos) << step;
+}
+
 TEST_F(PagesTest, TheUpdateScriptDropsTheWorkerAndCachesThenLoadsTheGame) {
     Response script = get("/pages/store.js");
     ASSERT_EQ(script.status, 200);

@@ -41,6 +41,19 @@ TEST(ParseServerOptions, TakesEachFlagSpacedOrWithEquals) {
     EXPECT_EQ(options->limits.connectionsPerAddress, 8u);
     EXPECT_EQ(options->limits.headSeconds, ServerLimits{}.headSeconds);
 
+    options = parseServerOptions(
+            {"--public-url", "https://play.example.org/", "--server-name=game.example", "--server-name",
+             "quibrant.local", "--trusted-proxy", "::1", "--trusted-proxy=10.0.0.2", "--write-burst", "500",
+             "--reviews-per-day=3", "--push-per-day", "4"},
+            error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->online.publicUrl, "https://play.example.org/");
+    EXPECT_EQ(options->online.serverNames, (std::vector<std::string>{"game.example", "quibrant.local"}));
+    EXPECT_EQ(options->online.trustedProxies, (std::vector<std::string>{"::1", "10.0.0.2"}));
+    EXPECT_EQ(options->online.writeLimits.burst, 500u);
+    EXPECT_EQ(options->online.reviewsPerDay, 3u);
+    EXPECT_EQ(options->online.pushRegistrationsPerDay, 4u);
+
     options = parseServerOptions({"--help"}, error);
     ASSERT_TRUE(options);
     EXPECT_TRUE(options->help);
@@ -65,6 +78,14 @@ TEST(ParseServerOptions, RefusesBadArguments) {
             {"--max-per-address"},
             {"--config"},
             {"--data="},
+            {"--public-url", "play.example.org"},
+            {"--public-url", "https://play.example.org/?x"},
+            {"--server-name", "game.example:80"},
+            {"--server-name", "a b"},
+            {"--trusted-proxy", "proxy.example"},
+            {"--write-burst", "0"},
+            {"--reviews-per-day", "-1"},
+            {"--push-per-day"},
     };
     for (const auto& args : cases) {
         std::string error;

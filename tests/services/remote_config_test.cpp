@@ -1,5 +1,6 @@
 // Fetching and applying the remote ad configuration: what every kind of bad answer logs and leaves
-// behind, the decimal version compare with the forced-update screen, test mode, and one fetch at a time.
+// behind, the version compare (dotted numbers) with the forced-update screen, test mode, and one fetch at a
+// time.
 #include <gtest/gtest.h>
 
 #include "services/AdConfig.hpp"
@@ -105,7 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
                           Lines::BodyException, false},
                 BadAnswer{"FlagOfWrongType", answer(200, configDocument({{"isTestMode", "yes"}})),
                           Lines::BodyException, false},
-                BadAnswer{"DottedVersion", answer(200, configDocument({{"App_Version", "1.0.1"}})),
+                BadAnswer{"DoubledDotVersion", answer(200, configDocument({{"App_Version", "1..1"}})),
+                          Lines::BodyNotNullException, true},
+                BadAnswer{"DecimalCommaVersion", answer(200, configDocument({{"App_Version", "1,5"}})),
                           Lines::BodyNotNullException, true},
                 BadAnswer{"WordVersion", answer(200, configDocument({{"App_Version", "latest"}})),
                           Lines::BodyNotNullException, true},
@@ -116,25 +119,45 @@ INSTANTIATE_TEST_SUITE_P(
                         Lines::BodyNotNullException, true}),
         [](const ::testing::TestParamInfo<BadAnswer>& i) { return std::string(i.param.name); });
 
-TEST(DecimalVersion, ReadsPlainDecimalNumbersOnly) {
-    const std::pair<const char*, std::optional<float>> cases[] = {{"1.0", 1.0f},
-                                                                  {"1", 1.0f},
-                                                                  {"1.10", 1.1f},
-                                                                  {"2.5", 2.5f},
-                                                                  {".5", 0.5f},
-                                                                  {"3.", 3.0f},
-                                                                  {"", std::nullopt},
-                                                                  {".", std::nullopt},
-                                                                  {"1.0.1", std::nullopt},
-                                                                  {"v1", std::nullopt},
-                                                                  {"1e3", std::nullopt},
-                                                                  {"0x1p3", std::nullopt},
-                                                                  {"inf", std::nullopt},
-                                                                  {" 1.0", std::nullopt},
-                                                                  {"1.0 ", std::nullopt},
-                                                                  {"-1", std::nullopt},
-                                                                  {"1,5", std::nullopt}};
-    for (auto& [text, expected] : cases) EXPECT_EQ(parseDecimalVersion(text), expected) << '"' << text << '"';
+TEST(Version, ReadsNumbersSeparatedBySingleDotsOnly) {
+    const char* const accepted[] = {
+            "1", "1.0", "1.10", "2.0.3", "0", "007.1", "123456789012345678901234567890"};
+    for (const char* text : accepted) EXPECT_TRUE(parseVersion(text)) << '"' << text << '"';
+    const char* const refused[] = {"",    ".",    ".5",   "3.", "1..0", "1.0.", "v1",  "1e3",   "0x1p3",
+                                   "inf", " 1.0", "1.0 ", "-1", "+1",   "1,5",  "1.a", "1-beta"};
+    for (const char* text : refused) EXPECT_FALSE(parseVersion(text)) << '"' << text << '"';
+}
+
+TEST(Version, ComparesNumberByNumber) {
+    struct Case {
+        const char* a;
+        const char* b;
+        int order;  // the sign of compareVersions(a, b)
+    };
+    const Case cases[] = {
+            {"1.10", "1.9", 1},
+            {"1.9", "1.10", -1},
+            {"1.0", "1.00", 0},
+            {"1.0", "1", 0},
+            {"1", "1.0.0", 0},
+            {"2", "1.99", 1},
+            {"1.0.1", "1.0", 1},
+            {"1.2", "1.2.1", -1},
+            {"01.5", "1.5", 0},
+            {"0.9", "1.0", -1},
+            {"10", "9", 1},
+            {"1.2.3", "1.2.3", 0},
+            // Longer than any integer type: still read as numbers, not wrapped.
+            {"1.99999999999999999999", "1.100000000000000000000", -1},
+    };
+    auto sign = [](int v) { return (v > 0) - (v < 0); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
+        std::optional<Version> a = parseVersion(c.a), b = parseVersion(c.b);
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(sign(compareVersions(*a, *b)), c.order);
+        EXPECT_EQ(sign(compareVersions(*b, *a)), -c.order);
+    }
 }
 
 struct VersionCase {
@@ -145,7 +168,7 @@ struct VersionCase {
 
 class VersionCompare : public ServicesTest, public ::testing::WithParamInterface<VersionCase> {};
 
-TEST_P(VersionCompare, ANewerDecimalVersionHoldsTheGameAndLoadsNoAd) {
+TEST_P(VersionCompare, ANewerVersionHoldsTheGameAndLoadsNoAd) {
     const VersionCase& c = GetParam();
     boot(
             [&](qb::headless::FakeServices& f) {
@@ -164,9 +187,10 @@ TEST_P(VersionCompare, ANewerDecimalVersionHoldsTheGameAndLoadsNoAd) {
 INSTANTIATE_TEST_SUITE_P(Versions, VersionCompare,
                          ::testing::Values(VersionCase{"1.0", "1.0", false}, VersionCase{"1.1", "1.0", true},
                                            VersionCase{"2", "1.0", true}, VersionCase{"0.9", "1.0", false},
-                                           // Decimal numbers, not dotted parts: 1.10 is 1.1, older than 1.9.
-                                           VersionCase{"1.10", "1.9", false},
-                                           VersionCase{"1.9", "1.10", true}));
+                                           // Dotted numbers: 1.10 is newer than 1.9, 1.00 is 1.
+                                           VersionCase{"1.10", "1.9", true},
+                                           VersionCase{"1.9", "1.10", false}, VersionCase{"1.00", "1", false},
+                                           VersionCase{"1.0.1", "1.0", true}));
 
 TEST_F(ServicesTest, TheForcedUpdateScreenStaysAcrossReloadsAndItsButtonOpensTheStorePage) {
     boot([](qb::headless::FakeServices& f) {

@@ -85,6 +85,49 @@ TEST_F(Settings, ShareHandsTheMessageToTheSheetAndLogsItsAnswer) {
     EXPECT_TRUE(logged("Share result: Completed, selected app: Mail"));
 }
 
+// A configuration without store links: RATE US says rating is not available, and share sends the game's
+// own address in place of each missing link.
+TEST_F(Settings, WithoutAStoreLinkRateSaysSoAndShareSendsTheGamesOwnAddress) {
+    const std::string game = qb::services().serverOrigin + "/";
+    struct Case {
+        const char* name;
+        const char* android;
+        const char* ios;
+        std::string sharedAndroid, sharedIos;
+        bool rateOpens;
+    };
+    const Case cases[] = {
+            {"no link", "", "", game, game, false},
+            {"no iOS link", kAndroid, "", kAndroid, game, true},
+            {"no Android link", "", kIos, game, kIos, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boot({});
+        AdManager::instance->appLink_android = c.android;
+        AdManager::instance->appLink_ios = c.ios;
+        openSettings();
+        qb::traffic::takeOpened();
+        app.log.clear();
+        act("SettingsHandler", "ClickToRate");
+        seconds(0.1);
+        if (c.rateOpens) {
+            EXPECT_EQ(qb::traffic::takeOpened(), std::vector<std::string>{kAndroid});
+        } else {
+            EXPECT_TRUE(qb::traffic::takeOpened().empty());
+            EXPECT_EQ(toast(), "Rating is not available right now.");
+            for (const auto& l : app.log) EXPECT_NE(l.level, qb::LogLevel::Error) << l.text;
+        }
+        act("SettingsHandler", "ClickToShare");
+        seconds(0.1);
+        ASSERT_EQ(app.fakes.share.requests.size(), 1u);
+        const auto& r = app.fakes.share.requests[0];
+        EXPECT_EQ(r.text, "\nQuibrant is most relaxing game!!\nDownload Now!\nAndroid : " + c.sharedAndroid +
+                                  "\n iOS : " + c.sharedIos + "\nThank you");
+        EXPECT_EQ(r.url, c.sharedAndroid);
+    }
+}
+
 TEST_F(Settings, ACopiedShareSaysWhereTheMessageWent) {
     boot({});
     app.fakes.share.result = qb::ShareSheet::kCopied;

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
+#include "platform/DrawList.hpp"
 #include "platform/Engine.hpp"
+#include "platform/Screen.hpp"
 #include "platform/Time.hpp"
 #include "ports/headless/HeadlessApp.hpp"
 #include "services/AdManager.hpp"
@@ -128,10 +131,36 @@ TEST_F(Splash, AForcedUpdateHoldsTheBarAndLoadsNothing) {
     ASSERT_TRUE(AdManager::instance->forceUpdateScreen->activeInHierarchy());
     const float held = handler()->Slider->fillAmount;
     EXPECT_LT(held, 0.25f);
-    seconds(10);
-    EXPECT_EQ(handler()->Slider->fillAmount, held);
+    const std::string text = handler()->loadingText->text;
+    for (int i = 0; i < 20; ++i) {
+        seconds(0.5);
+        EXPECT_EQ(handler()->Slider->fillAmount, held);
+        EXPECT_EQ(handler()->loadingText->text, text) << "the loading text stands still";
+    }
     EXPECT_EQ(scene(), "Splash");
     EXPECT_EQ(loadLines(), 0);
+
+    // The card's shade is opaque, as large as the screen and drawn over everything of the splash.
+    qb::DrawList list;
+    qb::buildDrawList(list);
+    auto under = [](const qb::GameObject* o, const char* name) {
+        for (; o; o = o->parent())
+            if (o->name == name) return true;
+        return false;
+    };
+    int shade = -1, lastSplash = -1;
+    for (int i = 0; i < static_cast<int>(list.items.size()); ++i) {
+        const qb::DrawItem& d = list.items[static_cast<size_t>(i)];
+        if (d.object && d.object->name == "forceUpdateScreen" && shade < 0) shade = i;
+        if (under(d.object, "Splash")) lastSplash = i;
+    }
+    ASSERT_GE(shade, 0);
+    const qb::DrawItem& s = list.items[static_cast<size_t>(shade)];
+    EXPECT_GE(s.color.a, 0.999f) << "the splash shows through";
+    const qb::Vec3 corner = qb::camera::screenToWorld({0, 0});
+    EXPECT_GE(std::fabs(s.transform.a) * s.size.x, -2 * corner.x - 1e-3f) << "the splash shows at the sides";
+    EXPECT_GE(std::fabs(s.transform.d) * s.size.y, 2 * corner.y - 1e-3f);
+    EXPECT_LT(lastSplash, shade) << "something of the splash is drawn over the card";
 }
 
 TEST_F(Splash, TheAppWideComponentsSurviveTheLoadAndTheSceneCopiesRemoveThemselves) {

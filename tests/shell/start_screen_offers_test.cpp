@@ -109,6 +109,31 @@ TEST_F(StartScreenOffers, ABurstShowsAtMostTenCoinsAndRefreshesTheLabelsAfterHal
     }
 }
 
+// The coins fly to the counter the player can see, and that one pulses: the start screen's on the
+// start screen, the game's during a game (an add-coin video earned mid-game).
+TEST_F(StartScreenOffers, ABurstFliesToTheCoinCounterOnScreenAndPulsesIt) {
+    for (bool inGame : {false, true}) {
+        SCOPED_TRACE(inGame ? "during a game" : "on the start screen");
+        boot();
+        if (inGame) play();
+        qb::GameObject& home = *vfx().endPoint;
+        qb::GameObject& game = *gm().coinsHandler->coinTargetPoint;
+        qb::GameObject& shown = inGame ? game : home;
+        qb::GameObject& hidden = inGame ? home : game;
+        ASSERT_TRUE(shown.activeInHierarchy());
+        ASSERT_FALSE(hidden.activeInHierarchy());
+        vfx().StartMoveCoin(1);
+        wait(CoinVFXHandler::kFlyDelay + CoinVFXHandler::kFlyTime + 0.01);  // the coin has arrived
+        const qb::Vec3 coin = vfx().coinObjs[0]->worldPosition(), target = shown.worldPosition();
+        EXPECT_NEAR(coin.x, target.x, 1e-3f);
+        EXPECT_NEAR(coin.y, target.y, 1e-3f);
+        EXPECT_GT(shown.localScale.x, 1.0f) << "the counter on screen pulses as the coin arrives";
+        EXPECT_EQ(hidden.localScale.x, 1.0f);
+        wait(1);
+        EXPECT_EQ(shown.localScale.x, 1.0f) << "and settles back";
+    }
+}
+
 TEST_F(StartScreenOffers, EachBurstCoinSoundsItsFlightAndArrivalUnderTheSoundSetting) {
     for (bool sound : {true, false}) {
         SCOPED_TRACE(sound ? "sound on" : "sound off");
@@ -128,7 +153,7 @@ TEST_F(StartScreenOffers, EachBurstCoinSoundsItsFlightAndArrivalUnderTheSoundSet
 
 TEST_F(StartScreenOffers, SuccessAdsPaysFiftyAndRefreshesTheLabelsOnceWhenTheLastCoinLands) {
     int refreshes = 0;
-    CoinChange::OnEvent.add([&] { ++refreshes; });
+    CoinChange::OnEvent.addListener([&] { ++refreshes; });
     HomeHandler::SuccessAds.invoke();
     EXPECT_EQ(GlobalScript::totalCoins, HomeHandler::kRewardCoins);
     wait(0.85);

@@ -1,5 +1,5 @@
 // The tutorial through quibrant-sim's protocol: booting into it, the snapshot's tutorial key, chains
-// by block index in both scenes, SKIP by name, and bad indices refused.
+// by block index in both scenes, NEXT by name, and bad indices refused.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,6 +1,7 @@
 // The tutorial's steps: a merge ends a step and the next follows a second later, the last one marks the
-// tutorial as finished and opens the game, SKIP moves on at once, and the real lesson can be played
+// tutorial as finished and opens the game, NEXT moves on at once, and the real lesson can be played
 // through by following its hand.
+#include "platform/Ui.hpp"
 #include "tutorial/TutorialFixture.hpp"
 
 namespace quibrant::testing {
@@ -60,7 +61,7 @@ TEST_F(TutorialSteps, TheLastMergeMarksTheTutorialDoneAndOpensTheGame) {
     EXPECT_EQ(qb::Engine::get().activeSceneName(), "NewGame");
 }
 
-TEST_F(TutorialSteps, SkipMovesOnAtOnceAndEndsAfterTheLastStep) {
+TEST_F(TutorialSteps, NextMovesOnAtOnceAndEndsAfterTheLastStep) {
     open({step("first", {2, 2}), step("second", {4, 4})});
     drag({0});  // a chain in progress is dropped, not merged
     qb::control_actions::call("TutorialGameMaster", "ClickToStart");
@@ -77,7 +78,21 @@ TEST_F(TutorialSteps, SkipMovesOnAtOnceAndEndsAfterTheLastStep) {
     EXPECT_EQ(qb::Engine::get().activeSceneName(), "NewGame");
 }
 
-TEST_F(TutorialSteps, SkipDuringThePauseAfterAMergeShowsTheNextStepOnlyOnce) {
+// The button says what it does: one step on per tap, not a way out of the whole tutorial.
+TEST_F(TutorialSteps, TheButtonThatMovesOnIsLabelledNext) {
+    open({step("first", {2, 2}), step("second", {4, 4})});
+    qb::GameObject* button = qb::Engine::get().findObject("NextButton");
+    ASSERT_NE(button, nullptr);
+    qb::GameObject* caption = button->findDeep("Caption");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->getComponent<qb::Text>()->text, "NEXT");
+    button->getComponent<qb::Button>()->click();
+    tick();
+    EXPECT_EQ(text(), "second");
+    EXPECT_FALSE(GlobalScript::getTutorial) << "one step on, not the end";
+}
+
+TEST_F(TutorialSteps, NextDuringThePauseAfterAMergeShowsTheNextStepOnlyOnce) {
     open({step("first", {2, 2}), step("second", {4, 4}), step("third", {8, 8})});
     swipe({0, 1});
     wait(0.5);

@@ -48,6 +48,61 @@ describe("ads", () => {
         await context.close();
     });
 
+    // The banner's own start is not held back by the consent question, but it is out of sight until the
+    // answer: the dialog covers the whole screen, and the impression waits until the strip can be seen.
+    test("while the consent dialog is open it covers the banner, whose impression waits for the answer", async () => {
+        const context = await newContext(browser);
+        const page = await openGame(context, "", { consent: false });
+        await page.waitForSelector("[data-dialog=consent]", { timeout: 10000 });
+        const loaded = await waitForState(page, (s) => s.ads && s.ads.banner === "shown", "the banner", 15000);
+        await page.waitForSelector(".qb-ad-banner");
+        await page.waitForTimeout(300);
+        const seenLog = [...loaded.log, ...(await state(page)).log];
+        const impression = (log) => log.some((l) => l.text === "Banner view recorded an impression.");
+        assert.ok(!impression(seenLog), "no impression while the dialog covers the strip");
+        const cover = await page.evaluate(() => {
+            const strip = document.querySelector(".qb-ad-banner").getBoundingClientRect();
+            const layer = document.querySelector("[data-dialog=consent]");
+            const r = layer.getBoundingClientRect();
+            const top = document.elementFromPoint(strip.left + strip.width / 2, strip.top + strip.height / 2);
+            return { background: getComputedStyle(layer).backgroundColor, width: r.width, height: r.height,
+                onTop: layer.contains(top) };
+        });
+        assert.equal(cover.background, "rgb(17, 21, 31)", "opaque: nothing shows through");
+        assert.ok(cover.width >= 360 && cover.height >= 740, "the whole screen");
+        assert.ok(cover.onTop, "a tap on the strip lands on the dialog");
+
+        await page.click("[data-dialog=consent] [data-answer=accept]");
+        const after = await waitForState(page, (s) => impression(s.log), "the banner's impression once seen");
+        assert.equal(after.log.filter((l) => l.text === "Banner view recorded an impression.").length, 1);
+        assert.deepEqual(page.errors, []);
+        await context.close();
+    });
+
+    // Held sideways the phone is asked to be turned, over everything: the banner under that request is
+    // not counted as seen, and a full-screen ad does not open.
+    test("a phone held sideways shows only the request to turn it, and no ad", async () => {
+        const context = await browser.newContext({ viewport: { width: 740, height: 360 }, deviceScaleFactor: 2,
+            hasTouch: true, isMobile: true });
+        const page = await openGame(context);
+        await waitForState(page, (s) => s.ads && s.ads.banner === "shown", "the banner", 15000);
+        await page.waitForSelector(".qb-ad-banner", { state: "attached" });
+        const top = await page.evaluate(() => {
+            const strip = document.querySelector(".qb-ad-banner").getBoundingClientRect();
+            const hit = document.elementFromPoint(strip.left + strip.width / 2, strip.top + strip.height / 2);
+            return hit && hit.id;
+        });
+        assert.equal(top, "upright", "the request stands over the banner");
+        const impression = (s) => s.log.some((l) => l.text === "Banner view recorded an impression.");
+        await page.waitForTimeout(300);
+        assert.ok(!impression(await state(page)), "no impression while it is covered");
+
+        await page.setViewportSize({ width: 360, height: 740 });
+        await waitForState(page, impression, "the impression once the phone is upright");
+        assert.deepEqual(page.errors, []);
+        await context.close();
+    });
+
     test("going home from a game shows an interstitial, and game time stands still until it closes", async () => {
         const context = await newContext(browser);
         const page = await openGame(context);

@@ -161,155 +161,194 @@ Vec2 Driver::pointerTarget(const Command& cmd) {
     throw BadCommand("give \"cell\" or \"world\"");
 }
 
-Json Driver::run(const Command& cmd) {
-    std::string name = needString(cmd, "cmd");
-    if (name == "quit") {
-        quit_ = true;
-        return ok();
-    }
-    if (name == "boot") {
-        HeadlessApp::BootOptions o;
-        if (cmd.contains("scene")) o.scene = needString(cmd, "scene");
-        if (cmd.contains("seed")) o.seed = static_cast<uint64_t>(needInt(cmd, "seed", 0, INT64_MAX));
-        if (cmd.contains("dt")) o.dt = needNumber(cmd, "dt", 1e-4, 1);
-        if (cmd.contains("prefs")) {
-            const Command& p = cmd.at("prefs");
-            if (!p.is_object()) throw BadCommand("\"prefs\" must be an object");
-            for (auto& [key, value] : p.items()) {
-                if (value.is_string()) {
-                    o.prefs.emplace_back(key, value.get<std::string>());
-                } else if (std::optional<int64_t> i = intIn(value, INT32_MIN, INT32_MAX)) {
-                    o.prefs.emplace_back(key, static_cast<int32_t>(*i));
-                } else {
-                    throw BadCommand("pref \"" + key + "\" must be a 32-bit integer or a string");
-                }
-            }
-        }
-        // Checked before the boot tears the running game down: a refused boot changes nothing.
-        if (booted_ && !o.scene.empty() && Engine::get().sceneIndex(o.scene) < 0)
-            throw BadCommand("unknown scene: " + o.scene);
-        o.setUpFakes = fake_script::bootSetUp(cmd);
-        std::string error;
-        if (!app_.boot(o, &error)) throw BadCommand(error);
-        booted_ = true;
-        Json a = ok();
-        a["scene"] = Engine::get().activeSceneName();
-        return a;
-    }
-    if (!booted_) throw BadCommand("boot first");
+const std::vector<Driver::CommandEntry>& Driver::commands() {
+    // Only "quit" and "boot" work before the first boot.
+    static const std::vector<CommandEntry> table = {
+            {"quit", &Driver::cmdQuit, false},
+            {"boot", &Driver::cmdBoot, false},
+            {"frames", &Driver::cmdFrames, true},
+            {"seconds", &Driver::cmdSeconds, true},
+            {"pointer", &Driver::cmdPointer, true},
+            {"chain", &Driver::cmdChain, true},
+            {"key", &Driver::cmdKey, true},
+            {"call", &Driver::cmdCall, true},
+            {"pause", &Driver::cmdPauseResume, true},
+            {"resume", &Driver::cmdPauseResume, true},
+            {"http", &Driver::cmdHttp, true},
+            {"fake", &Driver::cmdFake, true},
+            {"ad", &Driver::cmdAd, true},
+            {"consent", &Driver::cmdConsent, true},
+            {"state", &Driver::cmdState, true},
+            {"prefs", &Driver::cmdPrefs, true},
+    };
+    return table;
+}
 
-    if (name == "frames") {
-        app_.frames(static_cast<int>(needInt(cmd, "n", 0, kMaxFrames)));
-        return ok();
-    }
-    if (name == "seconds") {
-        const double frames = std::round(needNumber(cmd, "t", 0, 100000) / app_.dt());
-        if (!(frames <= kMaxFrames))
-            throw BadCommand("\"t\" asks for more than " + std::to_string(kMaxFrames) + " frames");
-        app_.frames(static_cast<int>(frames));
-        return ok();
-    }
-    if (name == "pointer") {
-        std::string phase = needString(cmd, "phase");
-        if (phase == "up" && !cmd.contains("cell") && !cmd.contains("world")) {
-            input_feed::touchUp(0, input::getTouch(0).position);
-            return ok();
-        }
-        if (phase == "cancel") {  // the system takes the touch away: it has no position
-            input_feed::touchCancel(0);
-            return ok();
-        }
-        if (phase != "down" && phase != "move" && phase != "up")
-            throw BadCommand("phase is down, move, up or cancel");
-        Vec2 p = pointerTarget(cmd);
-        if (phase == "down") input_feed::touchDown(0, p);
-        if (phase == "move") input_feed::touchMove(0, p);
-        if (phase == "up") input_feed::touchUp(0, p);
-        return ok();
-    }
-    if (name == "chain") {
-        std::vector<Vec2> points;  // all positions before anything moves
-        if (cmd.contains("blocks")) {
-            const Command& blocks = cmd.at("blocks");
-            if (!blocks.is_array() || blocks.empty())
-                throw BadCommand("\"blocks\" is a non-empty list of indices");
-            for (auto& b : blocks) points.push_back(blockPixel(b));
-        } else {
-            const Command& cells = need(cmd, "cells");
-            if (!cells.is_array() || cells.empty())
-                throw BadCommand("\"cells\" is a non-empty list of [column,row]");
-            for (auto& c : cells) points.push_back(cellPixel(c));
-        }
-        input_feed::touchDown(0, points[0]);
-        app_.frame();
-        for (size_t i = 1; i < points.size(); ++i) {
-            input_feed::touchMove(0, points[i]);
-            app_.frame();
-        }
-        input_feed::touchUp(0, points.back());
-        app_.frame();
-        app_.frame();
-        return ok();
-    }
-    if (name == "key") {
-        std::string k = needString(cmd, "key");
-        Key key = keyFromName(k);
-        if (key == Key::None) throw BadCommand("unknown key: " + k);
-        input_feed::keyDown(key);
-        return ok();
-    }
-    if (name == "call") {
-        std::string target = needString(cmd, "target");
-        std::string action = needString(cmd, "action");
-        if (!control_actions::known(target, action))
-            throw BadCommand("unknown action: " + target + "." + action);
-        control_actions::Arg arg =
-                callArg(cmd, target + "." + action, control_actions::argKind(target, action));
-        if (cmd.contains("item")) {
-            if (target != "ThemeItem") throw BadCommand("\"item\" only picks a ThemeItem");
-            const auto item = static_cast<int32_t>(needInt(cmd, "item", INT32_MIN, INT32_MAX));
-            if (!quibrant::automation::callThemeItem(item))
-                throw BadCommand("no ThemeItem with myIndex " + std::to_string(item));
-            return ok();
-        }
-        if (!control_actions::call(target, action, arg)) throw BadCommand("no live " + target);
-        return ok();
-    }
-    if (name == "pause" || name == "resume") {
-        Engine::get().reportPause(name == "pause");
-        return ok();
-    }
-    if (name == "http") {
-        auto [path, route] = fake_script::httpRoute(cmd, true);
-        app_.fakes.http.route(path, std::move(route));
-        return ok();
-    }
-    if (name == "fake") {
-        fake_script::setter(needString(cmd, "service"), need(cmd, "set"))(app_.fakes);
-        return ok();
-    }
-    if (name == "ad") {
-        fake_script::adAction(app_.fakes, needString(cmd, "action"));
-        return ok();
-    }
-    if (name == "consent") {
-        fake_script::consentAction(app_.fakes, needString(cmd, "action"));
-        return ok();
-    }
-    if (name == "state") return state();
-    if (name == "prefs") {
-        Json p = Json::object();
-        for (auto& [key, value] : app_.store.entries()) {
-            if (auto* i = std::get_if<int32_t>(&value))
-                p[key] = *i;
-            else
-                p[key] = std::get<std::string>(value);
-        }
-        Json a = ok();
-        a["prefs"] = std::move(p);
-        return a;
+Json Driver::run(const Command& cmd) {
+    const std::string name = needString(cmd, "cmd");
+    for (const CommandEntry& c : commands()) {
+        if (name != c.name) continue;
+        if (c.needsBoot && !booted_) throw BadCommand("boot first");
+        return (this->*c.handler)(cmd);
     }
     throw BadCommand("unknown command: " + name);
+}
+
+Json Driver::cmdQuit(const Command&) {
+    quit_ = true;
+    return ok();
+}
+
+Json Driver::cmdBoot(const Command& cmd) {
+    HeadlessApp::BootOptions o;
+    if (cmd.contains("scene")) o.scene = needString(cmd, "scene");
+    if (cmd.contains("seed")) o.seed = static_cast<uint64_t>(needInt(cmd, "seed", 0, INT64_MAX));
+    if (cmd.contains("dt")) o.dt = needNumber(cmd, "dt", 1e-4, 1);
+    if (cmd.contains("prefs")) {
+        const Command& p = cmd.at("prefs");
+        if (!p.is_object()) throw BadCommand("\"prefs\" must be an object");
+        for (auto& [key, value] : p.items()) {
+            if (value.is_string()) {
+                o.prefs.emplace_back(key, value.get<std::string>());
+            } else if (std::optional<int64_t> i = intIn(value, INT32_MIN, INT32_MAX)) {
+                o.prefs.emplace_back(key, static_cast<int32_t>(*i));
+            } else {
+                throw BadCommand("pref \"" + key + "\" must be a 32-bit integer or a string");
+            }
+        }
+    }
+    // Checked before the boot tears the running game down: a refused boot changes nothing.
+    if (booted_ && !o.scene.empty() && Engine::get().sceneIndex(o.scene) < 0)
+        throw BadCommand("unknown scene: " + o.scene);
+    o.setUpFakes = fake_script::bootSetUp(cmd);
+    std::string error;
+    if (!app_.boot(o, &error)) throw BadCommand(error);
+    booted_ = true;
+    Json a = ok();
+    a["scene"] = Engine::get().activeSceneName();
+    return a;
+}
+
+Json Driver::cmdFrames(const Command& cmd) {
+    app_.frames(static_cast<int>(needInt(cmd, "n", 0, kMaxFrames)));
+    return ok();
+}
+
+Json Driver::cmdSeconds(const Command& cmd) {
+    const double frames = std::round(needNumber(cmd, "t", 0, 100000) / app_.dt());
+    if (!(frames <= kMaxFrames))
+        throw BadCommand("\"t\" asks for more than " + std::to_string(kMaxFrames) + " frames");
+    app_.frames(static_cast<int>(frames));
+    return ok();
+}
+
+Json Driver::cmdPointer(const Command& cmd) {
+    std::string phase = needString(cmd, "phase");
+    if (phase == "up" && !cmd.contains("cell") && !cmd.contains("world")) {
+        input_feed::touchUp(0, input::getTouch(0).position);
+        return ok();
+    }
+    if (phase == "cancel") {  // the system takes the touch away: it has no position
+        input_feed::touchCancel(0);
+        return ok();
+    }
+    if (phase != "down" && phase != "move" && phase != "up")
+        throw BadCommand("phase is down, move, up or cancel");
+    Vec2 p = pointerTarget(cmd);
+    if (phase == "down") input_feed::touchDown(0, p);
+    if (phase == "move") input_feed::touchMove(0, p);
+    if (phase == "up") input_feed::touchUp(0, p);
+    return ok();
+}
+
+Json Driver::cmdChain(const Command& cmd) {
+    std::vector<Vec2> points;  // all positions before anything moves
+    if (cmd.contains("blocks")) {
+        const Command& blocks = cmd.at("blocks");
+        if (!blocks.is_array() || blocks.empty())
+            throw BadCommand("\"blocks\" is a non-empty list of indices");
+        for (auto& b : blocks) points.push_back(blockPixel(b));
+    } else {
+        const Command& cells = need(cmd, "cells");
+        if (!cells.is_array() || cells.empty())
+            throw BadCommand("\"cells\" is a non-empty list of [column,row]");
+        for (auto& c : cells) points.push_back(cellPixel(c));
+    }
+    input_feed::touchDown(0, points[0]);
+    app_.frame();
+    for (size_t i = 1; i < points.size(); ++i) {
+        input_feed::touchMove(0, points[i]);
+        app_.frame();
+    }
+    input_feed::touchUp(0, points.back());
+    app_.frame();
+    app_.frame();
+    return ok();
+}
+
+Json Driver::cmdKey(const Command& cmd) {
+    std::string k = needString(cmd, "key");
+    Key key = keyFromName(k);
+    if (key == Key::None) throw BadCommand("unknown key: " + k);
+    input_feed::keyDown(key);
+    return ok();
+}
+
+Json Driver::cmdCall(const Command& cmd) {
+    std::string target = needString(cmd, "target");
+    std::string action = needString(cmd, "action");
+    if (!control_actions::known(target, action)) throw BadCommand("unknown action: " + target + "." + action);
+    control_actions::Arg arg = callArg(cmd, target + "." + action, control_actions::argKind(target, action));
+    if (cmd.contains("item")) {
+        if (target != "ThemeItem") throw BadCommand("\"item\" only picks a ThemeItem");
+        const auto item = static_cast<int32_t>(needInt(cmd, "item", INT32_MIN, INT32_MAX));
+        if (!quibrant::automation::callThemeItem(item))
+            throw BadCommand("no ThemeItem with myIndex " + std::to_string(item));
+        return ok();
+    }
+    if (!control_actions::call(target, action, arg)) throw BadCommand("no live " + target);
+    return ok();
+}
+
+Json Driver::cmdPauseResume(const Command& cmd) {
+    Engine::get().reportPause(cmd.at("cmd").get<std::string>() == "pause");
+    return ok();
+}
+
+Json Driver::cmdHttp(const Command& cmd) {
+    auto [path, route] = fake_script::httpRoute(cmd, true);
+    app_.fakes.http.route(path, std::move(route));
+    return ok();
+}
+
+Json Driver::cmdFake(const Command& cmd) {
+    fake_script::setter(needString(cmd, "service"), need(cmd, "set"))(app_.fakes);
+    return ok();
+}
+
+Json Driver::cmdAd(const Command& cmd) {
+    fake_script::adAction(app_.fakes, needString(cmd, "action"));
+    return ok();
+}
+
+Json Driver::cmdConsent(const Command& cmd) {
+    fake_script::consentAction(app_.fakes, needString(cmd, "action"));
+    return ok();
+}
+
+Json Driver::cmdState(const Command&) { return state(); }
+
+Json Driver::cmdPrefs(const Command&) {
+    Json p = Json::object();
+    for (auto& [key, value] : app_.store.entries()) {
+        if (auto* i = std::get_if<int32_t>(&value))
+            p[key] = *i;
+        else
+            p[key] = std::get<std::string>(value);
+    }
+    Json a = ok();
+    a["prefs"] = std::move(p);
+    return a;
 }
 
 Json Driver::state() {

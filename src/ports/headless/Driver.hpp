@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Json.hpp"
 #include "ports/headless/Command.hpp"
@@ -23,8 +24,33 @@ public:
     /// The most frames one `frames` or `seconds` command runs.
     static constexpr int64_t kMaxFrames = 1000000;
 
+    /// One command of the protocol: its name, its handler and whether it needs a booted app.
+    struct CommandEntry {
+        const char* name;
+        Json (Driver::*handler)(const Command&);
+        bool needsBoot;
+    };
+    /// Every command, in the order docs/automation.md lists them.
+    static const std::vector<CommandEntry>& commands();
+
 private:
     Json run(const Command& cmd);
+    Json cmdQuit(const Command& cmd);
+    Json cmdBoot(const Command& cmd);
+    Json cmdFrames(const Command& cmd);
+    Json cmdSeconds(const Command& cmd);
+    Json cmdPointer(const Command& cmd);
+    Json cmdChain(const Command& cmd);
+    Json cmdKey(const Command& cmd);
+    Json cmdCall(const Command& cmd);
+    Json cmdPauseResume(const Command& cmd);
+    Json cmdHttp(const Command& cmd);
+    Json cmdFake(const Command& cmd);
+    Json cmdAd(const Command& cmd);
+    Json cmdConsent(const Command& cmd);
+    Json cmdState(const Command& cmd);
+    Json cmdPrefs(const Command& cmd);
+
     Json state();
     Vec2 pointerTarget(const Command& cmd);
     bool booted_ = false;

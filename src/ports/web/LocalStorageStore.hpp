@@ -2,6 +2,8 @@
 // The preference store over the browser's localStorage. Keys are prefixed "quibrant:" and values carry
 // their kind ("i:42", "s:text") so that integers and strings come back as they went in. Every value is
 // also kept in memory: a full or refused storage logs an error and the game goes on with what it set.
+// A stored value the store cannot read (no kind, an integer out of range, half a UTF-16 surrogate pair
+// in its key or text) is moved, exactly as it was, to its key + "_unreadable" and reads as unset.
 #include <string>
 
 #include "platform/MemoryStore.hpp"
@@ -13,8 +15,9 @@ class LocalStorageStore : public PrefStore {
 public:
     static constexpr const char* kPrefix = "quibrant:";
 
-    /// Reads every stored key of the game once.
-    LocalStorageStore();
+    /// Reads every stored key of the game, one by one, setting aside the unreadable ones. Called once,
+    /// when the debug log is set up, so that what it sets aside is reported.
+    void load();
 
     bool hasKey(const std::string& key) const override;
     int32_t getInt(const std::string& key, int32_t def = 0) const override;

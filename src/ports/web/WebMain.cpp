@@ -116,6 +116,7 @@ EMSCRIPTEN_KEEPALIVE void qb_start(float width, float height, float dpr) {
     // The shipped build keeps the console quiet unless its address asks for the log.
     s.debugLog = qb_js_page_log() != 0;
 #endif
+    app->store.load();
 
     quibrant::resetProcessState();
     quibrant::setDeveloperKeys(qb_js_developer_keys() != 0);

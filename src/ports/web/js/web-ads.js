@@ -85,6 +85,19 @@ function reportAd(module, id, kind, text = "") {
     module._free(ptr);
 }
 
+/// What hides the page's ads from the player: the consent dialog, which covers the whole screen, and
+/// the request to turn a phone held sideways (the same query as the page's style sheet), which stands
+/// above everything. Calls `onChange` whenever either comes or goes.
+function adCover(onChange) {
+    const sideways = matchMedia("(orientation: landscape) and (max-height: 540px) and (pointer: coarse)");
+    sideways.addEventListener("change", onChange);
+    new MutationObserver(onChange).observe(document.body, { childList: true });
+    return {
+        sideways: () => sideways.matches,
+        covered: () => sideways.matches || document.querySelector("[data-dialog=consent]") !== null,
+    };
+}
+
 function houseAds(getModule) {
     // The game is laid out above the banner's strip from the start, so that a banner arriving later
     // (or never) does not move the board under the player's finger.
@@ -95,6 +108,16 @@ function houseAds(getModule) {
     const report = (id, kind, text) => reportAd(getModule(), id, kind, text);
     const record = (unit, creative, kind) =>
         postJson("/api/ads/event", { unit, creative: String(creative.id), kind }).catch(() => {});
+    // A banner's impression counts once the player can see it: on the page, not hidden by the game and
+    // not covered. Until then it waits.
+    const cover = adCover(() => banners.forEach((b, id) => countBannerImpression(id)));
+    function countBannerImpression(id) {
+        const b = banners.get(id);
+        if (!b || !b.impressionDue || !b.visible || !b.strip || !b.strip.isConnected || cover.covered()) return;
+        b.impressionDue = false;
+        report(id, AD_EVENT.impression);
+        record(b.unit, b.creative, "impression");
+    }
 
     async function fill(unit) {
         const response = await fetch("/api/ads/fill?unit=" + encodeURIComponent(unit),
@@ -139,6 +162,10 @@ function houseAds(getModule) {
         const ad = ads.get(id);
         if (!ad || !ad.creative || ad.shown) {
             report(id, AD_EVENT.failedToOpen, "The ad is not ready.");
+            return;
+        }
+        if (cover.sideways()) {  // the player is asked to turn the phone; no ad under that request
+            report(id, AD_EVENT.failedToOpen, "The screen is turned sideways.");
             return;
         }
         installAdStyle();
@@ -251,7 +278,8 @@ function houseAds(getModule) {
             const ad = ads.get(id);
             if (ad && !ad.layer) ads.delete(id);  // one on screen goes when it is closed
         },
-        bannerCreate: (id, unit) => banners.set(id, { unit, creative: null, strip: null, visible: true }),
+        bannerCreate: (id, unit) =>
+            banners.set(id, { unit, creative: null, strip: null, visible: true, impressionDue: false }),
         bannerLoad: (id) => {
             const b = banners.get(id);
             if (!b) return;
@@ -259,10 +287,8 @@ function houseAds(getModule) {
                 b.creative = creative;
                 renderBanner(id);
                 report(id, AD_EVENT.loaded, `house banner ${b.unit} creative ${creative.id}`);
-                if (b.visible) {
-                    report(id, AD_EVENT.impression);
-                    record(b.unit, creative, "impression");
-                }
+                b.impressionDue = true;
+                countBannerImpression(id);
             }, (e) => report(id, AD_EVENT.failedToLoad, (e && e.message) || "network error"));
         },
         bannerVisible: (id, visible) => {
@@ -270,6 +296,7 @@ function houseAds(getModule) {
             if (!b) return;
             b.visible = visible;
             if (b.strip) placeBanner(b);
+            countBannerImpression(id);
         },
     };
 }

@@ -1,10 +1,11 @@
 // The consent SDK's form and the push SDK's registration, both on the game's own server.
 // The consent dialog asks one question; Accept and Refuse sit side by side at the same size, one tap
-// each, and the game keeps the answer. Push registration posts once and hands the server's identifier
+// each, and the game keeps the answer. While it is open it covers the whole screen, the ad banner's
+// strip included: nothing behind it can be seen or tapped. Push registration posts once and hands the server's identifier
 // to the engine; the page asks for no notification permission.
 const PRIVACY_STYLE = `
 .qb-consent-layer{position:fixed;inset:0;z-index:30;display:flex;align-items:center;justify-content:center;
- background:rgba(10,13,22,.78);font-family:system-ui,sans-serif;color:#fff;touch-action:none}
+ background:#11151f;font-family:system-ui,sans-serif;color:#fff;touch-action:none}
 .qb-consent-card{width:min(88vw,440px);background:#2a3450;border-radius:20px;padding:24px 22px;
  box-sizing:border-box;box-shadow:0 10px 40px rgba(0,0,0,.5)}
 .qb-consent-card h2{font-size:22px;margin:0 0 10px;font-weight:800}
