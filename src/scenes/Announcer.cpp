@@ -16,10 +16,11 @@ namespace {
 
 bool shown(const qb::GameObject* g) { return g && g->alive() && g->activeInHierarchy(); }
 
+/// Appends a sentence; a label's line breaks become spaces.
 void say(std::string& out, const std::string& sentence) {
     if (sentence.empty()) return;
     if (!out.empty()) out += ' ';
-    out += sentence;
+    for (char c : sentence) out += c == '\n' ? ' ' : c;
 }
 
 }  // namespace

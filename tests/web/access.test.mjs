@@ -44,10 +44,14 @@ const focusedText = (page) => page.evaluate(() => {
 });
 const focusInDialog = (page) => page.evaluate(() => Boolean(document.activeElement.closest("[role=dialog],[role=alertdialog]")));
 
+const waitForFocusInDialog = (page) =>
+    page.waitForFunction(() => document.activeElement.closest(".qb-access [role=dialog]"), null, { timeout: 5000 });
+
 async function openPopUp(page, button, name) {
     await activate(page, button);
     await waitForState(page, (s) => s.active.includes(name), name);
-    await page.waitForTimeout(700);  // the panel's elements have popped in
+    await waitForFocusInDialog(page);
+    await page.waitForTimeout(700);  // every element of the panel has popped in
 }
 
 describe("assistive technology", () => {
@@ -74,9 +78,8 @@ describe("assistive technology", () => {
         await page.locator("[data-answer=accept]").focus();
         await page.keyboard.press("Enter");
         await waitForState(page, (s) => s.scene === "Tutorial", "the tutorial", 15000);
-        await page.waitForTimeout(500);
+        await layerButton(page, "NEXT").waitFor({ state: "attached", timeout: 5000 });  // a button of its own
         await assertClean(page, "the tutorial");
-        assert.ok(await layerButton(page, "SKIP").count(), "the tutorial's SKIP is a button");
         assert.deepEqual(page.errors, []);
         await context.close();
     });
@@ -99,7 +102,7 @@ describe("assistive technology", () => {
 
         await activate(page, "PLAY");
         await waitForSettled(page);
-        await page.waitForTimeout(300);
+        await page.locator(".qb-access [role=grid]").waitFor({ state: "attached", timeout: 5000 });
         await assertClean(page, "a running game");
         const labels = await page.locator(".qb-access > button").allTextContents();
         assert.deepEqual(labels.slice(0, 3), ["Pause", "Restart", "Badges"], "the top bar in reading order");
@@ -116,7 +119,6 @@ describe("assistive technology", () => {
         for (const [button, name] of popUps) {
             await openPopUp(page, button, name);
             await assertClean(page, name);
-            assert.ok(await focusInDialog(page), `the focus is in ${name}`);
             await page.keyboard.press("Escape");
             await waitForState(page, (s) => !s.active.includes(name), `${name} to close by Escape`);
             await page.waitForFunction((b) => document.activeElement.textContent === b, button, { timeout: 5000 });
@@ -124,6 +126,7 @@ describe("assistive technology", () => {
         await openPopUp(page, "Pause", "PauseScreen");
         await activate(page, "HOME");
         await waitForState(page, (s) => s.active.includes("homeAssurenceScreen"), "the leave question");
+        await waitForFocusInDialog(page);
         await page.waitForTimeout(700);
         await assertClean(page, "the leave question");
         await page.keyboard.press("Escape");
@@ -131,9 +134,9 @@ describe("assistive technology", () => {
 
         await page.keyboard.press("e");  // the makers' key: the game ends
         const over = await waitForState(page, (s) => s.gameOver.offer !== null, "the game-over screen");
+        await waitForFocusInDialog(page);
         await page.waitForTimeout(900);
         await assertClean(page, "the game-over screen");
-        assert.ok(await focusInDialog(page), "the focus is on the game-over screen");
         const spoken = (await page.evaluate(() => window.quibrant.spoken())).join(" ");
         assert.ok(spoken.includes(`Game over. Score ${over.gameOver.score}. Best ${over.gameOver.best}.`), spoken);
         assert.deepEqual(page.errors, []);
