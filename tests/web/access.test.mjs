@@ -162,8 +162,11 @@ describe("assistive technology", () => {
         await page.waitForTimeout(300);
         const said = await page.evaluate(() => window.quibrant.spoken());
         const words = (v) => v.toLocaleString("en-US");
+        // A block with a coin among the two pays it into the wallet.
+        const coins = merged.wallet - board.wallet;
+        const paid = coins > 0 ? ` ${coins} coin${coins > 1 ? "s" : ""} collected, ${words(merged.wallet)} in all.` : "";
         assert.deepEqual(said.slice(0, 2), [`Chain of 2 makes ${words(2 * n)}.`,
-            `Merged into ${words(2 * n)}. Score ${words(8 + 2 * n)}. ${merged.encouragement}`]);
+            `Merged into ${words(2 * n)}. Score ${words(8 + 2 * n)}.${paid} ${merged.encouragement}`]);
         assert.equal(await page.locator("[aria-live=polite]").count(), 1);
         assert.deepEqual(page.errors, []);
         await context.close();

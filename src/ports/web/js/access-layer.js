@@ -43,15 +43,29 @@ function accessLayer(canvas, getModule, onGesture) {
     const openDialog = (dialogEl, from) => {
         stack.push({ el: dialogEl, returnTo: from, fresh: true });
     };
-    let pendingReturn = "";
+    let pendingReturn = "", pendingTries = 0;
     const closeDialog = (dialogEl) => {
         const i = stack.findIndex((d) => d.el === dialogEl);
         if (i < 0) return;
         const [d] = stack.splice(i, 1);
-        if (i !== stack.length) return;  // a dialog under another one: the top keeps the focus
+        if (i !== stack.length) {
+            // A dialog under another one (a game-over screen under the ad its button brought): the
+            // one above keeps the focus, and gives it back to where this one would have.
+            const above = stack[i];
+            if (!above.returnTo || !above.returnTo.isConnected || d.el.contains(above.returnTo)) above.returnTo = d.returnTo;
+            return;
+        }
         const back = d.returnTo;
         if (back && back.isConnected && back !== document.body) back.focus({ preventScroll: true });
-        else pendingReturn = keyOf(back) || "*";  // a button of the game comes back once nothing covers it
+        else {
+            pendingReturn = keyOf(back) || "*";
+            pendingTries = 4;
+            // A screen at rest is described no more: then the first control gets the focus.
+            setTimeout(() => {
+                pendingTries = 0;
+                settleFocus();
+            }, 1500);
+        }  // a button of the game comes back once nothing covers it
     };
     const focusables = (scope) => [...scope.querySelectorAll(ACCESS_FOCUSABLE)].filter((e) => !e.disabled && e.tabIndex >= 0);
     const focusLost = () => {
@@ -78,8 +92,10 @@ function accessLayer(canvas, getModule, onGesture) {
             back.focus({ preventScroll: true });
             pendingReturn = "";
         } else if (focusLost() && root.firstChild) {
+            // The control it was on may come back a little after the others (the board after the top
+            // bar): it is waited for over a few descriptions.
             const first = board && board.isConnected ? board : root.querySelector("button");
-            if (first && (pendingReturn === "*" || !root.contains(document.activeElement))) {
+            if (first && (pendingReturn === "*" || --pendingTries <= 0)) {
                 first.focus({ preventScroll: true });
                 pendingReturn = "";
             }
