@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
 # Load test of quibrant-server on loopback: builds it (Release, build/release), serves a small
 # folder on 127.0.0.1 at a free port, runs bench/server-load.mjs against it and stops it.
-# Usage: bench/server-load.sh [--long] [--server PATH]. The short run takes under a minute, the
-# long one about two.
+# Then, as its own part, bench/server-compare.sh sets it beside nginx (request rates, latency and
+# memory; nginx and wrk are installed for it).
+# Usage: bench/server-load.sh [--long] [--server PATH] [--no-compare | --compare-only]. The short
+# run takes under a minute, the long one about two, the comparison about one more.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 long=""
 server=""
+compare=yes
+load=yes
 while [ $# -gt 0 ]; do
     case "$1" in
         --long) long="--long" ;;
         --server) server="$2"; shift ;;
-        *) echo "usage: $0 [--long] [--server PATH]" >&2; exit 2 ;;
+        --no-compare) compare="" ;;
+        --compare-only) load="" ;;
+        *) echo "usage: $0 [--long] [--server PATH] [--no-compare | --compare-only]" >&2; exit 2 ;;
     esac
     shift
 done
@@ -21,6 +27,16 @@ if [ -z "$server" ]; then
     cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build build/release --target quibrant-server --parallel 6 >/dev/null
     server=build/release/server/quibrant-server
+fi
+
+# --- quibrant-server beside nginx: its own servers, after the load test's is gone ---
+compare_with_nginx() {
+    [ -n "$compare" ] || return 0
+    bench/server-compare.sh --server "$server"
+}
+if [ -z "$load" ]; then
+    compare_with_nginx
+    exit
 fi
 
 ulimit -n 8192 2>/dev/null || true
@@ -56,4 +72,7 @@ if ! kill -0 "$pid" 2>/dev/null; then
     exit 1
 fi
 echo "server-load: $(grep -c -E '^quibrant-server: [A-Z]+ ' "$err") requests logged, $(grep -c -v -E '^quibrant-server: [A-Z]+ |^quibrant-server: \(' "$err") other log lines"
+kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
+pid=""
+compare_with_nginx || status=1
 exit "$status"

@@ -62,8 +62,9 @@ struct Fixture {
     }
 };
 
-// Inside the root, a regular file, and no hidden segment between the root and it.
-void checkServable(const ServedFolder& folder, const std::string& path) {
+// Inside the root, a regular file, and no hidden segment between the root and it; the descriptor
+// handed on is that very file.
+void checkServable(const ServedFolder& folder, const std::string& path, const UniqueFd& fd) {
     const std::string& root = folder.root();
     check(path.size() > root.size() + 1 && path.compare(0, root.size(), root) == 0 &&
                   path[root.size()] == '/',
@@ -71,6 +72,10 @@ void checkServable(const ServedFolder& folder, const std::string& path) {
     check(isServableName(std::string_view(path).substr(root.size() + 1)), "found file has no hidden segment");
     struct stat info {};
     check(::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode), "found file is a regular file");
+    struct stat opened {};
+    check(fd.valid() && ::fstat(fd.get(), &opened) == 0 && opened.st_ino == info.st_ino &&
+                  opened.st_dev == info.st_dev,
+          "the open file is the one found");
 }
 
 }  // namespace
@@ -93,9 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(sanitizeRequestPath("/" + *relative) == relative, "sanitising is stable");
 
     if (std::optional<FoundFile> found = fixture.folder->find(*relative)) {
-        checkServable(*fixture.folder, found->path);
-        if (std::optional<std::string> gz = fixture.folder->precompressed(found->path))
-            checkServable(*fixture.folder, *gz);
+        checkServable(*fixture.folder, found->path, found->fd);
+        if (std::optional<OpenFile> gz = fixture.folder->precompressed(*found))
+            checkServable(*fixture.folder, gz->path, gz->fd);
     }
     return 0;
 }

@@ -3,16 +3,20 @@
 # script and wasm and the page's own script (both named by their content hash, so the server lets
 # browsers keep them), the manifest and icons, the service worker, and a .gz beside every text file.
 # The engine is the CMake web tree (build/web/cmake: the same source lists as the native build, with
-# Emscripten's toolchain file); this script builds it and assembles the app folder.
+# Emscripten's toolchain file); this script builds it and assembles the app folder. The assembly's
+# slow steps (minifying, drawing the icons, compressing) keep their results in build/web/cache by the
+# content hash of their inputs, and an app folder whose inputs are all unchanged is left as it is.
 # Usage: scripts/build-web.sh
 #   QB_WEB_OPT=-O2           optimisation level (default -Oz; kept in the web tree's cache)
 #   QB_WEB_DEBUG=ON          asserts and Emscripten's runtime checks, no LTO (OFF: release; kept too)
 #   QB_WEB_EXTRA="a.cpp -Idir"  extra sources and flags (a throwaway scene while developing; kept too)
+#   QB_WEB_DEV=1             the development build into build/web-dev/dist (tree build/web-dev/cmake):
+#                            -O1 without LTO, the script as written, no .gz copies; quick to rebuild
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/emsdk-env.sh
 
-dist=build/web/dist
+dist=$qb_web_dist
 page=src/ports/web/page
 qb_web_configure
 echo "build-web: building the engine in $qb_web_tree"
@@ -21,6 +25,41 @@ obj=$qb_web_tree/src
 
 # --- the app folder ---
 hash_of() { sha256sum "$@" | sha256sum | cut -c1-12; }
+debug=$(qb_web_cache_value QB_WEB_DEBUG)
+dev=${QB_WEB_DEV:-}
+mapfile -t app_parts < <(sed -e 's/#.*//' -e '/^\s*$/d' src/ports/web/js/ORDER)
+
+# Everything the folder is made from, this script included: when none of it changed, neither would
+# the folder.
+stamp=$dist.stamp
+inputs=$( (
+    echo "debug=$debug dev=$dev emscripten=$(qb_em_config EMSCRIPTEN_ROOT) zopfli=$(command -v zopfli)"
+    sha256sum "$obj/quibrant.js" "$obj/quibrant.wasm" src/ports/web/js/ORDER \
+        "${app_parts[@]/#/src/ports/web/js/}" "$page"/* scripts/build-web.sh scripts/minify-app.js \
+        tools/make-icons.mjs
+) | sha256sum | cut -c1-64)
+if [ -d "$dist" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$inputs" ]; then
+    echo "build-web: $dist is up to date"
+    exit 0
+fi
+
+# The cache keeps what the last build used; entries no longer used are removed at the end.
+cache=$(dirname "$dist")/cache
+mkdir -p "$cache"
+used=()
+# cached KEY OUTPUT COMMAND...: OUTPUT from the cache entry KEY, or made by COMMAND (writing to
+# stdout) and kept there.
+cached() {
+    local key=$1 output=$2
+    shift 2
+    used+=("$key")
+    if [ ! -f "$cache/$key" ]; then
+        "$@" >"$cache/$key.part"
+        mv "$cache/$key.part" "$cache/$key"
+    fi
+    cp "$cache/$key" "$output"
+}
+
 rm -rf "$dist.new"
 mkdir -p "$dist.new"
 engine_hash=$(hash_of "$obj/quibrant.js" "$obj/quibrant.wasm")
@@ -30,7 +69,6 @@ cp "$obj/quibrant.js" "$dist.new/$engine_js"
 cp "$obj/quibrant.wasm" "$dist.new/$wasm"
 
 # The page's script: its parts in order, in one scope.
-mapfile -t app_parts < <(sed -e 's/#.*//' -e '/^\s*$/d' src/ports/web/js/ORDER)
 {
     echo '(() => {'
     echo '"use strict";'
@@ -40,18 +78,27 @@ mapfile -t app_parts < <(sed -e 's/#.*//' -e '/^\s*$/d' src/ports/web/js/ORDER)
 # Without comments and layout, and with short local names, it is over a third smaller on the wire;
 # Emscripten's own copy of terser does it (scripts/minify-app.js). A debug build keeps the script as
 # written.
-if [ "$(qb_web_cache_value QB_WEB_DEBUG)" = ON ]; then
+if [ "$debug" = ON ] || [ "$dev" = 1 ]; then
     mv "$dist.new/app.full.js" "$dist.new/app.js"
 else
-    QB_EMSCRIPTEN_ROOT=$(em-config EMSCRIPTEN_ROOT) node scripts/minify-app.js "$dist.new/app.full.js" \
-        >"$dist.new/app.js"
+    key=min-$(hash_of "$dist.new/app.full.js" scripts/minify-app.js)
+    cached "$key" "$dist.new/app.js" env QB_EMSCRIPTEN_ROOT="$(qb_em_config EMSCRIPTEN_ROOT)" \
+        node scripts/minify-app.js "$dist.new/app.full.js"
     rm "$dist.new/app.full.js"
 fi
 app_js=app.$(hash_of "$dist.new/app.js").js
 mv "$dist.new/app.js" "$dist.new/$app_js"
 
 cp "$page/style.css" "$page/manifest.webmanifest" "$dist.new/"
-node tools/make-icons.mjs "$dist.new"
+icons=icons-$(hash_of tools/make-icons.mjs)
+used+=("$icons")
+if [ ! -d "$cache/$icons" ]; then
+    rm -rf "$cache/$icons.part"
+    mkdir -p "$cache/$icons.part"
+    node tools/make-icons.mjs "$cache/$icons.part"
+    mv "$cache/$icons.part" "$cache/$icons"
+fi
+cp "$cache/$icons"/*.png "$dist.new/"
 sed -e "s/@ENGINE_JS@/$engine_js/g" -e "s/@APP_JS@/$app_js/g" -e "s/@WASM@/$wasm/g" \
     "$page/index.html" >"$dist.new/index.html"
 
@@ -61,10 +108,18 @@ version=$(cd "$dist.new" && hash_of $(ls | sort))
 sed -e "s/@VERSION@/$version/g" -e "s/@ASSETS@/$assets/g" "$page/sw.js" >"$dist.new/sw.js"
 
 # The server sends these .gz copies to browsers that take gzip. zopfli writes the same gzip format
-# about 5% smaller than gzip -9 (some 7 KB of the first load), in about a second.
-for f in "$dist.new"/*; do
-    case "$f" in *.png) ;; *) zopfli "$f" ;; esac
-done
+# about 5% smaller than gzip -9 (some 7 KB of the first load), in about a second. The development
+# build goes without: the server then sends the files as they are.
+if [ "$dev" != 1 ]; then
+    for f in "$dist.new"/*; do
+        case "$f" in *.png) ;; *) cached "gz-$(hash_of "$f")" "$f.gz" zopfli -c "$f" ;; esac
+    done
+fi
 rm -rf "$dist"
 mv "$dist.new" "$dist"
+echo "$inputs" >"$stamp"
+for entry in "$cache"/*; do
+    name=$(basename "$entry")
+    [[ " ${used[*]} " == *" $name "* ]] || rm -rf "$entry"
+done
 echo "build-web: $dist (build $version)"

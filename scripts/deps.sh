@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build, the tests and the web app need, and nothing that is already there.
-# Usage: scripts/deps.sh [native|web|play|all]   (default: all)
+# Usage: scripts/deps.sh [native|web|play|all|bench]   (default: all)
 #   play: only what ./play needs (the server, the web build), not the test libraries or the browser
+#   bench: the servers' load tools (wrk, and nginx to compare with), for bench/ only; not in all
 set -euo pipefail
 cd "$(dirname "$0")/.."
 want=${1:-all}
@@ -9,22 +10,29 @@ want=${1:-all}
 native_pkgs=(cmake g++ clang make pkg-config ccache libgtest-dev libbenchmark-dev nlohmann-json3-dev libboost-dev libsqlite3-dev)
 web_pkgs=(emscripten node-acorn zopfli chromium)
 play_pkgs=(cmake g++ make pkg-config nlohmann-json3-dev libboost-dev libsqlite3-dev emscripten node-acorn zopfli)
+bench_pkgs=(nginx-light wrk curl)
 
 missing=()
-check() { for p in "$@"; do dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p"); done; }
+# One dpkg-query for the whole list: ./play runs this every time.
+check() {
+  local installed
+  installed=$'\n'$(dpkg-query -W -f='${Package} ${Status}\n' "$@" 2>/dev/null | sed -n 's/ install ok installed$//p')$'\n'
+  for p in "$@"; do [[ "$installed" == *$'\n'"$p"$'\n'* ]] || missing+=("$p"); done
+}
 case "$want" in
   native) check "${native_pkgs[@]}" ;;
   web) check "${web_pkgs[@]}" ;;
   play) check "${play_pkgs[@]}" ;;
   all) check "${native_pkgs[@]}" "${web_pkgs[@]}" ;;
-  *) echo "usage: $0 [native|web|play|all]" >&2; exit 2 ;;
+  bench) check "${bench_pkgs[@]}" ;;
+  *) echo "usage: $0 [native|web|play|all|bench]" >&2; exit 2 ;;
 esac
 
 # Node and npm come with the machine's nodejs package (Debian's npm conflicts with it): only add it when absent.
-# Playing needs node (the icons are drawn by a node script), not npm.
-if [ "$want" = play ]; then
+# Playing needs node (the icons are drawn by a node script), not npm; so do the load benchmarks.
+if [ "$want" = play ] || [ "$want" = bench ]; then
   command -v node >/dev/null 2>&1 || missing+=(nodejs)
-elif [ "$want" != native ] && ! command -v npm >/dev/null 2>&1; then
+elif [ "$want" != native ] && [ "$want" != bench ] && ! command -v npm >/dev/null 2>&1; then
   missing+=(nodejs npm)
 fi
 

@@ -1,9 +1,11 @@
 #include "HttpConnection.hpp"
 
+#include <sys/sendfile.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <boost/asio/post.hpp>
-#include <boost/asio/write.hpp>
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 
@@ -18,7 +20,8 @@ namespace asio = boost::asio;
 using boost::system::error_code;
 
 constexpr std::size_t kReadPiece = 4096;
-constexpr std::size_t kFilePiece = 64 * 1024;
+constexpr std::size_t kFilePiece = 64 * 1024;        // the send deadline is re-armed per piece taken
+constexpr std::size_t kSendfilePiece = 1024 * 1024;  // at most one sendfile call sends
 constexpr unsigned kLingerSeconds = 2;
 
 // Request lines are client text: keep the log to one printable line of bounded length.
@@ -61,6 +64,7 @@ HttpConnection::HttpConnection(asio::ip::tcp::socket socket, ConnectionTable::Id
 
 void HttpConnection::start() {
     error_code ignored;
+    socket_.non_blocking(true, ignored);  // answers are written straight to it (send, sendfile)
     peer_ = socket_.remote_endpoint(ignored).address().to_string();
     asio::ip::tcp::endpoint local = socket_.local_endpoint(ignored);
     std::string address = local.address().to_string();
@@ -128,6 +132,22 @@ void HttpConnection::handleHead(std::size_t end) {
 
 // Reads the next piece of the request onto what has arrived, then goes on with the head or the body.
 void HttpConnection::readMore(Reading reading) {
+    if (!received_.empty()) {
+        readPiece(reading);
+        return;
+    }
+    // A connection waiting for its next request holds no buffer until bytes arrive.
+    std::string().swap(received_);
+    socket_.async_wait(asio::ip::tcp::socket::wait_read,
+                       [self = shared_from_this(), reading](const error_code& error) {
+                           if (error || self->closed_)
+                               self->close();
+                           else
+                               self->readPiece(reading);
+                       });
+}
+
+void HttpConnection::readPiece(Reading reading) {
     std::size_t old = received_.size();
     received_.resize(old + kReadPiece);
     socket_.async_read_some(
@@ -206,45 +226,82 @@ void HttpConnection::answer(Response response, bool headOnly, bool keepAlive, bo
     response_ = std::move(response);
     fileSent_ = 0;
     std::uint64_t length = response_.file.valid() ? response_.fileSize : response_.body.size();
-    std::string head = responseHead(response_, length, keepAlive, http10);
     if (headOnly || !statusHasBody(response_.status)) {
         response_.body.clear();
         response_.file = UniqueFd();
     }
-    chunk_.assign(head.begin(), head.end());
-    chunk_.insert(chunk_.end(), response_.body.begin(), response_.body.end());
-    write();
+    // Head and body leave in one write (a file's head is held back for the file's first bytes),
+    // so a small answer is one segment: two small writes would wait out the peer's delayed ack.
+    out_ = responseHead(response_, length, keepAlive, http10);
+    out_ += response_.body;
+    outSent_ = 0;
+    sendArmed_ = false;
+    send();
 }
 
-void HttpConnection::write() {
-    armDeadline(core_.limits().sendSeconds);
-    asio::async_write(
-            socket_, asio::buffer(chunk_),
-            [self = shared_from_this()](const error_code& error, std::size_t) { self->onSent(error); });
-}
-
-void HttpConnection::onSent(const error_code& error) {
-    if (error || closed_) {
-        close();
-        return;
-    }
-    if (response_.file.valid() && fileSent_ < response_.fileSize) {
-        std::size_t piece =
-                static_cast<std::size_t>(std::min<std::uint64_t>(kFilePiece, response_.fileSize - fileSent_));
-        chunk_.resize(piece);
-        ssize_t got = ::pread(response_.file.get(), chunk_.data(), piece, static_cast<off_t>(fileSent_));
-        // A file that shrank since it was opened cannot fill the length already promised.
-        if (got <= 0) {
+// Writes as much as the socket takes now, files straight from the page cache; waits for room
+// for the rest.
+void HttpConnection::send() {
+    int fd = socket_.native_handle();
+    bool fileLeft = response_.file.valid() && fileSent_ < response_.fileSize;
+    while (outSent_ < out_.size() || fileLeft) {
+        ssize_t sent = 0;
+        if (outSent_ < out_.size()) {
+            sent = ::send(fd, out_.data() + outSent_, out_.size() - outSent_,
+                          MSG_NOSIGNAL | (fileLeft ? MSG_MORE : 0));
+            if (sent > 0) outSent_ += static_cast<std::size_t>(sent);
+        } else {
+            auto offset = static_cast<off_t>(fileSent_);
+            std::size_t piece = static_cast<std::size_t>(
+                    std::min<std::uint64_t>(kSendfilePiece, response_.fileSize - fileSent_));
+            sent = ::sendfile(fd, response_.file.get(), &offset, piece);
+            // A file that shrank since it was opened cannot fill the length already promised.
+            if (sent == 0) {
+                close();
+                return;
+            }
+            if (sent > 0) fileSent_ += static_cast<std::uint64_t>(sent);
+            fileLeft = fileSent_ < response_.fileSize;
+        }
+        if (sent < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                // Most answers leave at once; the send deadline only runs while the client lags.
+                if (!sendArmed_) {
+                    sendArmed_ = true;
+                    sentSinceArm_ = 0;
+                    armDeadline(core_.limits().sendSeconds);
+                }
+                waitToSend();
+                return;
+            }
             close();
             return;
         }
-        chunk_.resize(static_cast<std::size_t>(got));
-        fileSent_ += static_cast<std::uint64_t>(got);
-        write();
-        return;
+        // The client must keep taking the answer: each piece of it within the send deadline.
+        sentSinceArm_ += static_cast<std::size_t>(sent);
+        if (sendArmed_ && sentSinceArm_ >= kFilePiece) {
+            sentSinceArm_ = 0;
+            armDeadline(core_.limits().sendSeconds);
+        }
     }
+    answered();
+}
+
+void HttpConnection::waitToSend() {
+    socket_.async_wait(asio::ip::tcp::socket::wait_write,
+                       [self = shared_from_this()](const error_code& error) {
+                           if (error || self->closed_)
+                               self->close();
+                           else
+                               self->send();
+                       });
+}
+
+void HttpConnection::answered() {
     response_ = Response();
-    chunk_.clear();
+    // Nothing of an answer stays with a connection that waits for its next request.
+    std::string().swap(out_);
     if (keepAlive_) {
         core_.table().waiting(id_, ConnectionTable::Clock::now());
         if (!received_.empty()) core_.table().headStarted(id_);  // the next request came with this one
@@ -265,8 +322,8 @@ void HttpConnection::lingerAndClose() {
 }
 
 void HttpConnection::drain() {
-    chunk_.resize(kReadPiece);
-    socket_.async_read_some(asio::buffer(chunk_),
+    out_.resize(kReadPiece);
+    socket_.async_read_some(asio::buffer(out_.data(), out_.size()),
                             [self = shared_from_this()](const error_code& error, std::size_t) {
                                 if (error || self->closed_)
                                     self->close();

@@ -5,7 +5,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "ConnectionTable.hpp"
 #include "RequestBody.hpp"
@@ -33,12 +32,14 @@ private:
     void handleHead(std::size_t end);
     enum class Reading { head, body };
     void readMore(Reading reading);
+    void readPiece(Reading reading);
     void tryBody();
     void respond(Request& request, bool keepAlive, bool http10);
     void refuse(int status);
     void answer(Response response, bool headOnly, bool keepAlive, bool http10);
-    void write();
-    void onSent(const boost::system::error_code& error);
+    void send();
+    void waitToSend();
+    void answered();
     void lingerAndClose();
     void drain();
     void close();
@@ -53,9 +54,12 @@ private:
     std::string received_;      // read but not yet parsed, possibly the start of a later request
     RequestHead head_;          // the request whose body is being read
     std::optional<RequestBody> body_;
-    std::vector<char> chunk_;  // what is being written
-    Response response_;        // the file still to send
+    std::string out_;  // the answer's head and any body in memory, or what is drained while lingering
+    std::size_t outSent_ = 0;
+    Response response_;  // its file, sent after out_
     std::uint64_t fileSent_ = 0;
+    bool sendArmed_ = false;  // the send deadline runs for this answer
+    std::size_t sentSinceArm_ = 0;
     bool keepAlive_ = false;
     unsigned deadlineGeneration_ = 0;  // a timer that fired just before a re-arm must not close
     bool closed_ = false;

@@ -1,7 +1,12 @@
 #include "HttpServerCore.hpp"
 
+#include <signal.h>
+
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "ClientAddress.hpp"
 #include "HttpConnection.hpp"
@@ -51,7 +56,15 @@ std::uint16_t HttpServerCore::port() const {
 
 void HttpServerCore::run() {
     accept();
-    thread_ = std::thread([this] { io_.run(); });
+    thread_ = std::thread([this] {
+        // Files go out with sendfile, which raises SIGPIPE on a connection the client closed;
+        // kept from this thread, it is only the EPIPE error the connection closes on.
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+        io_.run();
+    });
 }
 
 void HttpServerCore::Inbox::post(std::function<void()> work) {
@@ -79,6 +92,10 @@ void HttpServerCore::halt() {
 void HttpServerCore::closed(ConnectionTable::Id id) {
     table_.remove(id);
     connections_.erase(id);
+#if defined(__GLIBC__)
+    // After a crowd has gone, the allocator keeps its freed buffers unless told to hand them back.
+    if (connections_.empty()) malloc_trim(0);
+#endif
 }
 
 void HttpServerCore::accept() {
@@ -119,6 +136,8 @@ void HttpServerCore::admit(tcp::socket socket) {
             victim->shed();
         }
     }
+    // Without it, the second of two small writes waits for the peer's delayed ack (tens of ms).
+    socket.set_option(tcp::no_delay(true), code);
     ConnectionTable::Id id = nextId_++;
     table_.add(id, address, ConnectionTable::Clock::now());
     auto connection = std::make_shared<HttpConnection>(std::move(socket), id, *this);

@@ -1,8 +1,5 @@
 #include "StaticFiles.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include "AcceptEncoding.hpp"
 #include "CachePolicy.hpp"
 #include "ContentType.hpp"
@@ -13,13 +10,6 @@ namespace qb::server {
 namespace {
 
 Response notFound() { return Response::text(404, "Not Found"); }
-
-// Opens without following a link in the last step, in case the file was swapped since lookup.
-UniqueFd openRegular(const std::string& path, struct stat& info) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return UniqueFd();
-    return fd;
-}
 
 }  // namespace
 
@@ -35,13 +25,10 @@ Response StaticFiles::operator()(const Request& request) const {
     // "/app.js/" names a folder, and app.js is none.
     if (!found || (asksForFolder(request.path) && !found->folderIndex)) return notFound();
 
-    std::optional<std::string> gzipped;
-    if (acceptsGzip(request.header("accept-encoding").value_or("")))
-        gzipped = folder_.precompressed(found->path);
-
-    struct stat info {};
-    UniqueFd fd = openRegular(gzipped ? *gzipped : found->path, info);
-    if (!fd.valid()) return notFound();
+    std::optional<OpenFile> gzipped;
+    if (acceptsGzip(request.header("accept-encoding").value_or(""))) gzipped = folder_.precompressed(*found);
+    UniqueFd fd = std::move(gzipped ? gzipped->fd : found->fd);
+    const struct stat& info = gzipped ? gzipped->info : found->info;
 
     Response response;
     std::int64_t mtime = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;

@@ -16,16 +16,19 @@ namespace {
 constexpr float kHitHalfSize = 0.3f;      // world units either side of a block centre
 constexpr float kAdjacencyFactor = 1.7f;  // admits the diagonal, refuses two cells away
 
-void lightHaptic() {
+}  // namespace
+
+void GameMaster::lightPulse() {
     if (VibrateManager* v = VibrateManager::Instance.get()) v->PlayLightHaptic();
 }
-}  // namespace
 
 void GameMaster::update() {
     // Ends the game in any state once there is one; on the start screen it would wipe the saved game.
     if (DeveloperKeys::pressed(qb::Key::E) && gameState != GameState::none) GameEnd();
     ReadMenuKeys();
+    ReadBoardKeys();
     inputStep();
+    followCursor();
     showChainValue();
 }
 
@@ -45,6 +48,12 @@ void GameMaster::showChainValue() {
 void GameMaster::inputStep() {
     if (gameState != GameState::Running || !shouldMove) return;
     readInput();
+    if (pressed && (keyChain || (cursor && cursor->shown()))) {
+        // The finger takes over from the keys: their chain is dropped and the cursor put away.
+        if (keyChain) dropChain();
+        if (cursor) cursor->hide();
+    }
+    if (!pressed && keyChain) return;  // a chain drawn by keys waits for Enter, not for a lift
     if (pressed) {
         for (int x = 0; x < static_cast<int>(block.size()); ++x) {
             if (!block[x]) continue;
@@ -92,24 +101,37 @@ void GameMaster::readInput() {
 }
 
 void GameMaster::AbandonChain() {
-    if (pressed && audioSource) GlobalScript::ResetPitch(*audioSource);
+    if ((pressed || keyChain) && audioSource) GlobalScript::ResetPitch(*audioSource);
     pressed = false;
+    dropChain();
+}
+
+void GameMaster::dropChain() {
     if (selectedBlock > 0 && lineScript) lineScript->DestroyAllLine();
     for (int i = 0; i < selectedBlock && i < static_cast<int>(st.size()); ++i) unclick(st[i]);
     selectedBlock = 0;
     st.fill(-1);
+    keyChain = false;
 }
 
 void GameMaster::selectAt(int x) {
     if (selectedBlock >= 2 && x == st[selectedBlock - 2]) {
-        unclick(st[selectedBlock - 1]);
-        if (lineScript) lineScript->DestroySingleLine(selectedBlock);
-        st[selectedBlock - 1] = -1;
-        --selectedBlock;
-        GlobalScript::playSound(audioSource.get(), unSelectClip, false);
-        lightHaptic();
+        stepBack();
         return;
     }
+    addBlock(x);
+}
+
+void GameMaster::stepBack() {
+    unclick(st[selectedBlock - 1]);
+    if (lineScript) lineScript->DestroySingleLine(selectedBlock);
+    st[selectedBlock - 1] = -1;
+    --selectedBlock;
+    GlobalScript::playSound(audioSource.get(), unSelectClip, false);
+    lightPulse();
+}
+
+void GameMaster::addBlock(int x) {
     if (getclicked(x)) return;
     if (selectedBlock > 0 && !CanAdd(x)) return;
     if (selectedBlock >= static_cast<int>(st.size())) return;  // the chain is as long as it can be
@@ -121,7 +143,7 @@ void GameMaster::selectAt(int x) {
     if (lineScript) lineScript->lineCreate(selectedBlock, b.gameObject().worldPosition(), color);
     b.PlaySelectAnim();
     ++selectedBlock;
-    lightHaptic();
+    lightPulse();
 }
 
 bool GameMaster::CanAdd(int iNewBlock) const {

@@ -8,6 +8,7 @@
 
 #include "board/BestScore.hpp"
 #include "board/BlockAvailability.hpp"
+#include "board/BoardCursor.hpp"
 #include "board/ColorHandler.hpp"
 #include "board/DublicateBlockHandler.hpp"
 #include "board/GameData.hpp"
@@ -53,6 +54,7 @@ public:
     qb::Ref<CongratulationsHandler> congratulationsHandler;
     qb::Ref<CoinsHandler> coinsHandler;
     qb::Ref<UndoHandler> undoHandler;
+    qb::Ref<BoardCursor> cursor;       ///< the keyboard's place on the board; keys do nothing without it
     qb::Ref<qb::Text> chainValueText;  ///< the value the chain being drawn will make, near the board's top
     float startBlockX = 0, startBlockY = 0;  ///< local position of cell (0, 0) in gameGround
     float blockSpaceX = 0, blockSpaceY = 0;
@@ -76,6 +78,7 @@ public:
     bool pressed = false;
     std::array<int, 40> st;  ///< the chain's board indices in selection order, then -1
     int selectedBlock = 0;
+    bool keyChain = false;  ///< the chain was started by a key: it waits for Enter instead of a lift
     float blockSize = 0;
     std::vector<int> mActiveLine;
     qb::Rng rand;
@@ -118,6 +121,9 @@ public:
     bool MouseInBlock(float x, float y) const;
     /// Drops the chain being drawn without merging: lines removed, blocks unmarked.
     void AbandonChain();
+    /// Arrows move the cursor; Space or Enter starts or grows a chain at it, Enter on the chain's last
+    /// block releases it, Backspace takes the last block back.
+    void ReadBoardKeys();
 
     // --- merge and refill ---
     /// A power of two for a new block: 2 to 16 for the first fill (`newNum` 0), growing with the
@@ -142,7 +148,8 @@ public:
     // --- menu actions ---
     /// Once the game has ended, pause and undo are unusable until a revive or a new game.
     void SetEndedGameButtons(bool ended);
-    /// Escape opens or closes the pause pop-up, Z undoes, each only where its button could be pressed.
+    /// Escape drops a chain being drawn, else opens or closes the pause pop-up; Z undoes; each only where
+    /// its button could be pressed.
     void ReadMenuKeys();
     void ClickToPause();
     void ClickToClosePause();
@@ -164,6 +171,13 @@ private:
     void inputStep();
     void showChainValue();
     void selectAt(int x);
+    void stepBack();
+    void addBlock(int x);
+    void dropChain();
+    void keyStepBack();
+    void releaseKeyChain();
+    void followCursor();
+    void lightPulse();
     void release();
     void collapseAndRefill();
     qb::Routine GameOverCo();

@@ -38,7 +38,9 @@ void GameMaster::ReadMenuKeys() {
     // not while the pointer is drawing a chain either.
     const bool canPress = gameState == GameState::Running && selectedBlock == 0;
     if (qb::input::getKeyDown(qb::Key::Escape)) {
-        if (pauseOpen && gameState == GameState::Pause)
+        if (gameState == GameState::Running && selectedBlock > 0)
+            AbandonChain();  // a chain being drawn is dropped first; the next Escape pauses
+        else if (pauseOpen && gameState == GameState::Pause)
             ClickToClosePause();
         else if (canPress && usable(guiHandler->pauseButton))
             ClickToPause();

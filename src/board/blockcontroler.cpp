@@ -1,11 +1,15 @@
 #include "board/blockcontroler.hpp"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 
 #include "board/AbbrevationUtility.hpp"
 #include "board/ColorHandler.hpp"
 #include "board/GameMaster.hpp"
+#include "platform/Contrast.hpp"
 #include "platform/Random.hpp"
+#include "platform/Screen.hpp"
 
 namespace quibrant {
 
@@ -45,6 +49,9 @@ void blockcontroler::setColor() {
     }
     if (qb::Image* overlay = overlayImage()) overlay->color = face->color;
     if (qb::Image* inner = rimInner.get()) inner->color = face->color;
+    if (qb::Text* digits = numberText.get())
+        digits->color =
+                qb::clearerOn(face->color, lightDigitColor, darkDigitColor).withAlpha(digits->color.a);
 }
 
 void blockcontroler::setClicked(bool c) {
@@ -71,7 +78,16 @@ void blockcontroler::setPosition(int i, int j, float _x, float _y, float _bS, fl
 
 void blockcontroler::movePositionRevive(int i, int j, float _x, float _y, float _bS, float _spaceX,
                                         float _spaceY) {
-    qb::tween::moveLocal(gameObject(), cellPosition(i, j, _x, _y, _bS, _spaceX, _spaceY), kReviveTime);
+    qb::GameObject& g = gameObject();
+    const qb::Vec3 to = cellPosition(i, j, _x, _y, _bS, _spaceX, _spaceY);
+    if (!qb::screen::reducedMotion()) {
+        qb::tween::moveLocal(g, to, kReviveTime);
+        return;
+    }
+    const qb::Vec3 way = g.localPosition - to;
+    const float length = std::hypot(way.x, way.y);
+    if (length > kReducedMoveLead) g.localPosition = to + way * (kReducedMoveLead / length);
+    qb::tween::moveLocal(g, to, kReducedMoveTime).setEase(qb::Ease::OutSine);
 }
 
 void blockcontroler::movetoPosition(int n, float _bS, float _space) {
@@ -81,7 +97,13 @@ void blockcontroler::movetoPosition(int n, float _bS, float _space) {
     z = target;
     if (n == 0) return;
     fall_.kill();  // the new fall starts from where the block is now
-    fall_ = qb::tween::moveLocalY(g, target, kFallTime).setEase(qb::Ease::InOutSine);
+    if (qb::screen::reducedMotion()) {
+        // No sweep down the column: the block shows just above its cell and settles into it.
+        g.localPosition.y = std::min(g.localPosition.y, target + kReducedMoveLead);
+        fall_ = qb::tween::moveLocalY(g, target, kReducedMoveTime).setEase(qb::Ease::OutSine);
+    } else {
+        fall_ = qb::tween::moveLocalY(g, target, kFallTime).setEase(qb::Ease::InOutSine);
+    }
     if (isLast) {
         isLast = false;
         for (auto& child : g.children())
@@ -103,7 +125,8 @@ void blockcontroler::PlaySelectAnim() {
     qb::tween::killAll(overlay);
     overlay.localScale = qb::Vec3::one();
     cg->alpha = 1;
-    qb::tween::scale(overlay, 2.0f, kFlashTime);
+    // With reduced motion the flash only fades, without swelling.
+    if (!qb::screen::reducedMotion()) qb::tween::scale(overlay, 2.0f, kFlashTime);
     qb::tween::fade(*cg, 0, kFlashTime);
 }
 

@@ -21,6 +21,9 @@ public:
     qb::Ref<qb::Image> animImage;
     qb::Ref<qb::RectTransform> rt;
     qb::Ref<qb::Text> numberText;
+    /// The digits take whichever of the two stands out more from the face (white fails on light faces).
+    qb::Color lightDigitColor = qb::Color::rgb(0xFFFFFF);
+    qb::Color darkDigitColor = qb::Color::rgb(0x101010);
     qb::Ref<qb::GameObject> selectedRim;  ///< shown while the block is in the chain
     qb::Ref<qb::Image> rimInner;          ///< the face's colour inside the rim
 
@@ -57,6 +60,10 @@ public:
 
     static constexpr float kFallTime = 0.5f;
     static constexpr float kReviveTime = 0.7f;
+    /// With reduced motion a fall or a glide is a short settle: the block shows up this far (world
+    /// units, at most) from its cell and moves the rest in this time.
+    static constexpr float kReducedMoveLead = 0.2f;
+    static constexpr float kReducedMoveTime = 0.12f;
     static constexpr float kFlashTime = 0.15f;
     static constexpr float kHandOverDelay = 0.1f;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/SceneWalk.hpp"
+#include "platform/Screen.hpp"
 
 namespace qb {
 
@@ -169,7 +170,7 @@ void buildDrawList(DrawList& out) {
             DrawItem& d = next(DrawItem::Kind::Text, e.sortOrder, ctx.matrix, src.size,
                                tinted(t->color.withAlpha(t->color.a * ctx.alpha), src.tint), src);
             d.text = t->text;
-            d.fontSize = t->fontSize;
+            d.fontSize = t->followsTextScale ? t->fontSize * screen::textScale() : t->fontSize;
             d.align = t->align;
             d.bold = t->bold;
             d.autoShrink = t->autoShrink;

@@ -69,6 +69,12 @@ Key keyFromName(const std::string& name) {
     if (name == "Z" || name == "z") return Key::Z;
     if (name == "P" || name == "p") return Key::P;
     if (name == "R" || name == "r") return Key::R;
+    if (name == "C" || name == "c") return Key::C;
+    if (name == "ArrowUp") return Key::ArrowUp;
+    if (name == "ArrowDown") return Key::ArrowDown;
+    if (name == "ArrowLeft") return Key::ArrowLeft;
+    if (name == "ArrowRight") return Key::ArrowRight;
+    if (name == "Backspace") return Key::Backspace;
     return Key::None;
 }
 
@@ -140,9 +146,10 @@ void beginInputFrame() {
     };
     while (!s.queue.empty()) {
         Event e = s.queue.front();
-        int finger = e.type >= Event::Type::MouseDown && e.type <= Event::Type::MouseUp ? kMouseFinger - 1 - e.id
-                     : e.type == Event::Type::Key                                       ? 1 << 30
-                                                                                         : e.id;
+        int finger = e.type >= Event::Type::MouseDown && e.type <= Event::Type::MouseUp
+                             ? kMouseFinger - 1 - e.id
+                     : e.type == Event::Type::Key ? 1 << 30
+                                                  : e.id;
         if (e.type == Event::Type::MouseMove) finger = kMouseFinger - 1;
         const bool move = e.type == Event::Type::TouchMove || e.type == Event::Type::MouseMove;
         if (e.type != Event::Type::Key)
@@ -185,8 +192,12 @@ void beginInputFrame() {
                 }
                 s.mousePos = e.pos;
                 break;
-            case Event::Type::MouseMove: s.mousePos = e.pos; break;
-            case Event::Type::Key: s.keysDown.push_back(e.key); break;
+            case Event::Type::MouseMove:
+                s.mousePos = e.pos;
+                break;
+            case Event::Type::Key:
+                s.keysDown.push_back(e.key);
+                break;
         }
     }
 }

@@ -15,7 +15,22 @@ struct Touch {
     Vec2 position;
 };
 
-enum class Key { None, E, Space, Escape, Enter, Z, P, R };
+enum class Key {
+    None,
+    E,
+    Space,
+    Escape,
+    Enter,
+    Z,
+    P,
+    R,
+    C,
+    ArrowUp,
+    ArrowDown,
+    ArrowLeft,
+    ArrowRight,
+    Backspace
+};
 Key keyFromName(const std::string& name);
 
 namespace input {

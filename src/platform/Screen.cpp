@@ -9,6 +9,7 @@ struct ScreenState {
     float height = kReferenceHeight;
     float dpr = 1;
     bool reducedMotion = false;
+    float textScale = 1;
 };
 ScreenState& st() {
     static ScreenState s;
@@ -29,6 +30,8 @@ float scale() { return std::min(st().width / kReferenceWidth, st().height / kRef
 Vec2 canvasSize() { return {st().width / scale(), st().height / scale()}; }
 void setReducedMotion(bool reduced) { st().reducedMotion = reduced; }
 bool reducedMotion() { return st().reducedMotion; }
+void setTextScale(float scale) { st().textScale = scale; }
+float textScale() { return st().textScale; }
 }  // namespace screen
 
 namespace camera {

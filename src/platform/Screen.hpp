@@ -24,6 +24,9 @@ Vec2 canvasSize();
 /// The player asked the system for less motion: decorations stand still and flights are short.
 void setReducedMotion(bool reduced);
 bool reducedMotion();
+/// Every text is drawn this many times its font size (the player's larger-text choice); 1 by default.
+void setTextScale(float scale);
+float textScale();
 }  // namespace screen
 
 namespace camera {

@@ -51,6 +51,9 @@ public:
     bool bold = false;
     /// Shrinks the font so the text fits its rectangle's width.
     bool autoShrink = true;
+    /// Drawn at the screen's text scale (the player's larger-text choice); off for a text whose box
+    /// cannot grow and that is large already (a block's number).
+    bool followsTextScale = true;
 };
 
 /// Sorting: a root canvas, or a nested one with `overrideSorting`, sets the drawing order of everything

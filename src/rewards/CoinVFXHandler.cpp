@@ -18,7 +18,7 @@ void CoinVFXHandler::awake() { Instance = this; }
 
 void CoinVFXHandler::update() {
     // Shows the effect without adding coins.
-    if (DeveloperKeys::pressed(qb::Key::Space)) StartMoveCoin(kMaxCoins);
+    if (DeveloperKeys::pressed(qb::Key::C)) StartMoveCoin(kMaxCoins);
 }
 
 void CoinVFXHandler::StartMoveCoin(int32_t maxCoin) {

@@ -4,6 +4,7 @@
 
 #include "platform/Engine.hpp"
 #include "platform/Function.hpp"
+#include "platform/Screen.hpp"
 #include "platform/Tween.hpp"
 #include "shell/GlobalScript.hpp"
 
@@ -157,9 +158,20 @@ void CongratulationsHandler::SetCongratulationData(const std::string& _title, co
     }
     label->text = _message;
     qb::GameObject& g = label->gameObject();
-    g.localScale = {0, 0, 0};
     qb::Ref<qb::GameObject> ref(&g);
     const float hold = animationLenght;
+    if (qb::screen::reducedMotion()) {
+        // Still: shown at full size and hidden in place, on the same timing as the grow and shrink.
+        g.localScale = qb::Vec3::one();
+        qb::tween::scale(g, 1.0f, kGrowTime + hold).onComplete([ref, callBack] {
+            if (qb::GameObject* m = ref.get()) {
+                m->localScale = {0, 0, 0};
+                qb::tween::scale(*m, 0.0f, kShrinkTime).onComplete(callBack);
+            }
+        });
+        return;
+    }
+    g.localScale = {0, 0, 0};
     qb::tween::scale(g, 1.0f, kGrowTime).onComplete([ref, hold, callBack] {
         if (qb::GameObject* m = ref.get())
             qb::tween::scale(*m, 0.0f, kShrinkTime).setDelay(hold).onComplete(callBack);

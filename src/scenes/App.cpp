@@ -5,14 +5,15 @@
 #include "board/GameMaster.hpp"
 #include "platform/ControlActions.hpp"
 #include "platform/Engine.hpp"
+#include "platform/Screen.hpp"
 #include "rewards/CoinChange.hpp"
 #include "rewards/CoinVFXHandler.hpp"
 #include "scenes/ControlActionList.hpp"
 #include "scenes/NewGameScene.hpp"
-#include "scenes/TutorialScene.hpp"
 #include "scenes/PrivacyServices.hpp"
 #include "scenes/SceneParts.hpp"
 #include "scenes/SplashScene.hpp"
+#include "scenes/TutorialScene.hpp"
 #include "scenes/UiKit.hpp"
 #include "services/AdManager.hpp"
 #include "services/ConsentManager.hpp"
@@ -69,6 +70,7 @@ void resetProcessState() {
     SoundHandler::instance = nullptr;
     CoinVFXHandler::Instance = nullptr;
     DeveloperKeys::enabled = false;
+    qb::screen::setTextScale(1);
 }
 
 void setDeveloperKeys(bool on) { DeveloperKeys::enabled = on; }

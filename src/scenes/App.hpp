@@ -7,7 +7,7 @@ namespace quibrant {
 void registerApp();
 /// Resets every process-wide flag and shared reference, as in a freshly started process.
 void resetProcessState();
-/// Switches the makers' testing keys (E ends the game, Space shows a coin burst) on or off; they are off
+/// Switches the makers' testing keys (E ends the game, C shows a coin burst) on or off; they are off
 /// after `resetProcessState`.
 void setDeveloperKeys(bool on);
 

@@ -98,6 +98,16 @@ bool settled(const GameMaster* gm) {
     return true;
 }
 
+/// The keyboard cursor's block: a board index in the game, a block index in the tutorial; null hidden.
+qb::Json cursorState(const GameMaster* gm) {
+    const BoardCursor* c = gm ? gm->cursor.get() : nullptr;
+    if (!c)
+        if (const TutorialGameMaster* tm = qb::control_actions::findLive<TutorialGameMaster>())
+            c = tm->cursor.get();
+    if (!c || !c->shown()) return nullptr;
+    return c->index();
+}
+
 /// The stored badge list, oldest first; empty when the store holds none or no list.
 qb::Json badges() {
     qb::Json out = qb::Json::array();
@@ -211,10 +221,12 @@ qb::Json settings() {
     if (h)
         toggles = qb::Json{{"sound", on(h->soundToggle)},
                            {"music", on(h->musicToggle)},
-                           {"vibration", on(h->vibrationToggle)}};
+                           {"vibration", on(h->vibrationToggle)},
+                           {"largeText", on(h->largeTextToggle)}};
     return qb::Json{{"sound", GlobalScript::getSound.get()},
                     {"music", GlobalScript::getMusic.get()},
                     {"vibration", GlobalScript::getVibration.get()},
+                    {"largeText", GlobalScript::getLargeText.get()},
                     {"toggles", std::move(toggles)}};
 }
 
@@ -279,6 +291,7 @@ qb::Json snapshot() {
     s["congratulation"] = congratulation(congo);
     s["encouragement"] = congo && congo->encouragementText ? congo->encouragementText->text : "";
     s["settled"] = settled(gm);
+    s["cursor"] = cursorState(gm);
     s["ads"] = ads();
     s["requests"] = strings(qb::traffic::takeRequests());
     s["opened"] = strings(qb::traffic::takeOpened());

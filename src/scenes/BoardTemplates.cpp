@@ -1,3 +1,4 @@
+#include "board/BoardCursor.hpp"
 #include "board/ColorHandler.hpp"
 #include "board/blockcontroler.hpp"
 #include "platform/LineRenderer.hpp"
@@ -32,6 +33,8 @@ qb::GameObject* blockPrefab(qb::GameObject* holder) {
     qb::Text* number =
             ui::label(blockObj, "Number", "2", sv::kBlockFontSize, {sv::kBlockSize * 0.86f, sv::kBlockSize});
     number->bold = true;
+    // Already large (bold, a quarter of the block), in a box that cannot grow: Large text leaves it.
+    number->followsTextScale = false;
     // Above the chain's lines, which are drawn over the faces: a line never runs across the digits.
     auto* digits = number->owner()->addComponent<qb::Canvas>();
     digits->overrideSorting = true;
@@ -46,6 +49,8 @@ qb::GameObject* blockPrefab(qb::GameObject* holder) {
     view->cgAnim = cg;
     view->mainImage = face;
     view->numberText = number;
+    view->lightDigitColor = qb::Color::rgb(sv::kLightDigitColor);
+    view->darkDigitColor = qb::Color::rgb(sv::kDarkDigitColor);
     view->selectedRim = rim;
     view->rimInner = inner;
     return blockObj;
@@ -62,6 +67,25 @@ qb::GameObject* linePrefab(qb::GameObject* holder) {
     back->width = sv::kCompanionLineWidth;
     back->material = {"line-companion", qb::Color::rgb(sv::kCompanionLineColor, sv::kCompanionLineAlpha)};
     return segment;
+}
+
+BoardCursor* boardCursor(qb::GameObject* board, float scale) {
+    qb::GameObject* obj = qb::createObject("BoardCursor", board);
+    auto* cursor = obj->addComponent<BoardCursor>();
+    cursor->halfSize = sv::kCursorHalfSize * scale;
+    auto ring = [&](const char* name, float width, unsigned color, int order) {
+        qb::GameObject* g = qb::createObject(name, obj);
+        auto* line = g->addComponent<qb::LineRenderer>();
+        line->width = width * scale;
+        line->material = {"cursor", qb::Color::rgb(color)};
+        line->numCapVertices = 4;  // rounded corners where the sides meet
+        line->sortingOrder = order;
+        g->setActive(false);
+        return line;
+    };
+    cursor->ringBack = ring("RingBack", sv::kCursorBackWidth, sv::kCursorBackColor, sv::kCursorOrder);
+    cursor->ring = ring("Ring", sv::kCursorWidth, sv::kCursorColor, sv::kCursorOrder);
+    return cursor;
 }
 
 ColorHandler* colorTable() {

@@ -1,6 +1,7 @@
 // The congratulation panel and the encouragement word with their animations, the toast, and the
 // decorations: light strips across full-width bands and slowly spinning stars.
 #include "platform/Animator.hpp"
+#include "platform/Screen.hpp"
 #include "scenes/SceneParts.hpp"
 #include "scenes/SceneValues.hpp"
 #include "scenes/UiKit.hpp"
@@ -24,8 +25,11 @@ std::vector<qb::TweenHandle> panelEnableClip(qb::GameObject& g) {
         out.push_back(qb::tween::fade(*cg, 1, 0.2f));
     }
     if (qb::GameObject* band = g.find("Band")) {
-        band->localScale = {1, kBandStartScale, 1};
-        out.push_back(qb::tween::scale(*band, qb::Vec3{1, 1, 1}, 0.35f).setEase(qb::Ease::OutBack));
+        // With reduced motion the panel only fades in and out, at full size.
+        const bool still = qb::screen::reducedMotion();
+        band->localScale = {1, still ? 1 : kBandStartScale, 1};
+        if (!still)
+            out.push_back(qb::tween::scale(*band, qb::Vec3{1, 1, 1}, 0.35f).setEase(qb::Ease::OutBack));
     }
     return out;
 }
@@ -33,7 +37,7 @@ std::vector<qb::TweenHandle> panelEnableClip(qb::GameObject& g) {
 std::vector<qb::TweenHandle> panelDisableClip(qb::GameObject& g) {
     std::vector<qb::TweenHandle> out;
     if (auto* cg = g.getComponent<qb::CanvasGroup>()) out.push_back(qb::tween::fade(*cg, 0, 0.3f));
-    if (qb::GameObject* band = g.find("Band"))
+    if (qb::GameObject* band = g.find("Band"); band && !qb::screen::reducedMotion())
         out.push_back(
                 qb::tween::scale(*band, qb::Vec3{1, kBandStartScale, 1}, 0.3f).setEase(qb::Ease::InBack));
     return out;
@@ -44,6 +48,10 @@ std::vector<qb::TweenHandle> wordPlayClip(qb::GameObject& g) {
     if (auto* cg = g.getComponent<qb::CanvasGroup>()) {
         cg->alpha = 1;
         out.push_back(qb::tween::fade(*cg, 0, 0.35f).setDelay(0.75f));
+    }
+    if (qb::screen::reducedMotion()) {
+        g.localScale = qb::Vec3::one();  // shown and hidden in place
+        return out;
     }
     g.localScale = {0.4f, 0.4f, 1};
     out.push_back(qb::tween::scale(g, 1.0f, 0.3f).setEase(qb::Ease::OutBack));

@@ -81,6 +81,8 @@ void registerControlActions() {
     ca::add<SettingsHandler>("SettingsHandler", "OnValueChangeMusic", &SettingsHandler::OnValueChangeMusic);
     ca::add<SettingsHandler>("SettingsHandler", "OnValueChangeVibration",
                              &SettingsHandler::OnValueChangeVibration);
+    ca::add<SettingsHandler>("SettingsHandler", "OnValueChangeLargeText",
+                             &SettingsHandler::OnValueChangeLargeText);
     ca::add<SettingsHandler>("SettingsHandler", "ClickToSoundOnOff", &SettingsHandler::ClickToSoundOnOff);
     ca::add<SettingsHandler>("SettingsHandler", "ClickToRate", &SettingsHandler::ClickToRate);
     ca::add<SettingsHandler>("SettingsHandler", "OnClickPrivacy", &SettingsHandler::OnClickPrivacy);

@@ -104,6 +104,7 @@ void buildNewGameScene() {
     gm->undoHandler = rewards.undo;
     gm->blockPrefab = blockTemplate;
     gm->gameGround = ground;
+    gm->cursor = scene_parts::boardCursor(board, 1);
 }
 
 }  // namespace quibrant

@@ -44,8 +44,7 @@ qb::Button* reviveButton(qb::GameObject* panel, const std::string& name, float y
     qb::Button* b =
             ui::button(panel, name, "REVIVE", "", sv::kReviveButtonSize, {0.5f, 0.5f}, {0, y},
                        qb::Color::rgb(sv::kReviveColor), ui::bind(&gameOver, &GameOver::ClickToRevive));
-    if (qb::GameObject* caption = b->owner()->find("Caption"))
-        caption->rect()->setAnchoredPosition({-sv::kReviveSignSize / 2 - 10, 0});
+    ui::roomForSign(*b, -1);
     return b;
 }
 

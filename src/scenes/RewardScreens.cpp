@@ -44,8 +44,8 @@ void coinCounters(CoinsHandler& coins, GuiHandler& gui, HomeHandler& home, Badge
     game->align = qb::Text::Align::Left;
     game->bold = true;
     coins.coinValueGame = game;
-    ui::button(hud, "BadgeButton", "BADGES", "", {240, 76}, {1, 1},
-               {-sv::kHudMargin - 120, -sv::kHudSecondRow}, qb::Color::rgb(sv::kQuietButtonColor),
+    ui::button(hud, "BadgeButton", "BADGES", "", {340, 80}, {1, 1},
+               {-sv::kHudMargin - 170, -sv::kHudSecondRow}, qb::Color::rgb(sv::kQuietButtonColor),
                ui::bind(&badges, &BadgeHandler::ClickToBadge));
 
     // The start screen: coin, wallet and a button to the coin offer, along the top right.
@@ -151,8 +151,7 @@ void addCoinContent(GuiHandler& gui) {
     qb::Button* watch =
             ui::button(panel, "WatchButton", "WATCH", "", sv::kReviveButtonSize, {0.5f, 0.5f}, {0, top - 620},
                        qb::Color::rgb(sv::kReviveColor), ui::bind(&gui, &GuiHandler::AddCoinWatchClick));
-    if (qb::GameObject* caption = watch->owner()->find("Caption"))
-        caption->rect()->setAnchoredPosition({-sv::kReviveSignSize / 2 - 10, 0});
+    ui::roomForSign(*watch, -1);
     videoSign(watch->owner(), {1, 0.5f}, {-sv::kReviveSignSize / 2 - 26, 0},
               qb::Color::rgb(sv::kReviveColor));
     pop->elements.emplace_back(watch->owner());
@@ -193,10 +192,10 @@ void startScreenOffers(GuiHandler& gui, HomeHandler& home) {
             ui::button(start, "VideoCoinsButton", "+" + std::to_string(HomeHandler::kRewardCoins) + " COINS",
                        "", sv::kReviveButtonSize, {0.5f, 0.41f}, {}, qb::Color::rgb(sv::kReviveColor),
                        ui::bind(&home, &HomeHandler::ClickToWatchVideoForCoins));
-    if (qb::GameObject* caption = video->owner()->find("Caption"))
-        caption->rect()->setAnchoredPosition({sv::kReviveSignSize / 2 + 10, 0});
+    ui::roomForSign(*video, 1);
     videoSign(video->owner(), {0, 0.5f}, {sv::kReviveSignSize / 2 + 26, 0}, qb::Color::rgb(sv::kReviveColor));
-    const qb::Vec2 small{sv::kButtonSize.x * 0.8f, sv::kButtonSize.y * 0.85f};
+    // Wide enough for their captions at Large text's size.
+    const qb::Vec2 small{sv::kButtonSize.x, sv::kButtonSize.y * 0.85f};
     ui::button(start, "ThemesButton", "THEMES", "", small, {0.5f, 0.16f}, {-small.x / 2 - 20, 0},
                qb::Color::rgb(sv::kQuietButtonColor), ui::bind(&gui, &GuiHandler::HomeThemeClick));
     ui::button(start, "SettingsButton", "SETTINGS", "", small, {0.5f, 0.16f}, {small.x / 2 + 20, 0},

@@ -20,6 +20,8 @@ namespace quibrant::scene_parts {
 qb::GameObject* blockPrefab(qb::GameObject* holder);
 /// One chain segment under `holder`: the main line and, as its first child, the companion line.
 qb::GameObject* linePrefab(qb::GameObject* holder);
+/// The keyboard's ring under `board`, `scale` times the game board's size (the tutorial's is larger).
+BoardCursor* boardCursor(qb::GameObject* board, float scale);
 
 /// Every pop-up of the game scene, wired to the board's menu actions; returns the restart
 /// confirmation, which the in-game restart button opens.

@@ -42,7 +42,10 @@ constexpr float kProbabilityWeakFactor2 = 0.4f;
 constexpr float kProbabilityMediumCut = 0.4f;
 constexpr float kProbabilityBigCut = 0.1f;
 
-// --- block colours by level (2, 4, 8, ...), cycling; all dark enough for white digits ---
+// --- block colours by level (2, 4, 8, ...), cycling; each block's digits take whichever of the two
+// digit colours stands out more from its face ---
+constexpr unsigned kLightDigitColor = 0xFFFFFF;
+constexpr unsigned kDarkDigitColor = 0x101010;
 constexpr std::array<unsigned, 14> kBlockColors{
         0xE0475B,  // 2: coral red
         0xE8772E,  // 4: orange
@@ -74,6 +77,14 @@ constexpr float kCompanionLineWidth = 0.22f;
 constexpr unsigned kCompanionLineColor = 0xFFFFFF;
 constexpr float kCompanionLineAlpha = 0.35f;
 
+// --- keyboard cursor: a light ring over a dark one, visible on every block colour and theme ---
+constexpr float kCursorHalfSize = kBlockSize / 2 + 0.05f;  // just outside the block's face
+constexpr float kCursorWidth = 0.06f;
+constexpr float kCursorBackWidth = 0.14f;
+constexpr unsigned kCursorColor = 0xFFFFFF;
+constexpr unsigned kCursorBackColor = 0x101418;
+constexpr int kCursorOrder = 3;  // over the chain's lines and the digits
+
 // --- sorting orders ---
 constexpr int kBackgroundOrder = -10;
 constexpr int kBoardOrder = 0;
@@ -83,7 +94,7 @@ constexpr int kPopUpOrder = 20;
 // --- screen layer (reference pixels) ---
 constexpr unsigned kBackgroundColor = 0x1B2233;
 constexpr unsigned kPanelColor = 0x2A3450;
-constexpr unsigned kButtonColor = 0x3D7BE0;
+constexpr unsigned kButtonColor = 0x2E71DE;  // white labels on it at 4.6:1
 constexpr unsigned kQuietButtonColor = 0x4A5573;
 // The in-game icons stand on the bare background and need more contrast than a quiet button.
 constexpr unsigned kHudIconColor = 0x9AA6C8;
@@ -99,8 +110,8 @@ constexpr float kButtonFontSize = 52;
 constexpr float kMinTouchSize = 138;
 constexpr float kIconButtonSize = kMinTouchSize;
 constexpr float kHudMargin = 40;
-constexpr float kHudTop = 100;  // centre of the score bar below the top edge
-constexpr float kScoreCaptionFontSize = 30;  // "SCORE / BEST" above the score label
+constexpr float kHudTop = 100;                       // centre of the score bar below the top edge
+constexpr float kScoreCaptionFontSize = 30;          // "SCORE / BEST" above the score label
 constexpr unsigned kUndoButtonColor = kButtonColor;  // a filled disc: it must not look like restart's arrow
 constexpr qb::Vec2 kButtonSize{460, 130};
 constexpr qb::Vec2 kPanelSize{820, 760};
@@ -125,10 +136,10 @@ constexpr float kCongratulationClipLength = 1.4f;
 // --- reward layout (reference pixels) ---
 constexpr unsigned kCoinColor = 0xFFC83D;
 constexpr unsigned kHighlightColor = 0xFFD866;  // congratulation titles, encouragement words, badges
-constexpr unsigned kMutedTextColor = 0xB8C2DC;
-constexpr int kCongratulationOrder = 15;  // above the in-game interface, below the pop-ups
-constexpr int kToastOrder = 30;           // above everything
-constexpr float kHudSecondRow = 242;      // centre of the coin counter row: its buttons clear the first row
+constexpr unsigned kMutedTextColor = 0xD2D9EA;  // still 4.5:1 on the lightest backdrop behind it
+constexpr int kCongratulationOrder = 15;        // above the in-game interface, below the pop-ups
+constexpr int kToastOrder = 30;                 // above everything
+constexpr float kHudSecondRow = 242;  // centre of the coin counter row: its buttons clear the first row
 constexpr float kChainValueFontSize = 72;
 constexpr float kHudCoinSize = 60;
 constexpr qb::Vec2 kToastSize{920, 150};
@@ -150,9 +161,9 @@ constexpr unsigned kCoinTextColor = 0x5A3B00;  // dark brown on the coin disc
 
 // --- game-over screen and coin offers (reference pixels; world units for the burst) ---
 constexpr qb::Vec2 kGameOverPanelSize{820, 1160};
-constexpr qb::Vec2 kReviveButtonSize{560, 130};
+constexpr qb::Vec2 kReviveButtonSize{640, 130};  // room for the sign and a caption at Large text
 constexpr float kReviveSignSize = 84;
-constexpr unsigned kReviveColor = 0x2FA36B;  // the offer stands out from the other buttons
+constexpr unsigned kReviveColor = 0x268356;  // the offer stands out from the other buttons
 constexpr int kCoinBurstOrder = 25;          // above the pop-ups, below the toast
 constexpr float kBurstCoinSize = 700;        // drawn at scale 0.1: about the counter's size
 constexpr float kCoinImageSize = 84;         // the start screen's reward coins, as its counter

@@ -23,7 +23,8 @@ namespace tv = theme_values;
 
 namespace {
 
-constexpr qb::Vec2 kSettingsPanelSize{820, 1400};
+constexpr qb::Vec2 kSettingsPanelSize{820, 1520};
+constexpr float kRowPitch = 130;
 constexpr qb::Vec2 kToggleSize{190, 96};
 constexpr float kMusicLength = 32;  // seconds of the synthesised loop
 
@@ -33,7 +34,9 @@ qb::Toggle* switchRow(ui::PopUp& p, const char* name, const char* caption, float
     qb::GameObject* row = ui::rect(p.panel, name, {660, 120}, {0.5f, 0.5f}, {0, y});
     qb::Text* t = ui::label(row, "Caption", caption, sv::kBodyFontSize, {420, 100}, {0, 0.5f}, {210, 0});
     t->align = qb::Text::Align::Left;
-    qb::GameObject* track = ui::rect(row, std::string(caption) + "Toggle", kToggleSize, {1, 0.5f}, {-kToggleSize.x / 2, 0});
+    qb::GameObject* track =
+            ui::rect(row, std::string(name).substr(0, std::string(name).size() - 3) + "Toggle", kToggleSize,
+                     {1, 0.5f}, {-kToggleSize.x / 2, 0});
     ui::image(track, qb::Color::rgb(tv::kToggleOffColor), kToggleSize.y / 2)->raycastTarget = true;
     const float knob = kToggleSize.y - 16;
     ui::image(ui::rect(track, "Knob", {knob, knob}), qb::Color::rgb(0xFFFFFF), knob / 2);
@@ -64,12 +67,15 @@ PopUpHandler* settingsPopUp(qb::GameObject* root, GuiHandler& gui, ConsentManage
     settings->onColor = qb::Color::rgb(tv::kToggleOnColor);
     settings->offColor = qb::Color::rgb(tv::kToggleOffColor);
     settings->privacyUrl = qb::services().serverOrigin + "/privacy";
-    settings->soundToggle = switchRow(p, "SoundRow", "Sound", top - 250,
-                                      bindBool(settings, &SettingsHandler::OnValueChangeSound));
-    settings->musicToggle = switchRow(p, "MusicRow", "Music", top - 390,
+    float y = top - 240;
+    settings->soundToggle =
+            switchRow(p, "SoundRow", "Sound", y, bindBool(settings, &SettingsHandler::OnValueChangeSound));
+    settings->musicToggle = switchRow(p, "MusicRow", "Music", y -= kRowPitch,
                                       bindBool(settings, &SettingsHandler::OnValueChangeMusic));
-    settings->vibrationToggle = switchRow(p, "VibrationRow", "Vibration", top - 530,
+    settings->vibrationToggle = switchRow(p, "VibrationRow", "Vibration", y -= kRowPitch,
                                           bindBool(settings, &SettingsHandler::OnValueChangeVibration));
+    settings->largeTextToggle = switchRow(p, "LargeTextRow", "Large text", y -= kRowPitch,
+                                          bindBool(settings, &SettingsHandler::OnValueChangeLargeText));
     struct Link {
         const char* name;
         const char* caption;
@@ -78,16 +84,16 @@ PopUpHandler* settingsPopUp(qb::GameObject* root, GuiHandler& gui, ConsentManage
     const Link links[] = {{"RateButton", "RATE US", &SettingsHandler::ClickToRate},
                           {"PrivacyButton", "PRIVACY POLICY", &SettingsHandler::OnClickPrivacy},
                           {"ShareButton", "SHARE", &SettingsHandler::ClickToShare}};
-    float y = top - 690;
+    y -= kRowPitch + 20;
     for (const Link& l : links) {
-        p.popsIn(ui::button(p.panel, l.name, l.caption, "", {560, 110}, {0.5f, 0.5f}, {0, y},
+        p.popsIn(ui::button(p.panel, l.name, l.caption, "", {760, 110}, {0.5f, 0.5f}, {0, y},
                             qb::Color::rgb(sv::kQuietButtonColor), ui::bind(settings, l.action))
                          ->owner());
-        y -= 140;
+        y -= kRowPitch;
     }
     // The consent form again, for a player who wants to change the answer given at the first launch.
     if (consent)
-        p.popsIn(ui::button(p.panel, "PrivacyChoicesButton", "PRIVACY CHOICES", "", {560, 110}, {0.5f, 0.5f},
+        p.popsIn(ui::button(p.panel, "PrivacyChoicesButton", "PRIVACY CHOICES", "", {760, 110}, {0.5f, 0.5f},
                             {0, y}, qb::Color::rgb(sv::kQuietButtonColor),
                             ui::bind(consent, &ConsentManager::ShowConsentFromForCorrection))
                          ->owner());

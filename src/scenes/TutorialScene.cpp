@@ -154,6 +154,7 @@ void buildTutorialScene(const std::vector<tv::TutorialStep>& steps) {
     tm->lineScript = lines;
     tm->row = tv::kRow;
     tm->gameGround = ground;
+    tm->cursor = scene_parts::boardCursor(board, tv::kBoardScale);
     for (size_t s = 0; s < steps.size(); ++s) {
         const tv::TutorialStep& step = steps[s];
         qb::GameObject* blocks = stepBlocks(ground, blockTemplate, static_cast<int>(s), step);

@@ -61,12 +61,22 @@ qb::Button* button(qb::GameObject* parent, const std::string& name, const std::s
     qb::Image* img = image(face, color, size.y / 2, sprite);
     img->raycastTarget = true;
     if (!caption.empty()) {
-        qb::Text* t = label(face, "Caption", caption, sv::kButtonFontSize, {size.x - 40, size.y});
+        // Clear of the pill's round ends, also once Large text makes the caption fill its box.
+        qb::Text* t = label(face, "Caption", caption, sv::kButtonFontSize, {size.x - size.y * 0.6f, size.y});
         t->bold = true;
     }
     auto* b = obj->addComponent<qb::Button>();
     if (action) b->onClick.addPersistent(std::move(action));
     return b;
+}
+
+void roomForSign(qb::Button& b, float side) {
+    qb::GameObject* caption = b.owner()->findDeep("Caption");
+    if (!caption) return;
+    qb::RectTransform* r = caption->rect();
+    const float sign = sv::kReviveSignSize + 36;  // the sign and its margin from the edge
+    r->size.x = std::max(0.0f, r->size.x - sign);
+    r->setAnchoredPosition({side * sign / 2, 0});
 }
 
 qb::GameObject* screenCanvas(const std::string& name, int sortingOrder) {

@@ -25,6 +25,9 @@ qb::Text* label(qb::GameObject* parent, const std::string& name, const std::stri
 qb::Button* button(qb::GameObject* parent, const std::string& name, const std::string& caption,
                    const std::string& sprite, qb::Vec2 size, qb::Vec2 anchor, qb::Vec2 pos, qb::Color color,
                    qb::Function<void()> action);
+/// Moves a button's caption off the video sign drawn at one of its ends (`side` 1: the sign on the
+/// left, -1: on the right), so that no caption, at any text size, runs under it.
+void roomForSign(qb::Button& b, float side);
 
 /// A click action that calls `method` on `comp` for as long as it lives.
 template <class T>

@@ -15,6 +15,7 @@ void DataHandler::awake() {
     assert(!allBgSprites.empty() && allBgSprites.size() == themeColors.size() &&
            "DataHandler needs one background and one colour set per theme");
     qb::claimSingleInstance(inst, this);
+    GlobalScript::ApplyTextSize();  // every scene carries one: the stored choice holds from the first frame
 }
 
 int DataHandler::currentThemeIndex() const {

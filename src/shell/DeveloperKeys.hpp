@@ -1,5 +1,6 @@
 #pragma once
-// Keys the makers use while testing: E ends the game (and drops its save), Space shows a coin burst.
+// Keys the makers use while testing: E ends the game (and drops its save), C shows a coin burst (Space
+// is the players' chain key).
 // A stray key press in a shipped build must not cost a player a game, so the keys act only where the
 // port switches them on (the headless driver and the tests; the web page opened with `?dev`).
 #include "platform/Input.hpp"

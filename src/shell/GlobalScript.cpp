@@ -4,6 +4,7 @@
 
 #include "board/GameData.hpp"
 #include "platform/Engine.hpp"
+#include "platform/Screen.hpp"
 
 namespace quibrant {
 
@@ -33,6 +34,8 @@ void GlobalScript::playSound(qb::AudioSource* audioSource, const qb::AudioClip& 
 }
 
 void GlobalScript::ResetPitch(qb::AudioSource& au) { au.pitch = 1; }
+
+void GlobalScript::ApplyTextSize() { qb::screen::setTextScale(getLargeText ? kLargeTextScale : 1.0f); }
 
 qb::Routine GlobalScript::waitForActive(float timeDelay, qb::Ref<qb::GameObject> obj, bool activeF) {
     co_await qb::WaitForSeconds{timeDelay};

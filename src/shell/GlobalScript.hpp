@@ -36,6 +36,7 @@ public:
     static inline BoolPref getSound{"Sound", true};
     static inline BoolPref getMusic{"Music", true};
     static inline BoolPref getVibration{"Vibration", true};
+    static inline BoolPref getLargeText{"LargeText", false};  ///< every text drawn `kLargeTextScale` larger
     static inline BoolPref getTutorial{"Tutorial", false};
     static inline IntPref currentTheme{"Theme", 0};
     static inline WalletPref totalCoins{"totalCoins"};
@@ -58,6 +59,10 @@ public:
     static void ClickToRestart(bool homePage);
 
     static constexpr float kPitchStep = 0.05f;
+    /// 10-pixel captions become 14 pixels: every text at least 1.3 times its size.
+    static constexpr float kLargeTextScale = 1.4f;
+    /// Draws every text at the size the "LargeText" preference asks for.
+    static void ApplyTextSize();
 };
 
 }  // namespace quibrant

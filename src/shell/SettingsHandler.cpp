@@ -20,6 +20,7 @@ void SettingsHandler::start() {
     show(soundToggle, GlobalScript::getSound);
     show(musicToggle, GlobalScript::getMusic);
     show(vibrationToggle, GlobalScript::getVibration);
+    show(largeTextToggle, GlobalScript::getLargeText);
     colorToggles();
 }
 
@@ -36,6 +37,12 @@ void SettingsHandler::OnValueChangeMusic(bool currentValue) {
 
 void SettingsHandler::OnValueChangeVibration(bool currentValue) {
     GlobalScript::getVibration = currentValue;
+    colorToggles();
+}
+
+void SettingsHandler::OnValueChangeLargeText(bool currentValue) {
+    GlobalScript::getLargeText = currentValue;
+    GlobalScript::ApplyTextSize();
     colorToggles();
 }
 
@@ -94,7 +101,7 @@ void SettingsHandler::ClickToShare() {
 }
 
 void SettingsHandler::colorToggles() const {
-    for (const qb::Ref<qb::Toggle>* t : {&soundToggle, &musicToggle, &vibrationToggle}) {
+    for (const qb::Ref<qb::Toggle>* t : {&soundToggle, &musicToggle, &vibrationToggle, &largeTextToggle}) {
         qb::Toggle* toggle = t->get();
         if (!toggle) continue;
         if (qb::Image* track = toggle->gameObject().getComponent<qb::Image>())

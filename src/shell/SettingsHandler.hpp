@@ -14,10 +14,11 @@ public:
     qb::Ref<qb::Toggle> soundToggle;
     qb::Ref<qb::Toggle> musicToggle;
     qb::Ref<qb::Toggle> vibrationToggle;
+    qb::Ref<qb::Toggle> largeTextToggle;
 
     void requiredReferences(qb::RequiredRefs& r) const override {
-        r.of("SettingsHandler")("soundToggle", soundToggle)("musicToggle", musicToggle)("vibrationToggle",
-                                                                                        vibrationToggle);
+        r.of("SettingsHandler")("soundToggle", soundToggle)("musicToggle", musicToggle)(
+                "vibrationToggle", vibrationToggle)("largeTextToggle", largeTextToggle);
     }
     qb::Color onColor;
     qb::Color offColor;
@@ -29,6 +30,8 @@ public:
     void OnValueChangeSound(bool currentValue);
     void OnValueChangeMusic(bool currentValue);
     void OnValueChangeVibration(bool currentValue);
+    /// Stores "LargeText" and draws every text at that size from the next frame on.
+    void OnValueChangeLargeText(bool currentValue);
     /// Flips the stored sound switch; the toggle shows it the next time the pop-up starts.
     void ClickToSoundOnOff();
     void ClickToRate();

@@ -22,6 +22,13 @@ void TutorialGameMaster::update() {
     const TutorialPointer p = TutorialPointer::read(finger_);
     const qb::Vec3 w = qb::camera::screenToWorld(p.screen);
     mousePos = {w.x, w.y, 0};
+    if (p.event == TutorialPointer::Event::Down && (keyChain || (cursor && cursor->shown()))) {
+        // The pointer takes over from the keys: their chain is dropped and the cursor put away.
+        if (keyChain) abandonChain();
+        if (cursor) cursor->hide();
+    }
+    if (!pressed && p.event != TutorialPointer::Event::Down && readKeys()) return;
+    if (keyChain) return;  // a chain drawn by keys waits for Enter, not for a lift
     switch (p.event) {
         case TutorialPointer::Event::Down:
             pressed = true;
@@ -60,13 +67,21 @@ void TutorialGameMaster::drag() {
     }
     if (x < 0) return;
     if (n >= 2 && x == st[static_cast<size_t>(n - 2)]) {
-        unclick(st[static_cast<size_t>(n - 1)]);
-        if (lineScript) lineScript->DestroySingleLine(n);
-        --n;
-        GlobalScript::playSound(audioSource.get(), unSelectClip, false);
-        lightHaptic();
+        stepBack();
         return;
     }
+    tryJoin(x);
+}
+
+void TutorialGameMaster::stepBack() {
+    unclick(st[static_cast<size_t>(n - 1)]);
+    if (lineScript) lineScript->DestroySingleLine(n);
+    --n;
+    GlobalScript::playSound(audioSource.get(), unSelectClip, false);
+    lightHaptic();
+}
+
+void TutorialGameMaster::tryJoin(int x) {
     if (getclicked(x)) return;
     if (n > 0) {
         const int last = st[static_cast<size_t>(n - 1)];
@@ -110,7 +125,8 @@ void TutorialGameMaster::release() {
         copy->tag = "DuplicateBlock";
         copy->setParent(last, true);
         qb::Ref<qb::GameObject> ref(copy);
-        qb::tween::move(*copy, last->worldPosition(), kCopyFlightTime).onComplete([ref] {
+        const float flight = qb::screen::reducedMotion() ? kReducedCopyFlightTime : kCopyFlightTime;
+        qb::tween::move(*copy, last->worldPosition(), flight).onComplete([ref] {
             if (qb::GameObject* g = ref.get()) qb::destroy(g);
         });
         qb::destroy(source);
@@ -132,6 +148,7 @@ void TutorialGameMaster::abandonChain() {
     for (int i = 0; i < n; ++i) unclick(st[static_cast<size_t>(i)]);
     n = 0;
     pressed = false;
+    keyChain = false;
 }
 
 }  // namespace quibrant

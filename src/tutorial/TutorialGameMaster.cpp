@@ -51,6 +51,8 @@ void TutorialGameMaster::SetGameData() {
         child->localScale = {0, 0, 0};
         block.emplace_back(child.get());
     }
+    // A player on the keys keeps the cursor: it moves to the new board's first block.
+    if (BoardCursor* c = cursor.get(); c && c->shown()) c->place(0, block.empty() ? nullptr : block[0].get());
     if (qb::GameObject* previous = previGO.get()) qb::destroy(previous);
     previGO = step.blocks;
 

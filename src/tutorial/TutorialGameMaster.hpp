@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "board/BoardCursor.hpp"
 #include "board/LineScript.hpp"
 #include "board/blockcontroler.hpp"
 #include "platform/Audio.hpp"
@@ -43,7 +44,9 @@ public:
         r.of("TutorialGameMaster")("aboveText", aboveText)("bgImage", bgImage)("hand", hand)(
                 "audioSource", audioSource)("lineScript", lineScript)("gameGround", gameGround);
     }
-    bool checkPlay = false;  ///< input is accepted
+    bool checkPlay = false;       ///< input is accepted
+    qb::Ref<BoardCursor> cursor;  ///< the keyboard's place on the step's board (keys do nothing without)
+    bool keyChain = false;        ///< the chain was started by a key: it waits for Enter
 
     void awake() override;
     void start() override;
@@ -70,6 +73,7 @@ public:
     static constexpr float kBlockPopTime = 0.5f;
     static constexpr float kBlockPopStagger = 1.0f / 30;  ///< block i pops in i times this late
     static constexpr float kCopyFlightTime = 0.5f;
+    static constexpr float kReducedCopyFlightTime = 0.05f;  ///< with reduced motion, as on the board
 
 private:
     void SetGameData();
@@ -77,6 +81,11 @@ private:
     blockcontroler* view(int x) const;
     void drag();
     void join(int x);
+    void stepBack();
+    /// Joins block x when the chain rule lets it.
+    void tryJoin(int x);
+    /// The keyboard's turn; true when a key was used this frame.
+    bool readKeys();
     void release();
     /// Drops the chain without merging: lines gone, blocks unmarked, no sound.
     void abandonChain();

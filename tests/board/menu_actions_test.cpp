@@ -111,10 +111,15 @@ TEST_F(MenuActions, EscapeTogglesThePauseAndZUndoesLikeTheirButtons) {
     wait(0.5);
     EXPECT_FALSE(shown(gui().PauseScreen));
 
-    // Not while a chain is being drawn: the pointer could not press a button then.
+    // Under a chain being drawn Escape drops the chain and does not pause.
     drag({{0, 0}, {0, 1}});
     key(qb::Key::Escape);
     EXPECT_EQ(gm().gameState, GameState::Running);
+    EXPECT_EQ(gm().selectedBlock, 0);
+    lift();
+    settle();
+    EXPECT_EQ(gm().score(), 0) << "the dropped chain merges nothing";
+    drag({{0, 0}, {0, 1}});
     lift();
     settle();
     ASSERT_EQ(gm().score(), 4);

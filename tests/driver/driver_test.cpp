@@ -169,8 +169,8 @@ TEST(Driver, StateHasExactlyTheDocumentedKeysInOrder) {
     for (auto& [k, v] : ordered.items()) keys.push_back(k);
     std::vector<std::string> expected = {"scene", "gameState", "shouldMove", "score", "best", "scoreText",
                                          "columns", "rows", "board", "chain", "wallet", "undoLeft", "active",
-                                         "toast", "badges", "congratulation", "encouragement", "settled", "ads",
-                                         "requests", "opened", "gameOver", "coinBurst", "splash", "theme",
+                                         "toast", "badges", "congratulation", "encouragement", "settled",
+                                         "cursor", "ads", "requests", "opened", "gameOver", "coinBurst", "splash", "theme",
                                          "settings", "music", "shared", "tutorial", "consent", "timeScale",
                                          "log", "sounds", "haptics"};
     EXPECT_EQ(keys, expected);

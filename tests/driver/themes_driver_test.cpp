@@ -67,10 +67,13 @@ TEST(DriverThemes, SwitchesTakeTheirArgAndTheSnapshotShowsStoreToggleAndMusic) {
             {"cmd", "call"}, {"target", "SettingsHandler"}, {"action", "OnValueChangeMusic"}, {"arg", false}};
     ASSERT_TRUE(send(d, off).at("ok").get<bool>());
     s = send(d, {{"cmd", "state"}});
-    EXPECT_EQ(s.at("settings"), (Json{{"sound", true},
-                                      {"music", false},
-                                      {"vibration", true},
-                                      {"toggles", {{"sound", true}, {"music", true}, {"vibration", true}}}}));
+    EXPECT_EQ(s.at("settings"),
+              (Json{{"sound", true},
+                    {"music", false},
+                    {"vibration", true},
+                    {"largeText", false},
+                    {"toggles",
+                     {{"sound", true}, {"music", true}, {"vibration", true}, {"largeText", false}}}}));
     EXPECT_FALSE(s.at("music").at("playing").get<bool>());
     off.erase("arg");
     EXPECT_FALSE(send(d, off).at("ok").get<bool>());

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/Animator.hpp"
+#include "platform/Screen.hpp"
 #include "rewards/CongratulationsHandler.hpp"
 #include "rewards/RewardsFixture.hpp"
 #include "shell/GlobalScript.hpp"
@@ -117,6 +118,40 @@ TEST_F(Congratulations, EachMessageHoldsForItsTimeThenTheCloseTakesHalfASecond) 
     EXPECT_TRUE(panel->activeSelf()) << "still closing";
     wait(0.2);
     EXPECT_FALSE(panel->activeSelf());
+}
+
+// With reduced motion each message is shown at full size and hidden in place, on the same timing.
+TEST_F(Congratulations, ReducedMotionKeepsTheMessagesStillOnTheSameTiming) {
+    struct Seen {
+        std::vector<int> changes;  // frames at which the message text changed, then the close
+        bool inBetween = false;    // a scale strictly between 0 and 1 was drawn
+    };
+    auto run = [this](bool reduced) {
+        qb::screen::setReducedMotion(reduced);
+        merge(5, 512, 64, false);  // connected, then number
+        Seen s;
+        std::string last;
+        qb::GameObject& label = congo->messageText->gameObject();
+        for (int f = 0; f < 360 && panel->activeSelf(); ++f, tick()) {
+            const float scale = label.localScale.x;
+            s.inBetween = s.inBetween || (scale > 0.01f && scale < 0.99f);
+            if (congo->messageText->text != last) s.changes.push_back(f);
+            last = congo->messageText->text;
+            // The label shows its message from the first frame on, at full size.
+            if (reduced && f == 0) {
+                EXPECT_EQ(scale, 1.0f);
+            }
+        }
+        s.changes.push_back(panel->activeSelf() ? -1 : 0);
+        qb::screen::setReducedMotion(false);
+        return s;
+    };
+    const Seen normal = run(false);
+    const Seen still = run(true);
+    EXPECT_TRUE(normal.inBetween);
+    EXPECT_FALSE(still.inBetween);
+    EXPECT_EQ(still.changes, normal.changes);
+    EXPECT_EQ(still.changes.size(), 3u);
 }
 
 TEST_F(Congratulations, TheEncouragementWordFollowsTheChainLengthWithinTheList) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -35,6 +36,11 @@ void TempFolder::link(const std::string& relative, const std::string& target) co
     fs::path file = fs::path(path_) / relative;
     fs::create_directories(file.parent_path());
     fs::create_symlink(target, file);
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace qb::server::test

@@ -1,9 +1,15 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include <csignal>
+#include <filesystem>
 #include <mutex>
 
 #include "HttpServer.hpp"
+#include "RawConnection.hpp"
 #include "RawHttpClient.hpp"
 #include "SecurityHeaders.hpp"
 #include "StaticFiles.hpp"
@@ -191,6 +197,71 @@ TEST_F(HttpServerTest, LogsMethodPathAndStatusButNotTheQuery) {
     EXPECT_TRUE(logged("GET /app.js 200"));
     EXPECT_TRUE(logged("GET /missing.js 404"));
     for (const std::string& line : lines) EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
+}
+
+// Pipelined on one kept connection, so a file sent short or long shifts every answer after it.
+TEST_F(HttpServerTest, FilesArriveExactlyAsStoredOneAfterAnotherOnAKeptConnection) {
+    const std::size_t sizes[] = {0, 1, 1000, 65535, 65536, 65537, 1024 * 1024 + 3, 3 * 1024 * 1024 + 17};
+    std::string requests;
+    std::vector<std::string> contents;
+    for (std::size_t size : sizes) {
+        std::string content(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) content[i] = static_cast<char>((i * 31 + 7) % 251);
+        std::string name = "size-" + std::to_string(size) + ".bin";
+        temp.write("root/" + name, content);
+        contents.push_back(std::move(content));
+        requests += "GET /" + name + " HTTP/1.1\r\nHost: a\r\n\r\n";
+    }
+    requests += "HEAD /size-65537.bin HTTP/1.1\r\nHost: a\r\n\r\n";
+    requests += "GET /index.html HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n";
+    contents.emplace_back();  // the HEAD's
+    contents.push_back(kIndex);
+
+    test::RawConnection connection(server->port());
+    ASSERT_TRUE(connection.send(requests));
+    ASSERT_TRUE(connection.closesWithin(10000));
+    std::string_view received = connection.received();
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(received.rfind("HTTP/1.1 200 ", 0), 0u) << received.substr(0, 200);
+        std::size_t headEnd = received.find("\r\n\r\n");
+        ASSERT_NE(headEnd, std::string_view::npos);
+        std::string_view head = received.substr(0, headEnd);
+        std::size_t lengthAt = head.find("Content-Length: ");
+        ASSERT_NE(lengthAt, std::string_view::npos);
+        std::size_t length = std::stoul(std::string(head.substr(lengthAt + 16, 12)));
+        bool headOnly = i == contents.size() - 2;
+        EXPECT_EQ(length, headOnly ? 65537u : contents[i].size());
+        std::string_view body = received.substr(headEnd + 4, headOnly ? 0 : length);
+        EXPECT_TRUE(body == contents[i]) << "body of " << body.size() << " bytes differs";
+        received.remove_prefix(headEnd + 4 + body.size());
+    }
+    EXPECT_TRUE(received.empty()) << received.size() << " bytes past the last answer";
+}
+
+// Both ends of the connection live in this process: the server's end is the socket whose own
+// port is the server's and that has a peer.
+TEST_F(HttpServerTest, AcceptedConnectionsSendSmallWritesWithoutDelay) {
+    test::RawConnection connection(server->port());
+    ASSERT_TRUE(connection.send("GET /index.html HTTP/1.1\r\nHost: a\r\n\r\n"));
+    EXPECT_FALSE(connection.closesWithin(300));
+    ASSERT_NE(connection.received().find(kIndex), std::string::npos);
+    int serverEnds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        int fd = std::stoi(entry.path().filename().string());
+        sockaddr_in self{}, peer{};
+        socklen_t selfSize = sizeof self, peerSize = sizeof peer;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&self), &selfSize) != 0 ||
+            self.sin_family != AF_INET || ntohs(self.sin_port) != server->port() ||
+            ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0)
+            continue;
+        int noDelay = 0;
+        socklen_t size = sizeof noDelay;
+        ASSERT_EQ(::getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, &size), 0);
+        EXPECT_NE(noDelay, 0);
+        ++serverEnds;
+    }
+    EXPECT_EQ(serverEnds, 1);
 }
 
 TEST(HttpServerStart, ReportsAHostItCannotUse) {

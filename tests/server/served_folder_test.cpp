@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "RequestPath.hpp"
 #include "ServedFolder.hpp"
@@ -6,6 +7,13 @@
 
 namespace qb::server {
 namespace {
+
+std::string contentOf(const UniqueFd& fd, const struct stat& info) {
+    std::string content(static_cast<std::size_t>(info.st_size), '\0');
+    ssize_t got = ::pread(fd.get(), content.data(), content.size(), 0);
+    content.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+    return content;
+}
 
 // A served folder "root" with a secret beside it, so any escape would find a real file.
 class ServedFolderTest : public testing::Test {
@@ -36,6 +44,13 @@ protected:
         temp.link("root/game/up-env.txt", "../.env");
         temp.write("root/styles.css", "body{}");
         temp.link("root/styles.css.gz", ".env");
+        // Links that stay inside, on the way down and at the end.
+        temp.link("root/game-link", "game");
+        temp.write("root/game/level.json", "{}");
+        temp.link("root/game/level.json.gz", "../app.js.gz");
+        temp.write("root/levels/index.html", "levels");
+        temp.link("root/trap/index.html", "../../secret.txt");
+        temp.link("root/game/deep-out.txt", "../../secret.txt");
         folder = ServedFolder::open(temp.path() + "/root");
         ASSERT_TRUE(folder);
     }
@@ -85,6 +100,14 @@ TEST_F(ServedFolderTest, RequestPathsLandOnlyOnFilesInside) {
             {"/hidden-page/index.html", "", ""},
             {"/game/up-env.txt", "", ""},
             {"/styles.css", "styles.css", "styles.css"},
+            {"/game-link/index.html", "game/index.html", "game-link/index.html"},
+            {"/game-link/", "game/index.html", "game-link/index.html"},
+            {"/game/level.json", "game/level.json", "game/level.json"},
+            {"/levels", "levels/index.html", "levels/index.html"},
+            {"/trap/", "", ""},
+            {"/trap/index.html", "", ""},
+            {"/game/deep-out.txt", "", ""},
+            {"/game-link/up-env.txt", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.raw);
@@ -96,25 +119,37 @@ TEST_F(ServedFolderTest, RequestPathsLandOnlyOnFilesInside) {
         ASSERT_TRUE(found);
         EXPECT_EQ(found->path, folder->root() + "/" + c.file);
         EXPECT_EQ(found->name, c.name);
+        // The descriptor handed on is that very file.
+        EXPECT_EQ(contentOf(found->fd, found->info), test::readFile(found->path));
     }
 }
 
 TEST_F(ServedFolderTest, FindsTheGzipBesideAFileButNotOneLinkingOut) {
-    std::optional<FoundFile> app = serve("/app.js");
-    ASSERT_TRUE(app);
-    EXPECT_EQ(folder->precompressed(app->path), folder->root() + "/app.js.gz");
-
-    std::optional<FoundFile> leak = serve("/leak.js");
-    ASSERT_TRUE(leak);
-    EXPECT_FALSE(folder->precompressed(leak->path));
-
-    std::optional<FoundFile> styles = serve("/styles.css");
-    ASSERT_TRUE(styles);
-    EXPECT_FALSE(folder->precompressed(styles->path));  // its .gz is a link to .env
-
-    std::optional<FoundFile> index = serve("/");
-    ASSERT_TRUE(index);
-    EXPECT_FALSE(folder->precompressed(index->path));
+    struct Case {
+        std::string raw;
+        std::string gzip;  // relative to root; "" when there is none to send
+    };
+    const Case cases[] = {
+            {"/app.js", "app.js.gz"},
+            {"/link-in.js", "app.js.gz"},
+            {"/leak.js", ""},
+            {"/styles.css", ""},  // its .gz is a link to .env
+            {"/", ""},
+            {"/game/level.json", "app.js.gz"},  // a link inside
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.raw);
+        std::optional<FoundFile> found = serve(c.raw);
+        ASSERT_TRUE(found);
+        std::optional<OpenFile> gzip = folder->precompressed(*found);
+        if (c.gzip.empty()) {
+            EXPECT_FALSE(gzip);
+            continue;
+        }
+        ASSERT_TRUE(gzip);
+        EXPECT_EQ(gzip->path, folder->root() + "/" + c.gzip);
+        EXPECT_EQ(contentOf(gzip->fd, gzip->info), "gz");
+    }
 }
 
 TEST(ServedFolderOpen, RefusesAFileOrAMissingPath) {

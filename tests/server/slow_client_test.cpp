@@ -169,6 +169,21 @@ TEST_F(SlowClientTest, AHeadTricklingInIsClosedAtItsDeadline) {
     EXPECT_EQ(exchange(port(), request("GET", "/index.html")).status, 200);
 }
 
+// The answer stalls in the socket buffers while the client reads nothing; once the send deadline
+// has passed, reading shows a file cut short and a closed connection.
+TEST_F(SlowClientTest, AClientThatStopsTakingAnAnswerIsClosedAtTheSendDeadline) {
+    ServerLimits limits;
+    limits.sendSeconds = 1;
+    limits.headSeconds = 30;
+    start(limits);
+    RawConnection stalled(port(), "127.0.0.1", 4096);
+    ASSERT_TRUE(stalled.send("GET /big.bin HTTP/1.1\r\nHost: a\r\n\r\n"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    EXPECT_TRUE(stalled.closesWithin(5000));
+    EXPECT_LT(stalled.received().size(), 16u * 1024 * 1024);
+    EXPECT_EQ(stalled.received().rfind("HTTP/1.1 200", 0), 0u);
+}
+
 TEST_F(SlowClientTest, AtTheLimitTheOldestHeadlessConnectionMakesRoom) {
     ServerLimits limits;
     limits.connections = 3;

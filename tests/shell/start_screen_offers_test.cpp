@@ -175,7 +175,7 @@ TEST_F(StartScreenOffers, SuccessAdsPaysFiftyAndRefreshesTheLabelsOnceWhenTheLas
     EXPECT_EQ(GlobalScript::totalCoins, 2 * HomeHandler::kRewardCoins);
 }
 
-// A stray E in a shipped build must not end the game and drop its save; Space only shows a burst.
+// A stray E in a shipped build must not end the game and drop its save; C only shows a burst.
 TEST_F(StartScreenOffers, TheMakersKeysActOnlyWhenSwitchedOn) {
     for (bool on : {true, false}) {
         SCOPED_TRACE(on ? "developer keys on" : "developer keys off");
@@ -183,7 +183,7 @@ TEST_F(StartScreenOffers, TheMakersKeysActOnlyWhenSwitchedOn) {
         setDeveloperKeys(on);
         store.setInt("totalCoins", 3);
         play();
-        qb::input_feed::keyDown(qb::Key::Space);
+        qb::input_feed::keyDown(qb::Key::C);
         tick();
         EXPECT_EQ(vfx().activeCoins(), on ? CoinVFXHandler::kMaxCoins : 0);
         EXPECT_EQ(GlobalScript::totalCoins, 3);

@@ -8,7 +8,7 @@ import { launch, newContext, state } from "./lib/browser.mjs";
 import { openWithBoard } from "./lib/game.mjs";
 
 const KEYS = ["scene", "gameState", "shouldMove", "score", "best", "scoreText", "columns", "rows", "board", "chain",
-    "wallet", "undoLeft", "active", "toast", "badges", "congratulation", "encouragement", "settled", "ads", "requests",
+    "wallet", "undoLeft", "active", "toast", "badges", "congratulation", "encouragement", "settled", "cursor", "ads", "requests",
     "opened", "gameOver", "coinBurst", "splash", "theme", "settings", "music", "shared", "tutorial", "consent",
     "timeScale", "log", "sounds", "haptics"];
 

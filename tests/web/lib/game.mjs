@@ -51,7 +51,7 @@ export async function waitForSettled(page, timeout = 10000) {
 }
 
 /// Opens the game with `numbers` as the saved game, and plays it from the start screen. `path` "?dev"
-/// switches the makers' testing keys on (E ends the game, Space shows a coin burst).
+/// switches the makers' testing keys on (E ends the game, C shows a coin burst).
 export async function openWithBoard(context, numbers, score = 0, path = "") {
     const page = await openGame(context, path);
     await page.evaluate(([k, v]) => localStorage.setItem(k, v), [STORE_PREFIX + "GameData", "s:" + savedGame(numbers, score)]);

@@ -262,8 +262,9 @@ backdrop("bg-midnight", (g, W, H, rnd) => {
 
 backdrop("bg-lagoon", (g, W, H, rnd) => {
     const s = Math.max(W, H);
-    verticalGradient(g, W, H, [[0, "#0F6479"], [0.5, "#0C4660"], [1, "#082C42"]]);
-    glow(g, W * 0.75, H * 0.05, s * 0.5, "143,211,228", 0.22);
+    // Kept dark enough at the top for the interface's texts (ThemeValues' backdropLight, #1B5F72).
+    verticalGradient(g, W, H, [[0, "#0B4F62"], [0.5, "#0C4660"], [1, "#082C42"]]);
+    glow(g, W * 0.75, H * 0.05, s * 0.5, "143,211,228", 0.12);
     // Slow waves, lighter towards the top.
     for (let k = 0; k < 7; ++k) {
         const y0 = H * (0.35 + k * 0.1), amp = H * 0.012, len = W * (0.6 + 0.1 * k);
@@ -331,8 +332,9 @@ backdrop("bg-forest", (g, W, H, rnd) => {
 
 backdrop("bg-candy", (g, W, H, rnd) => {
     const s = Math.max(W, H);
-    verticalGradient(g, W, H, [[0, "#7A3478"], [0.5, "#5A2862"], [1, "#361A4C"]]);
-    glow(g, W * 0.85, H * 0.15, s * 0.4, "255,150,200", 0.25);
+    // Kept dark enough at the top for the interface's texts (ThemeValues' backdropLight, #7D4577).
+    verticalGradient(g, W, H, [[0, "#5E2A62"], [0.5, "#5A2862"], [1, "#361A4C"]]);
+    glow(g, W * 0.85, H * 0.15, s * 0.4, "255,150,200", 0.14);
     glow(g, W * 0.1, H * 0.8, s * 0.4, "150,120,255", 0.2);
     // A polka-dot pattern on a slant.
     const step = Math.min(W, H) * 0.09;

@@ -19,7 +19,7 @@ const AD_STYLE = `
 .qb-ad-title{font-size:24px;margin:8px 0 6px;font-weight:800}
 .qb-ad-text{font-size:16px;margin:0 0 18px;color:#b8c2dc;line-height:1.35}
 .qb-ad-cta,.qb-ad-button{font:inherit;font-size:18px;font-weight:700;border:0;border-radius:14px;
- padding:12px 26px;background:#3d7be0;color:#fff;cursor:pointer;min-height:48px}
+ padding:12px 26px;background:#2e71de;color:#fff;cursor:pointer;min-height:48px}
 .qb-ad-button.quiet{background:#4a5573}
 .qb-ad-close{position:absolute;right:12px;top:12px;width:44px;height:44px;border-radius:22px;border:0;
  background:rgba(255,255,255,.16);color:#fff;font-size:26px;line-height:44px;cursor:pointer;padding:0}

@@ -49,13 +49,21 @@ function attachInput(canvas, module, onGesture) {
 
     const scratch = module._qb_scratch();
     const encoder = new TextEncoder();
+    // Keys the game plays with; the page's own scrolling and going back on them are stopped.
+    const gameKeys = new Set([" ", "Enter", "Escape", "Backspace", "ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight"]);
     window.addEventListener("keydown", (e) => {
         onGesture();
-        if (e.repeat || e.ctrlKey || e.metaKey || e.altKey) return;
+        if (e.ctrlKey || e.metaKey || e.altKey) return;
+        // Enter and Space on a focused control of the page (a button, a link, a field) belong to it.
+        const t = e.target;
+        const onControl = t && t.closest && t.closest("button, a[href], input, select, textarea, [role=button]");
+        if (onControl && (e.key === "Enter" || e.key === " ")) return;
+        if (gameKeys.has(e.key) && e.key !== "Escape" && !onControl) e.preventDefault();
+        // A held arrow steps the cursor on, as held arrows do; other keys act once per press.
+        if (e.repeat && !e.key.startsWith("Arrow")) return;
         const bytes = encoder.encode(e.key).subarray(0, 31);
         module.HEAPU8.set(bytes, scratch);
         module.HEAPU8[scratch + bytes.length] = 0;
         module._qb_key(scratch);
-        if (e.key === " ") e.preventDefault();
     });
 }

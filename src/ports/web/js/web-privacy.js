@@ -13,7 +13,7 @@ const PRIVACY_STYLE = `
 .qb-consent-card a{color:#9cc2ff}
 .qb-consent-row{display:grid;grid-template-columns:1fr 1fr;gap:12px;margin-top:18px}
 .qb-consent-row button{font:inherit;font-size:18px;font-weight:700;border:0;border-radius:14px;min-height:52px;
- background:#3d7be0;color:#fff;cursor:pointer;padding:0 8px}
+ background:#2e71de;color:#fff;cursor:pointer;padding:0 8px}
 `;
 
 let privacyStyleInstalled = false;
