@@ -8,7 +8,7 @@ import { after, before, describe, test } from "node:test";
 
 import { adsLoaded, playAndGoHome } from "./lib/ads.mjs";
 import { centre, findChain, index, savedGame, testBoard } from "./lib/boards.mjs";
-import { launch, newContext, openGame, state, touchDrag, waitForState, waitReady } from "./lib/browser.mjs";
+import { frames, launch, newContext, openGame, state, touchDrag, waitForState, waitReady } from "./lib/browser.mjs";
 import { STORE_PREFIX, isRunning, objectRect, openWithBoard, waitForSettled } from "./lib/game.mjs";
 
 const AXE = createRequire(import.meta.url).resolve("axe-core/axe.min.js");
@@ -19,8 +19,7 @@ async function violations(page) {
     if (!(await page.evaluate(() => Boolean(window.axe)))) await page.evaluate(readFileSync(AXE, "utf8"));
     const found = await page.evaluate(async () => (await window.axe.run(document, { resultTypes: ["violations"] })).violations
         .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`));
-    const skip = (process.env.QB_AXE_SKIP || "").split(",").filter(Boolean);
-    return found.filter((f) => !skip.some((k) => f.startsWith(k + ":")));
+    return found;
 }
 
 async function assertClean(page, where) {
@@ -139,6 +138,71 @@ describe("assistive technology", () => {
         await assertClean(page, "the game-over screen");
         const spoken = (await page.evaluate(() => window.quibrant.spoken())).join(" ");
         assert.ok(spoken.includes(`Game over. Score ${over.gameOver.score}. Best ${over.gameOver.best}.`), spoken);
+        assert.deepEqual(page.errors, []);
+        await context.close();
+    });
+
+    test("a whole game is played with the keyboard alone: PLAY, chains, the game-over screen, NEW GAME", async () => {
+        const context = await newContext(browser);
+        const page = await openGame(context);
+        // Every cell unlike its neighbours but one pair: after a merge or two no move is left.
+        const numbers = [];
+        for (let c = 0; c < 5; ++c) numbers.push([...Array(8)].map((_, r) => 2 ** (10 + ((r % 3) + 3 * (c % 2)) + 6 * ((c >> 1) % 2))));
+        numbers[4][7] = numbers[4][6] = 2 ** 24;
+        await page.evaluate(([k, v]) => localStorage.setItem(k, v), [STORE_PREFIX + "GameData", "s:" + savedGame(numbers)]);
+        await page.reload();
+        await waitReady(page);
+        await waitForState(page, (s) => s.active.includes("StartScreen"), "the start screen");
+        const key = async (k) => {
+            await page.keyboard.press(k);
+            await frames(page, 2);
+        };
+        const tabTo = async (label) => {
+            for (let i = 0; i < 12 && (await focusedText(page)) !== label; ++i) await key("Tab");
+            assert.equal(await focusedText(page), label);
+        };
+        await page.locator(".qb-access button").first().waitFor({ state: "attached" });
+        await tabTo("PLAY");
+        await key("Enter");
+        await waitForSettled(page);
+        await page.waitForFunction(() => document.activeElement.getAttribute("role") === "grid", null, { timeout: 5000 });
+
+        let s = await state(page);
+        for (let moves = 0; moves < 20 && s.gameOver.offer === null; ++moves) {
+            const chain = findChain(s, 2);
+            if (!chain) {
+                s = await waitForState(page, (t) => t.gameOver.offer !== null, "the game-over screen");
+                break;
+            }
+            for (const [i, [c, r]] of chain.entries()) {
+                if (s.cursor === null) await key("ArrowUp");  // the first arrow shows the cursor
+                for (let guard = 0; guard < 20; ++guard) {
+                    s = await state(page);
+                    const [cc, cr] = [Math.floor(s.cursor / s.rows), s.cursor % s.rows];
+                    if (cc === c && cr === r) break;
+                    await key(cc < c ? "ArrowRight" : cc > c ? "ArrowLeft" : cr < r ? "ArrowUp" : "ArrowDown");
+                }
+                await key("Space");
+                if (i === chain.length - 1) await key("Enter");
+            }
+            s = await waitForState(page, (t) => t.settled || t.gameOver.offer !== null || t.gameState === "GameOver", "the merge");
+        }
+        await waitForState(page, (t) => t.gameOver.offer !== null, "the game-over screen");
+        assert.ok(s.score > 0, "chains were merged");
+        await waitForFocusInDialog(page);
+        await page.waitForTimeout(700);
+        await tabTo("NEW GAME");
+        await key("Enter");
+        const fresh = await waitForState(page, (t) => isRunning(t) && t.gameOver.offer === null && t.score === 0, "a new game");
+        assert.equal(fresh.gameState, "Running");
+        // A new game may bring an interstitial: it has the focus, and Escape closes it.
+        await page.waitForTimeout(500);
+        if ((await state(page)).ads.showing) {
+            assert.ok(await page.evaluate(() => document.activeElement.classList.contains("qb-ad-close")));
+            await key("Escape");
+            await waitForState(page, (t) => t.ads.showing === null, "the ad to close");
+        }
+        await page.waitForFunction(() => document.activeElement.getAttribute("role") === "grid", null, { timeout: 5000 });
         assert.deepEqual(page.errors, []);
         await context.close();
     });
