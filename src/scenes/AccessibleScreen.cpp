@@ -166,7 +166,15 @@ void describeBoard(const GameMaster& gm, std::vector<Entry>& out) {
     e.line += '\t';
     appendInt(e.line, gm.row);
     appendBox(e.line, {first.x, first.y, last.x + last.w - first.x, last.y + last.h - first.y});
+    e.line += '\t';
+    const BoardCursor* cursor = gm.cursor.get();
+    appendInt(e.line, cursor && cursor->shown() ? cursor->index() : -1);
     e.line += '\n';
+    const auto inChain = [&](int i) {
+        for (int k = 0; k < gm.selectedBlock && k < static_cast<int>(gm.st.size()); ++k)
+            if (gm.st[static_cast<size_t>(k)] == i) return true;
+        return false;
+    };
     for (int r = gm.row - 1; r >= 0; --r)  // the top row first, as it is read
         for (int c = 0; c < gm.column; ++c) {
             const size_t i = static_cast<size_t>(r + c * gm.row);
@@ -174,7 +182,7 @@ void describeBoard(const GameMaster& gm, std::vector<Entry>& out) {
             e.line += "C\t";
             appendInt(e.line, static_cast<long>(i));
             appendBox(e.line, at(c, r));
-            e.line += '\t';
+            e.line += inChain(static_cast<int>(i)) ? "\t1\t" : "\t0\t";
             if (b) e.line += groupedNumber(b->getNum());
             if (b && b->coinShown()) e.line += " with a coin";
             e.line += '\n';
@@ -203,7 +211,22 @@ std::string AccessibleScreen::labelOf(const qb::GameObject& obj) {
     return out;
 }
 
+namespace {
+int cursorOf(const GameMaster* gm) {
+    const BoardCursor* c = gm ? gm->cursor.get() : nullptr;
+    return c && c->shown() ? c->index() : -1;
+}
+}  // namespace
+
+bool AccessibleScreen::boardMoved() const {
+    const GameMaster* gm = GameMaster::gameMaster.get();
+    return cursorOf(gm) != cursor_ || (gm ? gm->selectedBlock : 0) != chain_;
+}
+
 bool AccessibleScreen::rebuild() {
+    const GameMaster* game = GameMaster::gameMaster.get();
+    cursor_ = cursorOf(game);
+    chain_ = game ? game->selectedBlock : 0;
     std::vector<Catcher> catchers;
     qb::scene_walk::walk(
             [&](qb::GameObject& obj, const qb::scene_walk::Context& ctx, const qb::scene_walk::Elements& el) {

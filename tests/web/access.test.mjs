@@ -183,6 +183,12 @@ describe("assistive technology", () => {
                     await key(cc < c ? "ArrowRight" : cc > c ? "ArrowLeft" : cr < r ? "ArrowUp" : "ArrowDown");
                 }
                 await key("Space");
+                if (i === 0) {
+                    // The grid follows: the cursor's cell is its active one, the chain's cells selected.
+                    const cell = `qb-cell-${r + c * s.rows}`;
+                    await page.waitForFunction((id) => document.querySelector("[role=grid]").getAttribute("aria-activedescendant") === id
+                        && document.getElementById(id).getAttribute("aria-selected") === "true", cell, { timeout: 5000 });
+                }
                 if (i === chain.length - 1) await key("Enter");
             }
             s = await waitForState(page, (t) => t.settled || t.gameOver.offer !== null || t.gameState === "GameOver", "the merge");

@@ -51,7 +51,7 @@ void update(bool drew) {
         return;
     const bool settled = !drew && l.trailing == 0;
     bool changed = false;
-    if (l.sinceRebuild >= kRebuildFrames || settled) {
+    if (l.sinceRebuild >= kRebuildFrames || settled || (drew && l.screen.boardMoved())) {
         changed = l.screen.rebuild();
         l.sinceRebuild = 0;
     }

@@ -180,9 +180,10 @@ function accessLayer(canvas, getModule, onGesture) {
                     board.tabIndex = 0;
                     board.dataset.key = "board";
                 }
-                grid = { columns: +f[1], rows: +f[2], x: +f[3], y: +f[4], width: +f[5] };
-                if (board.qbLine !== line) {
-                    board.qbLine = line;
+                grid = { columns: +f[1], rows: +f[2], x: +f[3], y: +f[4], width: +f[5], cursor: +f[7] };
+                const geometry = f.slice(0, 7).join("\t");  // the cursor left out: it moves often
+                if (board.qbLine !== geometry) {
+                    board.qbLine = geometry;
                     box(board, grid.x, grid.y, +f[5], +f[6]);
                     for (const row of board.children) row.qbTop = undefined;
                 }
@@ -214,7 +215,9 @@ function accessLayer(canvas, getModule, onGesture) {
                 cell.qbLine = line;
                 box(cell, +f[2] - grid.x, 0, +f[4], +f[5]);
                 cell.dataset.index = f[1];
-                labelled(cell, f[6]);
+                cell.id = "qb-cell-" + f[1];
+                cell.setAttribute("aria-selected", f[6] === "1" ? "true" : "false");
+                labelled(cell, f[7]);
             }
         }
         for (const [key, n] of nodes) if (!seen.has(key)) {
@@ -222,6 +225,9 @@ function accessLayer(canvas, getModule, onGesture) {
             nodes.delete(key);
         }
         if (!grid && board) board.remove();
+        // The keyboard cursor's block is the grid's active cell: a screen reader says it as it moves.
+        if (grid && grid.cursor >= 0) board.setAttribute("aria-activedescendant", "qb-cell-" + grid.cursor);
+        else if (board) board.removeAttribute("aria-activedescendant");
         // Children in reading order: the screen's own, then each dialog with its buttons.
         const want = [];
         for (const [dialog, e] of order) if (dialog === "-" || !dialogsNow.has(dialog)) want.push(e);
