@@ -181,7 +181,7 @@ OnlineConfig::OnlineConfig(const std::string& folder, const ConfigLog& log)
       adRecord_(folder + "/ad-config.json", parseAdRecord, log),
       houseAds_(folder + "/ads.json", parseHouseAds, log) {}
 
-std::shared_ptr<OnlineConfig> OnlineConfig::open(const std::string& folder, ConfigLog log,
+std::shared_ptr<OnlineConfig> OnlineConfig::open(const std::string& folder, const ConfigLog& log,
                                                  std::string& error) {
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {

@@ -52,7 +52,8 @@ std::optional<HouseAds> parseHouseAds(const nlohmann::json& document, std::strin
 class OnlineConfig {
 public:
     // Reads every file once; nothing, with the reason, when the folder is missing or a file invalid.
-    static std::shared_ptr<OnlineConfig> open(const std::string& folder, ConfigLog log, std::string& error);
+    static std::shared_ptr<OnlineConfig> open(const std::string& folder, const ConfigLog& log,
+                                              std::string& error);
 
     std::shared_ptr<const AppSettings> settings() { return settings_.current(); }
     std::shared_ptr<const AdRecord> adRecord() { return adRecord_.current(); }

@@ -16,7 +16,7 @@ float DublicateBlockHandler::flightTime() {
 }
 
 void DublicateBlockHandler::BlockMoveToPos(blockcontroler& currentBlock, blockcontroler& lastBolck,
-                                           qb::GameObject& gameGround, qb::Function<void()> callBack) {
+                                           qb::GameObject& gameGround, const qb::Function<void()>& callBack) {
     qb::GameObject* copy = qb::instantiate(currentBlock.gameObject(), &gameGround);
     ++counter;
     copy->name = std::to_string(counter);
@@ -36,7 +36,7 @@ void DublicateBlockHandler::BlockMoveToPos(blockcontroler& currentBlock, blockco
 }
 
 void DublicateBlockHandler::BlockMoveToZero(qb::GameObject& obj, qb::Vec3 pos,
-                                            qb::Function<void()> callBack) {
+                                            const qb::Function<void()>& callBack) {
     qb::tween::killAll(obj);  // the first flight's completion must never run
     qb::Ref<qb::GameObject> ref(&obj);
     qb::tween::moveLocal(obj, pos, flightTime()).onComplete([this, ref, callBack] {
@@ -44,7 +44,8 @@ void DublicateBlockHandler::BlockMoveToZero(qb::GameObject& obj, qb::Vec3 pos,
     });
 }
 
-void DublicateBlockHandler::MoveComplete(qb::Ref<qb::GameObject> obj, const qb::Function<void()>& callBack) {
+void DublicateBlockHandler::MoveComplete(const qb::Ref<qb::GameObject>& obj,
+                                         const qb::Function<void()>& callBack) {
     qb::GameObject* g = obj.get();
     if (!g) return;
     if (g->name == std::to_string(counter) && callBack) callBack();

@@ -15,9 +15,9 @@ public:
 
     /// Flies a copy of `currentBlock` onto the world position `lastBolck` has now.
     void BlockMoveToPos(blockcontroler& currentBlock, blockcontroler& lastBolck, qb::GameObject& gameGround,
-                        qb::Function<void()> callBack);
+                        const qb::Function<void()>& callBack);
     /// Pulls `obj` to local position `pos` of its parent, cancelling the flight it was on.
-    void BlockMoveToZero(qb::GameObject& obj, qb::Vec3 pos, qb::Function<void()> callBack);
+    void BlockMoveToZero(qb::GameObject& obj, qb::Vec3 pos, const qb::Function<void()>& callBack);
 
     static constexpr const char* kTag = "DuplicateBlock";
     static constexpr int kSortingOrder = -1;  ///< behind the blocks
@@ -28,7 +28,7 @@ public:
 
 private:
     /// Only the copy made last in a release runs `callBack`; every copy is destroyed.
-    void MoveComplete(qb::Ref<qb::GameObject> obj, const qb::Function<void()>& callBack);
+    void MoveComplete(const qb::Ref<qb::GameObject>& obj, const qb::Function<void()>& callBack);
 };
 
 }  // namespace quibrant

@@ -124,7 +124,7 @@ void CongratulationsHandler::showFrom(std::vector<Message> messages, size_t i, i
     }
 }
 
-void CongratulationsHandler::OpenCongratulationScreen(qb::Function<void()> action) {
+void CongratulationsHandler::OpenCongratulationScreen(const qb::Function<void()>& action) {
     if (action) action();
     if (qb::Animator* a = congratulationPanelAnim.get()) {
         a->gameObject().setActive(true);
@@ -149,7 +149,7 @@ void CongratulationsHandler::ShowGitNumberAnimation(int64_t _Num, qb::Function<v
 }
 
 void CongratulationsHandler::SetCongratulationData(const std::string& _title, const std::string& _message,
-                                                   qb::Function<void()> callBack) {
+                                                   const qb::Function<void()>& callBack) {
     if (qb::Text* t = titleText.get()) t->text = _title;
     qb::Text* label = messageText.get();
     if (!label) {

@@ -63,12 +63,12 @@ private:
                          const std::vector<qb::Ref<blockcontroler>>& block) const;
     void ShowCongratulation(bool _checkConnectdCard, bool _checkbadgeAnim, bool _checkGotNumAnim,
                             int _selectedBlock, int64_t _number);
-    void OpenCongratulationScreen(qb::Function<void()> action);
+    void OpenCongratulationScreen(const qb::Function<void()>& action);
     void ShowConnectedCardAnimation(int _selectedBlock, qb::Function<void()> callBack);
     void ShowBadgeAnimation(int64_t _badgeNum, qb::Function<void()> callBack);
     void ShowGitNumberAnimation(int64_t _Num, qb::Function<void()> callBack);
     void SetCongratulationData(const std::string& _title, const std::string& _message,
-                               qb::Function<void()> callBack);
+                               const qb::Function<void()>& callBack);
     qb::Routine DisableCongratulationsAnim();
     /// Shows message `i` of `messages`; its completion shows the next, the last one closes the panel.
     void showFrom(std::vector<Message> messages, size_t i, int chainLength, int64_t number);

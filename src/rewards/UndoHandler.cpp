@@ -30,7 +30,7 @@ void UndoHandler::showFreeUndos() {
 }
 
 void UndoHandler::SetUndo(const std::vector<qb::Ref<blockcontroler>>& block, int coinCounter,
-                          qb::Function<void()> callBack) {
+                          const qb::Function<void()>& callBack) {
     std::vector<BlockData> cells;
     cells.reserve(block.size());
     for (auto& b : block) cells.emplace_back(b ? b->getNum() : 0, b && b->coinShown());
@@ -42,7 +42,7 @@ void UndoHandler::SetUndo(const std::vector<qb::Ref<blockcontroler>>& block, int
     if (callBack) callBack();
 }
 
-void UndoHandler::restoreNewest(RestoreAction callBack) {
+void UndoHandler::restoreNewest(const RestoreAction& callBack) {
     UndoData newest = std::move(undoBlock.back());
     undoBlock.pop_back();
     if (callBack) callBack(std::move(newest), static_cast<int>(undoBlock.size()));

@@ -35,7 +35,7 @@ public:
     /// Records the board, the current score and the coins the coming move collects; then runs
     /// `callBack`. Called before the move changes anything.
     void SetUndo(const std::vector<qb::Ref<blockcontroler>>& block, int coinCounter,
-                 qb::Function<void()> callBack = {});
+                 const qb::Function<void()>& callBack = {});
     /// Hands the newest snapshot to `callBack` when an undo may go ahead, else tells the player why not.
     void Undo(RestoreAction callBack);
 
@@ -53,7 +53,7 @@ private:
     void maxUndo(int32_t v);
     void showFreeUndos();
     /// Drops the newest snapshot and hands it to `callBack`.
-    void restoreNewest(RestoreAction callBack);
+    void restoreNewest(const RestoreAction& callBack);
     static void toast(const char* message);
     static void openAddCoin();
 };

@@ -172,7 +172,7 @@ void AdManager::loadFullScreen(Format format) {
     }
     qb::Ref<AdManager> self(this);
     sdk->load(format, unitOf(format),
-              [self, format, lines](std::shared_ptr<qb::FullScreenAd> ad, const std::string& error) {
+              [self, format, lines](const std::shared_ptr<qb::FullScreenAd>& ad, const std::string& error) {
                   AdManager* m = self.get();
                   if (!m) return;
                   if (!ad || !error.empty()) {
@@ -203,7 +203,7 @@ void AdManager::ShowInterstitialAd() {
     LoadInterstitialAd();
 }
 
-void AdManager::ShowRewardedAd(qb::Function<void(bool)> callback) {
+void AdManager::ShowRewardedAd(const qb::Function<void(bool)>& callback) {
     if (_rewardedAd && _rewardedAd->canShow()) {
         isShowingAd = true;
         qb::Time::setTimeScale(0);

@@ -53,7 +53,7 @@ public:
     void ShowInterstitialAd();
     /// `callback(true)` on the main thread once the reward is earned; `callback(false)` at once when no
     /// video is ready; no call at all when a shown ad is closed early or fails to open.
-    void ShowRewardedAd(qb::Function<void(bool)> callback);
+    void ShowRewardedAd(const qb::Function<void(bool)>& callback);
     void ShowAppOpenAd();
     void ShowBanner();
     void HideBanner();
