@@ -110,7 +110,8 @@ void HttpConnection::handleHead(std::size_t end) {
     bool fetch = request.method == "GET" || request.method == "HEAD";
     // Refused before a byte of it is read; the connection closes, so the body is never taken for
     // a next request.
-    if (head.withBody && (fetch || head.contentLength > core_.limits().bodyBytes)) {
+    const std::size_t bodyCap = core_.limits().bodyBytesFor(request.path);
+    if (head.withBody && (fetch || head.contentLength > bodyCap)) {
         received_.erase(0, end);
         core_.log(printable(request.method) + " " + printable(request.path) + " 413");
         answer(Response::text(413, reasonText(413)), request.method == "HEAD", false, head.http10);
@@ -121,7 +122,7 @@ void HttpConnection::handleHead(std::size_t end) {
         respond(request, head.keepAlive, head.http10);
         return;
     }
-    body_.emplace(bytes, core_.limits().bodyBytes);
+    body_.emplace(bytes, bodyCap);
     received_.erase(0, end);
     head_ = std::move(head);
     // One deadline for the whole body, like the head's: a body trickling in cannot hold the

@@ -26,6 +26,12 @@ struct ServerLimits {
     // in; one announced or growing past bodyBytes gets 413 (each endpoint may cap lower, with 400).
     unsigned bodySeconds = 10;
     std::size_t bodyBytes = 16 * 1024;
+    // The one endpoint that takes more: a game record posted to the leader board.
+    std::string largeBodyPath = "/api/scores";
+    std::size_t largeBodyBytes = 513 * 1024;
+    std::size_t bodyBytesFor(const std::string& path) const {
+        return path == largeBodyPath ? largeBodyBytes : bodyBytes;
+    }
     unsigned shedGraceMs = 1000;  // for a connection that sent nothing yet, before it can be shed
 };
 

@@ -3,6 +3,7 @@
 #include "AdConfig.hpp"
 #include "AdNetwork.hpp"
 #include "AppInfo.hpp"
+#include "Leaderboard.hpp"
 #include "Pages.hpp"
 #include "PushRegistry.hpp"
 #include "Reviews.hpp"
@@ -35,6 +36,19 @@ void addOnlineRoutes(Router& router, const std::shared_ptr<OnlineConfig>& config
     router.addDeferred("/api/reviews", guard->apply(onQueue(writes, Reviews(store)), options.reviewsPerDay));
     router.addDeferred("/api/push/register",
                        guard->apply(onQueue(writes, PushRegistry(store)), options.pushRegistrationsPerDay));
+
+    auto scores = std::make_shared<ScoreStore>(store->folder(), store->log());
+    auto board = std::make_shared<Leaderboard>(scores, std::make_shared<ScoreVerifier>());
+    // Replays take their own queue: a burst of them never holds up the other writes.
+    auto replays = std::make_shared<StorageQueue>(options.storageQueue, options.storageWait);
+    router.addDeferred(
+            "/api/scores",
+            guard->apply(onQueue(replays, [board](const Request& request) { return board->scores(request); }),
+                         options.scoresPerDay));
+    router.addDeferred("/api/leaderboard",
+                       onQueue(reads, [board](const Request& request) { return board->board(request); }));
+    router.addDeferred("/api/daily",
+                       onQueue(reads, [board](const Request& request) { return board->daily(request); }));
 
     auto pages = std::make_shared<Pages>(config);
     router.add("/store/apps/details", [pages](const Request& request) { return pages->store(request); });

@@ -52,6 +52,8 @@ public:
     std::optional<std::vector<std::string>> pushRegistrations();  // ids, oldest first
 
     const std::string& path() const { return path_; }
+    const std::string& folder() const { return folder_; }
+    const Log& log() const { return log_; }
 
 private:
     struct Connection {

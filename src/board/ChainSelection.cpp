@@ -13,8 +13,7 @@
 namespace quibrant {
 
 namespace {
-constexpr float kHitHalfSize = 0.3f;      // world units either side of a block centre
-constexpr float kAdjacencyFactor = 1.7f;  // admits the diagonal, refuses two cells away
+constexpr float kHitHalfSize = 0.3f;  // world units either side of a block centre
 
 }  // namespace
 
@@ -148,11 +147,19 @@ void GameMaster::addBlock(int x) {
 
 bool GameMaster::CanAdd(int iNewBlock) const {
     if (selectedBlock < 1 || !onBoard(iNewBlock) || !onBoard(st[selectedBlock - 1])) return false;
-    const blockcontroler& last = *block[st[selectedBlock - 1]];
+    const int lastIndex = st[selectedBlock - 1];
+    // Neighbours by cell, diagonals included, never by distance: blocks still falling stand between
+    // cells, and a rule decided by positions could not be replayed from the board indices alone.
+    if (!neighbourCells(lastIndex, iNewBlock)) return false;
+    const blockcontroler& last = *block[lastIndex];
     const blockcontroler& candidate = *block[iNewBlock];
-    float d = qb::planarDistance(last.gameObject().worldPosition(), candidate.gameObject().worldPosition());
-    if (d > kAdjacencyFactor * GetMergeDistance(last)) return false;
     return chain_rule::canFollow(last.getNum(), candidate.getNum(), selectedBlock);
+}
+
+bool GameMaster::neighbourCells(int a, int b) const {
+    if (row <= 0 || a == b || a < 0 || b < 0) return false;
+    const int dj = a / row - b / row, dk = a % row - b % row;
+    return dj >= -1 && dj <= 1 && dk >= -1 && dk <= 1;
 }
 
 float GameMaster::GetMergeDistance(const blockcontroler& IBlock) const {

@@ -19,6 +19,9 @@ GameData& GameData::Instance() { return instance; }
 
 void GameData::resetInstance() {
     instance = GameData{};
+    daily = false;
+    dailySeed = 0;
+    dailyDate.clear();
     unreadable.clear();
 }
 
@@ -36,30 +39,36 @@ void GameData::SaveCurrentGame() {
         if (b) blockValue.emplace_back(b->getNum(), b->coinShown());
     }
     Save();
+    gm->persistRecord();
 }
 
 void GameData::ClearAllData() {
     blockValue.clear();
     cScore = 0;
     Save();
+    // The record and the generator's state live exactly as long as the saved game.
+    qb::PrefStore& store = qb::prefs();
+    if (store.hasKey(slot().record)) store.setString(slot().record, "");
+    if (store.hasKey(slot().random)) store.setString(slot().random, "");
 }
 
 void GameData::Save() {
     qb::PrefStore& store = qb::prefs();
+    const char* key = slot().data;
     // A damaged save is still the player's game; the first rewrite keeps it for recovery by hand.
     if (!unreadable.empty()) {
-        if (store.getString(kKey, "") == unreadable && qb::keepUnreadable(store, kKey, unreadable))
+        if (store.getString(key, "") == unreadable && qb::keepUnreadable(store, key, unreadable))
             qb::debug::logError(std::string("GameData: a saved game that could not be read was replaced; "
                                             "its old text is kept under ") +
-                                qb::unreadableKey(kKey));
+                                qb::unreadableKey(key));
         unreadable.clear();
     }
-    store.setString(kKey, instance.toJson());
+    store.setString(key, instance.toJson());
 }
 
 bool GameData::GetData() {
     unreadable.clear();
-    std::string text = qb::prefs().getString(kKey, "");
+    std::string text = qb::prefs().getString(slot().data, "");
     if (text.empty()) return false;
     int cells = -1;
     if (GameMaster* gm = GameMaster::gameMaster.get()) cells = gm->row * gm->column;

@@ -10,6 +10,14 @@
 
 namespace quibrant {
 
+/// The preference keys of one board's game in progress: the saved game, its record and the state of
+/// the board's generator, written and cleared together.
+struct GameSlot {
+    const char* data;
+    const char* record;
+    const char* random;
+};
+
 struct GameData {
     int64_t cScore = 0;
     std::vector<BlockData> blockValue;  ///< one entry per cell, in board index order
@@ -30,6 +38,13 @@ struct GameData {
     static bool GetData();
 
     static constexpr const char* kKey = "GameData";
+    static constexpr GameSlot kClassic{kKey, "GameRecord", "GameRandom"};
+    static constexpr GameSlot kDaily{"DailyGameData", "DailyGameRecord", "DailyGameRandom"};
+    /// Process-wide: the game scene plays the day's shared board (its own saved game and record).
+    static inline bool daily = false;
+    static inline uint64_t dailySeed = 0;  ///< the day's board, as the server gave it
+    static inline std::string dailyDate;   ///< its UTC day, "YYYY-MM-DD"
+    static const GameSlot& slot() { return daily ? kDaily : kClassic; }
     static constexpr int64_t kMaxNumber = int64_t(1) << 50;
     /// Scores stop growing here instead of overflowing; a stored score above it is a damaged save.
     static constexpr int64_t kMaxScore = int64_t(1) << 62;

@@ -53,6 +53,10 @@ void GameMaster::SetGameData(bool loadGame) {
     if (loadGame && saved.blockValue.size() != static_cast<size_t>(cells)) loadGame = false;
     block.assign(static_cast<size_t>(cells), nullptr);
     score(loadGame ? saved.cScore : 0);
+    if (loadGame)
+        restoreRecord();
+    else
+        startRecord();
     qb::GameObject* tmpl = blockPrefab.get();
     qb::GameObject* ground = gameGround.get();
     if (!tmpl || !ground) return;

@@ -4,6 +4,8 @@
 // carries the in-game menu actions.
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "board/BestScore.hpp"
@@ -12,6 +14,7 @@
 #include "board/ColorHandler.hpp"
 #include "board/DublicateBlockHandler.hpp"
 #include "board/GameData.hpp"
+#include "board/GameRecord.hpp"
 #include "board/GameState.hpp"
 #include "board/LineScript.hpp"
 #include "board/blockcontroler.hpp"
@@ -92,6 +95,10 @@ public:
     void awake() override;
     void start() override;
     void update() override;
+    /// Without a finger on the board its frame calls only repeat themselves (keys wait as input).
+    int quietFrames(const qb::FrameForecast& f) const override {
+        return pressed || selectedBlock > 0 ? 1 : f.limit();
+    }
 
     // --- board set-up and score ---
     void GameStart(bool loadGame);
@@ -117,6 +124,8 @@ public:
 
     // --- chain selection ---
     bool CanAdd(int iNewBlock) const;
+    /// Cells `a` and `b` (board indices) touch, diagonals included.
+    bool neighbourCells(int a, int b) const;
     float GetMergeDistance(const blockcontroler& IBlock) const;
     bool MouseInBlock(float x, float y) const;
     /// Drops the chain being drawn without merging: lines removed, blocks unmarked.
@@ -129,7 +138,7 @@ public:
     /// A power of two for a new block: 2 to 16 for the first fill (`newNum` 0), growing with the
     /// highest number on the board for a refill (`newNum` 1).
     int64_t Rand(int newNum);
-    void MoveDuplicateBlockToZero(qb::Ref<qb::GameObject> obj);
+    void MoveDuplicateBlockToZero(const qb::Ref<qb::GameObject>& obj);
     /// The largest power of two not above `sum`, at most 2^50.
     static int64_t mergedValue(int64_t sum);
 
@@ -144,6 +153,20 @@ public:
     void SetBlocksAfterUndo(UndoData undoData, int availableUndo);
     void ClickUseCrackBlack();
     std::vector<int64_t> numbers() const;
+
+    // --- the game's record (what the player did, for a replay) ---
+    /// The seed of the next new classic game, taken once (a replay's); a fresh one otherwise.
+    static inline std::optional<uint64_t> nextSeed;
+    GameRecord record;
+    /// False for a game continued from a save that has no record beside it: it plays, unranked.
+    bool recordUsable = false;
+    /// How the revive that `Revive` is about to record was paid; set by the game-over screen.
+    bool reviveByVideo = false;
+    /// Writes the record and the generator's state beside the saved game.
+    void persistRecord();
+    /// Plays a recorded chain through the same selection and release steps a finger drives. False,
+    /// with the reason and nothing changed, when the board would not take it.
+    bool PlayChain(const std::vector<int>& cells, std::string& why);
 
     // --- menu actions ---
     /// Once the game has ended, pause and undo are unusable until a revive or a new game.
@@ -165,6 +188,9 @@ public:
 
 private:
     void SetGameData(bool loadGame);
+    void startRecord();
+    void restoreRecord();
+    void recordEvent(RecordEvent e);
     void BlocksAnimation();
     qb::Routine waitForScale(qb::Ref<blockcontroler> b, float delay);
     void readInput();

@@ -24,6 +24,9 @@ qb::Routine GameMaster::GameOverCo() {
     if (!blockAvailability.Checkblock(column, row, numbers()))
         for (int j = 0; j < column; ++j) setNum(j * row + row - 1, 2);  // equal top neighbours: a move
     GameData::Instance().ClearAllData();
+    // The finished game's record stays until the next game starts: it is posted from the game-over
+    // screen, and a revive continues it.
+    persistRecord();
     if (PopUpHandler* p = guiHandler ? guiHandler->GameOverScreen.get() : nullptr)
         p->gameObject().setActive(true);
 }
@@ -48,6 +51,8 @@ void GameMaster::ReArrangeBlocks() {
 }
 
 void GameMaster::Revive() {
+    recordEvent(RecordEvent::revive(reviveByVideo));
+    reviveByVideo = false;
     ResetBlocksPos();
     if (UndoHandler* u = undoHandler.get()) u->undoBlock.clear();  // no undo goes back past a revive
     if (qb::Button* undo = guiHandler ? guiHandler->undoButton.get() : nullptr) undo->interactable = false;
@@ -66,6 +71,8 @@ void GameMaster::ResetBlocksPos() {
 void GameMaster::ClickToRevive() { Revive(); }
 
 void GameMaster::SetBlocksAfterUndo(UndoData undoData, int availableUndo) {
+    // Recorded only once the undo happens: one refused for want of coins changes nothing.
+    recordEvent(RecordEvent::undo());
     for (int i = 0; i < column; ++i)
         for (int j = 0; j < row; ++j) {
             const int x = j + i * row;

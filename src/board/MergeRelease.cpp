@@ -55,8 +55,9 @@ void GameMaster::release() {
                     congo->CheckCongratulations(self->block, *self->block[targetIndex], n, badgeAnim);
             });
         }
-        if (CoinsHandler* coins = coinsHandler.get()) coins->SetCoinOnBlock(block, st, n);
+        if (CoinsHandler* coins = coinsHandler.get()) coins->SetCoinOnBlock(block, st, n, &rand);
     }
+    if (n > 1) recordEvent(RecordEvent::merge(std::vector<int>(st.begin(), st.begin() + n)));
     unclick(targetIndex);
     collapseAndRefill();
     if (blockAvailability.Checkblock(column, row, numbers()))
@@ -100,7 +101,9 @@ int64_t GameMaster::Rand(int newNum) {
         const float w = h < 1024 ? probability_weak_factor_1 : probability_weak_factor_2;
         const float m = probability_medium_cut * w;
         const float b = probability_big_cut * w;
-        const float r = qb::random::value();
+        // The board's own generator: the shared source is also drawn by decorations, so a replay of
+        // the same moves would refill differently.
+        const float r = rand.value();
         if (h >= 512 && r <= b) {
             const int top = static_cast<int>(std::bit_width(static_cast<uint64_t>(h))) - 1;  // h = 2^top
             e = rand.next(9, top + 1);
@@ -113,7 +116,7 @@ int64_t GameMaster::Rand(int newNum) {
     return int64_t(1) << e;
 }
 
-void GameMaster::MoveDuplicateBlockToZero(qb::Ref<qb::GameObject> obj) {
+void GameMaster::MoveDuplicateBlockToZero(const qb::Ref<qb::GameObject>& obj) {
     qb::GameObject* g = obj.get();
     if (!g) return;
     qb::Ref<GameMaster> self(this);

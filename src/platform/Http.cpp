@@ -20,4 +20,19 @@ void HttpGet::await_suspend(coro::coroutine_handle<>) {
     });
 }
 
+void HttpSend::await_suspend(coro::coroutine_handle<>) {
+    auto st = state;
+    detail::setWait(detail::WaitKind::Condition, 0, [st] { return st->done; });
+    HttpClient* client = services().http;
+    if (!client) {
+        st->response.error = "no HTTP client";
+        st->done = true;
+        return;
+    }
+    client->send(request, [st](HttpResponse r) {
+        st->response = std::move(r);
+        st->done = true;
+    });
+}
+
 }  // namespace qb

@@ -34,6 +34,11 @@ struct Services {
     AdSdk* ads = nullptr;
     /// Opens an address that `application::openURL` has already checked.
     qb::Function<void(const std::string&)> openUrl;
+    /// Asks the player for a line of text (`title`, starting from `current`); `done` gets the answer,
+    /// and is not called when the player cancels. Empty where the platform has no way to ask.
+    qb::Function<void(const std::string& title, const std::string& current,
+                      qb::Function<void(std::string)> done)>
+            askText;
     /// Where the game's own server lives ("https://host:port"); its configuration and store pages.
     std::string serverOrigin = "http://localhost:8080";
     /// Debug builds, the headless driver and the tests log; release builds of a port may switch it off.
@@ -75,6 +80,8 @@ void reset();
 namespace main_thread {
 void post(qb::Function<void()> action);
 void drain();
+/// Whether work waits for the next drain.
+bool pending();
 }  // namespace main_thread
 
 /// Templates loaded by name at run time. The engine owns them (inactive, kept across scene loads).

@@ -38,6 +38,11 @@ int Rng::next(int minInclusive, int maxExclusive) {
 
 double Rng::nextDouble() { return nextU32() / 4294967296.0; }
 
+float Rng::value() {
+    float v = static_cast<float>(nextU32() / 4294967295.0);
+    return v > 1 ? 1 : v;
+}
+
 void Rng::setDefaultSeed(uint64_t seed) { fixedDefault() = seed; }
 void Rng::clearDefaultSeed() { fixedDefault().reset(); }
 
@@ -60,10 +65,7 @@ uint64_t entropySeed() {
 }
 void seedFromEntropy() { shared() = Rng(entropySeed()); }
 void seed(uint64_t s) { shared() = Rng(s); }
-float value() {
-    float v = static_cast<float>(shared().nextU32() / 4294967295.0);
-    return v > 1 ? 1 : v;
-}
+float value() { return shared().value(); }
 float range(float min, float max) { return min + (max - min) * value(); }
 int range(int min, int maxExclusive) { return shared().next(min, maxExclusive); }
 Color colorHSV() {

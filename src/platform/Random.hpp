@@ -19,6 +19,12 @@ public:
     int next(int minInclusive, int maxExclusive);
     /// Uniform in [0, 1).
     double nextDouble();
+    /// Uniform in [0, 1], both ends possible: the same mapping as `random::value()`.
+    float value();
+
+    /// The whole state: a generator set to a state it reported continues exactly where it was.
+    uint64_t state() const { return state_; }
+    void setState(uint64_t s) { state_ = s; }
 
     /// Tests and the driver fix this so that generators created afterwards replay.
     static void setDefaultSeed(uint64_t seed);

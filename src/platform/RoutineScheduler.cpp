@@ -1,9 +1,11 @@
 #include "platform/RoutineScheduler.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "platform/Component.hpp"
+#include "platform/FrameForecast.hpp"
 #include "platform/Function.hpp"
 #include "platform/Time.hpp"
 
@@ -143,6 +145,28 @@ void step() {
         if (ready(e)) resume(e);
     }
     std::erase_if(s.entries, [](const std::unique_ptr<Entry>& e) { return !e->handle && !e->running; });
+}
+
+int quietFrames(const FrameForecast& f) {
+    int k = f.limit();
+    for (auto& p : sched().entries) {
+        const Entry& e = *p;
+        if (e.finished || !e.handle) continue;
+        const Component* owner = e.owner.get();
+        if (!owner || (!e.survivesDeactivation && !owner->gameObject().activeInHierarchy())) return 1;
+        switch (e.wait) {
+            case detail::WaitKind::GameTime:
+                k = std::min(k, f.beforeGame(e.until, kTimeEpsilon));
+                break;
+            case detail::WaitKind::RealTime:
+                k = std::min(k, f.beforeReal(e.until, kTimeEpsilon));
+                break;
+            default:
+                return 1;
+        }
+        if (k <= 1) return 1;
+    }
+    return k;
 }
 
 int runningCount() {

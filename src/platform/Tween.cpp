@@ -1,9 +1,11 @@
 #include "platform/Tween.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "platform/EngineParts.hpp"
+#include "platform/FrameForecast.hpp"
 #include "platform/Function.hpp"
 #include "platform/GameObject.hpp"
 #include "platform/Ui.hpp"
@@ -239,7 +241,7 @@ int totalRunning() {
 
 namespace engine_parts {
 
-void stepTweens(float gameDelta, float realDelta) {
+void stepTweens(float gameDelta, float realDelta, int frames) {
     auto& list = tweens().list;
     size_t n = list.size();  // tweens started by a completion begin next frame
     for (size_t i = 0; i < n; ++i) {
@@ -249,7 +251,8 @@ void stepTweens(float gameDelta, float realDelta) {
             t->dead = true;
             continue;
         }
-        t->elapsed += t->realtime ? realDelta : gameDelta;
+        const float d = t->realtime ? realDelta : gameDelta;
+        for (int f = 0; f < frames; ++f) t->elapsed += d;  // summed frame by frame, as in real time
         if (t->elapsed + 1e-7 < t->delay) continue;
         begin(*t);
         double local = t->elapsed - t->delay;
@@ -261,6 +264,29 @@ void stepTweens(float gameDelta, float realDelta) {
         }
     }
     std::erase_if(list, [](const std::unique_ptr<TweenData>& t) { return t->dead; });
+}
+
+int tweenQuietFrames(float gameDelta, float realDelta, int limit) {
+    int k = limit;
+    for (auto& p : tweens().list) {
+        const TweenData& t = *p;
+        if (t.dead) continue;
+        const float d = t.realtime ? realDelta : gameDelta;
+        double elapsed = t.elapsed;
+        // The frame in which it begins (after its delay) or ends, as stepTweens will find it.
+        for (int j = 1; j <= k; ++j) {
+            elapsed += d;
+            const bool begins = !t.started && elapsed + 1e-7 >= t.delay;
+            const bool ends = t.loops > 0 && elapsed + 1e-7 >= t.delay &&
+                              elapsed - t.delay + 1e-7 >= double(t.duration) * t.loops;
+            if (begins || ends) {
+                k = std::min(k, FrameForecast::before(j));
+                break;
+            }
+        }
+        if (k <= 1) return 1;
+    }
+    return k;
 }
 
 void resetTweens() {

@@ -28,7 +28,7 @@ void CoinsHandler::SetCoinText() {
 }
 
 void CoinsHandler::SetCoinOnBlock(const std::vector<qb::Ref<blockcontroler>>& blocks,
-                                  std::span<const int> blockIndex, int selectedBlock) {
+                                  std::span<const int> blockIndex, int selectedBlock, qb::Rng* rng) {
     counter = 0;
     for (int i = 0; i < selectedBlock && static_cast<size_t>(i) < blockIndex.size(); ++i) {
         const int x = blockIndex[i];
@@ -37,7 +37,7 @@ void CoinsHandler::SetCoinOnBlock(const std::vector<qb::Ref<blockcontroler>>& bl
         if (!b) continue;
         checkCoinsOnBlock(*b);
         // The merged block never comes out of its merge with a coin.
-        if (i < selectedBlock - 1) b->showCoin(qb::random::value() <= coinProbablity);
+        if (i < selectedBlock - 1) b->showCoin((rng ? rng->value() : qb::random::value()) <= coinProbablity);
     }
 }
 
@@ -67,7 +67,7 @@ float paced(float seconds) {
 
 // Two legs: grow at the world origin, then fly to the counter while shrinking. Only the first two
 // arrivals of a move run `callBack`; the wallet already holds the move's total by then.
-void CoinsHandler::CoinAnim(qb::GameObject& coinObj, qb::Function<void()> callBack) {
+void CoinsHandler::CoinAnim(qb::GameObject& coinObj, const qb::Function<void()>& callBack) {
     const int k = counter;
     const float delay = paced(static_cast<float>(k) * kStagger), grow = paced(kGrowTime);
     qb::Ref<qb::GameObject> coin(&coinObj);

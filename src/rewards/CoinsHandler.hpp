@@ -10,6 +10,7 @@
 #include "platform/Audio.hpp"
 #include "platform/Component.hpp"
 #include "platform/Function.hpp"
+#include "platform/Random.hpp"
 #include "platform/Ui.hpp"
 
 namespace quibrant {
@@ -39,9 +40,11 @@ public:
     void start() override;
 
     /// For a released chain of `selectedBlock` (at least 2) board indices: collects every coin on it
-    /// and draws new coins for all but the last block, which holds the merged number.
+    /// and draws new coins for all but the last block, which holds the merged number. The draws come
+    /// from `rng`, the board's own generator (coins decide a replayed board too); the shared source
+    /// only when none is given.
     void SetCoinOnBlock(const std::vector<qb::Ref<blockcontroler>>& blocks, std::span<const int> blockIndex,
-                        int selectedBlock);
+                        int selectedBlock, qb::Rng* rng = nullptr);
     /// Writes the wallet into both labels.
     void SetCoinText();
 
@@ -61,7 +64,7 @@ public:
 
 private:
     void checkCoinsOnBlock(blockcontroler& block);
-    void CoinAnim(qb::GameObject& coinObj, qb::Function<void()> callBack);
+    void CoinAnim(qb::GameObject& coinObj, const qb::Function<void()>& callBack);
     void PlayCoinPulpAnim();
 };
 

@@ -6,6 +6,7 @@
 #include "platform/Platform.hpp"
 #include "rewards/CoinChange.hpp"
 #include "services/AdManager.hpp"
+#include "services/LeaderboardClient.hpp"
 #include "services/ReviewHandler.hpp"
 #include "shell/GlobalScript.hpp"
 #include "shell/PopUpHandler.hpp"
@@ -13,8 +14,11 @@
 namespace quibrant {
 
 namespace {
-void reviveBoard() {
-    if (GameMaster* gm = GameMaster::gameMaster.get()) gm->ClickToRevive();
+void reviveBoard(bool byVideo) {
+    if (GameMaster* gm = GameMaster::gameMaster.get()) {
+        gm->reviveByVideo = byVideo;
+        gm->ClickToRevive();
+    }
 }
 
 // A break in play: the rate-us prompt when it is due, else an interstitial. Both belong to app-wide
@@ -35,6 +39,9 @@ void GameOver::onEnable() {
     shownBest_ = BestScore::get();
     if (qb::Text* t = scoreText.get()) t->text = AbbrevationUtility::AbbreviateNumber(shownScore_);
     if (qb::Text* t = bestText.get()) t->text = AbbrevationUtility::AbbreviateNumber(shownBest_);
+    // Every game over posts the record; after a revive the same game's longer record goes again.
+    LeaderboardClient* board = LeaderboardClient::instance.get();
+    if (board && gm && gm->recordUsable && gm->gameState == GameState::GameOver) board->Submit(gm->record);
 }
 
 // Only an open screen revives: a second press while it closes, or a video reward that arrives after
@@ -49,14 +56,14 @@ void GameOver::ClickToRevive() {
     if (GlobalScript::totalCoins >= kRevivePrice) {
         GlobalScript::totalCoins -= kRevivePrice;
         CoinChange::OnEvent.invoke();
-        reviveBoard();
+        reviveBoard(false);
         return;
     }
     AdManager* ads = AdManager::instance.get();
     if (!ads) return;
     qb::Ref<GameOver> self(this);
     ads->ShowRewardedAd([self](bool earned) {
-        if (GameOver* g = self.get(); earned && g && g->open()) reviveBoard();
+        if (GameOver* g = self.get(); earned && g && g->open()) reviveBoard(true);
     });
 }
 

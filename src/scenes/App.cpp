@@ -17,6 +17,7 @@
 #include "scenes/UiKit.hpp"
 #include "services/AdManager.hpp"
 #include "services/ConsentManager.hpp"
+#include "services/LeaderboardClient.hpp"
 #include "services/PushNotificationHandler.hpp"
 #include "services/ReviewHandler.hpp"
 #include "services/ServerData.hpp"
@@ -25,6 +26,7 @@
 #include "shell/GlobalScript.hpp"
 #include "shell/GuiHandler.hpp"
 #include "shell/HomeHandler.hpp"
+#include "shell/LeaderboardHandler.hpp"
 #include "shell/NotificationHandler.hpp"
 #include "shell/SoundHandler.hpp"
 #include "shell/VibrateManager.hpp"
@@ -55,6 +57,7 @@ void resetProcessState() {
     GlobalScript::resetFlags();
     GameData::resetInstance();
     GameMaster::gameMaster = nullptr;
+    GameMaster::nextSeed.reset();
     GuiHandler::instance = nullptr;
     HomeHandler::Instance = nullptr;
     HomeHandler::SuccessAds = {};
@@ -65,6 +68,8 @@ void resetProcessState() {
     AdManager::instance = nullptr;
     ReviewHandler::inst = nullptr;
     ServerData::inst = nullptr;
+    LeaderboardClient::instance = nullptr;
+    LeaderboardHandler::Instance = nullptr;
     PushNotificationHandler::Instance = nullptr;
     DataHandler::inst = nullptr;
     SoundHandler::instance = nullptr;

@@ -8,6 +8,7 @@
 #include "scenes/ServiceValues.hpp"
 #include "scenes/UiKit.hpp"
 #include "services/AdManager.hpp"
+#include "services/LeaderboardClient.hpp"
 #include "services/ReviewHandler.hpp"
 #include "services/ServerData.hpp"
 
@@ -68,6 +69,8 @@ void appServices() {
 
     ServerData* server = qb::createObject("ServerData")->addComponent<ServerData>();
     server->setUrl(origin + svc::kAppDataPath);
+
+    qb::createObject("LeaderboardClient")->addComponent<LeaderboardClient>()->origin = origin;
 }
 
 }  // namespace quibrant::scene_parts

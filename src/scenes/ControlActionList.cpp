@@ -8,8 +8,10 @@
 #include "rewards/HammerHandler.hpp"
 #include "services/AdManager.hpp"
 #include "services/ServerData.hpp"
+#include "shell/DailyBoard.hpp"
 #include "shell/GuiHandler.hpp"
 #include "shell/HomeHandler.hpp"
+#include "shell/LeaderboardHandler.hpp"
 #include "shell/NotificationHandler.hpp"
 #include "shell/PopUpHandler.hpp"
 #include "shell/SettingsHandler.hpp"
@@ -38,6 +40,16 @@ void registerControlActions() {
     ca::add<HomeHandler>("HomeHandler", "ClickToStart", &HomeHandler::ClickToStart);
     ca::add<HomeHandler>("HomeHandler", "ClickToWatchVideoForCoins", &HomeHandler::ClickToWatchVideoForCoins);
     ca::add<HomeHandler>("HomeHandler", "ClickToLeaderBoard", &HomeHandler::ClickToLeaderBoard);
+    ca::add<DailyBoard>("DailyBoard", "ClickToDaily", &DailyBoard::ClickToDaily);
+    ca::add<LeaderboardHandler>("LeaderboardHandler", "ClickClassic", &LeaderboardHandler::ClickClassic);
+    ca::add<LeaderboardHandler>("LeaderboardHandler", "ClickDaily", &LeaderboardHandler::ClickDaily);
+    ca::add<LeaderboardHandler>("LeaderboardHandler", "ClickDay", &LeaderboardHandler::ClickDay);
+    ca::add<LeaderboardHandler>("LeaderboardHandler", "ClickWeek", &LeaderboardHandler::ClickWeek);
+    ca::add<LeaderboardHandler>("LeaderboardHandler", "ClickAll", &LeaderboardHandler::ClickAll);
+    ca::add<LeaderboardHandler>("LeaderboardHandler", "ClickToEditName",
+                                &LeaderboardHandler::ClickToEditName);
+    ca::add<LeaderboardHandler>("LeaderboardHandler", "SetPlayerName", &LeaderboardHandler::SetPlayerName);
+    ca::add<LeaderboardHandler>("LeaderboardHandler", "CloseClick", &LeaderboardHandler::CloseClick);
     ca::add<GuiHandler>("GuiHandler", "HomeSettingClick", &GuiHandler::HomeSettingClick);
     ca::add<GuiHandler>("GuiHandler", "HomeAddCoinClick", &GuiHandler::HomeAddCoinClick);
     ca::add<GuiHandler>("GuiHandler", "HomeThemeClick", &GuiHandler::HomeThemeClick);

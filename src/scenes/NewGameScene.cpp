@@ -84,6 +84,7 @@ void buildNewGameScene() {
     gui->bgImage = bg;
     qb::GameObject* restartConfirm = scene_parts::popUps(*gui, *gm, consent);
     scene_parts::gameScreens(*gui, *home, *gm, restartConfirm);
+    scene_parts::leaderboardScreens(*gui, *home, restartConfirm->parent());
     const scene_parts::Rewards rewards = scene_parts::rewards(*gui, *home, *gm, templates, board);
     scene_parts::startScreenDecorations(gui->StartScreen.get());
     scene_parts::themeHandler();

@@ -28,6 +28,8 @@ BoardCursor* boardCursor(qb::GameObject* board, float scale);
 qb::GameObject* popUps(GuiHandler& gui, GameMaster& gm, ConsentManager* consent);
 /// The start screen, the in-game interface and the no-move-left indicator; fills in `gui` and `home`.
 void gameScreens(GuiHandler& gui, HomeHandler& home, GameMaster& gm, qb::GameObject* restartConfirm);
+/// The start screen's DAILY and leader-board buttons, and the leader-board pop-up under `popUps`.
+void leaderboardScreens(GuiHandler& gui, HomeHandler& home, qb::GameObject* popUps);
 
 struct Rewards {
     CoinsHandler* coins = nullptr;

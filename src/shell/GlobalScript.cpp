@@ -44,6 +44,8 @@ qb::Routine GlobalScript::waitForActive(float timeDelay, qb::Ref<qb::GameObject>
 
 void GlobalScript::ClickToRestart(bool homePage) {
     needToShowStartScreen = homePage;
+    // The start screen plays the classic board; the daily one is chosen there each time.
+    if (homePage) GameData::daily = false;
     if (!homePage) GameData::Instance().ClearAllData();
     qb::Engine& engine = qb::Engine::get();
     engine.loadScene(engine.activeSceneIndex());

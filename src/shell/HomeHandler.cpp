@@ -14,6 +14,7 @@
 #include "rewards/CoinChange.hpp"
 #include "services/AdManager.hpp"
 #include "shell/GlobalScript.hpp"
+#include "shell/LeaderboardHandler.hpp"
 
 namespace quibrant {
 
@@ -39,6 +40,10 @@ void HomeHandler::ClickToPlay() { ClickToStart(!GameData::Instance().blockValue.
 
 void HomeHandler::ClickToStart(bool loadGame) {
     if (GameMaster* gm = GameMaster::gameMaster.get()) gm->GameStart(loadGame);
+}
+
+void HomeHandler::ClickToLeaderBoard() {
+    if (LeaderboardHandler* board = LeaderboardHandler::Instance.get()) board->Open();
 }
 
 void HomeHandler::ClickToWatchVideoForCoins() {

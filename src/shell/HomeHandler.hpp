@@ -36,7 +36,8 @@ public:
     void ClickToStart(bool loadGame);
     /// The start screen's offer: a rewarded video that raises `SuccessAds` once the reward is earned.
     void ClickToWatchVideoForCoins();
-    void ClickToLeaderBoard() {}
+    /// Opens the leader-board pop-up.
+    void ClickToLeaderBoard();
 
     static constexpr int32_t kRewardCoins = 50;
     static constexpr int kFlyingCoins = 5;

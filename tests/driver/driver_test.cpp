@@ -1,5 +1,8 @@
 // The automation protocol of quibrant-sim, in process and as a real subprocess.
+#include "ports/headless/Driver.hpp"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -8,11 +11,8 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
-#include "ports/headless/Command.hpp"
 #include "ports/headless/ChainFinder.hpp"
-#include "ports/headless/Driver.hpp"
+#include "ports/headless/Command.hpp"
 
 using Json = nlohmann::json;
 using qb::headless::Driver;
@@ -33,7 +33,8 @@ std::vector<int64_t> numbers(const Json& state) {
 void startGame(Driver& d, uint64_t seed) {
     ASSERT_TRUE(send(d, Json{{"cmd", "boot"}, {"scene", "NewGame"}, {"seed", seed}}).at("ok").get<bool>());
     send(d, R"({"cmd":"frames","n":2})");
-    ASSERT_TRUE(send(d, R"({"cmd":"call","target":"HomeHandler","action":"ClickToPlay"})").at("ok").get<bool>());
+    ASSERT_TRUE(
+            send(d, R"({"cmd":"call","target":"HomeHandler","action":"ClickToPlay"})").at("ok").get<bool>());
     send(d, R"({"cmd":"seconds","t":1.5})");
 }
 
@@ -59,22 +60,22 @@ TEST(Driver, BadLinesAnswerWithAnErrorAndTheDriverGoesOn) {
     EXPECT_EQ(send(d, R"({"cmd":"frames","n":1})").at("error"), "boot first");
     ASSERT_TRUE(send(d, R"({"cmd":"boot","scene":"NewGame","seed":3})").at("ok").get<bool>());
     const char* bad[] = {
-        "not json",
-        "[1,2]",
-        R"({"nocmd":1})",
-        R"({"cmd":"fly"})",
-        R"({"cmd":"frames","n":-1})",
-        R"({"cmd":"frames","n":"3"})",
-        R"({"cmd":"seconds"})",
-        R"({"cmd":"pointer","phase":"sideways","cell":[0,0]})",
-        R"({"cmd":"pointer","phase":"down","cell":[9,0]})",
-        R"({"cmd":"pointer","phase":"down","world":[1]})",
-        R"({"cmd":"chain","cells":[]})",
-        R"({"cmd":"key","key":"F13"})",
-        R"({"cmd":"call","target":"GameMaster","action":"ClickToFly"})",
-        R"({"cmd":"boot","scene":"Nowhere"})",
-        R"({"cmd":"boot","prefs":{"k":1.5}})",
-        R"({"cmd":"boot","prefs":{"k":4294967296}})",
+            "not json",
+            "[1,2]",
+            R"({"nocmd":1})",
+            R"({"cmd":"fly"})",
+            R"({"cmd":"frames","n":-1})",
+            R"({"cmd":"frames","n":"3"})",
+            R"({"cmd":"seconds"})",
+            R"({"cmd":"pointer","phase":"sideways","cell":[0,0]})",
+            R"({"cmd":"pointer","phase":"down","cell":[9,0]})",
+            R"({"cmd":"pointer","phase":"down","world":[1]})",
+            R"({"cmd":"chain","cells":[]})",
+            R"({"cmd":"key","key":"F13"})",
+            R"({"cmd":"call","target":"GameMaster","action":"ClickToFly"})",
+            R"({"cmd":"boot","scene":"Nowhere"})",
+            R"({"cmd":"boot","prefs":{"k":1.5}})",
+            R"({"cmd":"boot","prefs":{"k":4294967296}})",
     };
     for (const char* line : bad) {
         Json a = send(d, line);
@@ -167,14 +168,16 @@ TEST(Driver, StateHasExactlyTheDocumentedKeysInOrder) {
     std::vector<std::string> keys;
     nlohmann::ordered_json ordered = nlohmann::ordered_json::parse(d.handle(R"({"cmd":"state"})"));
     for (auto& [k, v] : ordered.items()) keys.push_back(k);
-    std::vector<std::string> expected = {"scene", "gameState", "shouldMove", "score", "best", "scoreText",
-                                         "columns", "rows", "board", "chain", "wallet", "undoLeft", "active",
-                                         "toast", "badges", "congratulation", "encouragement", "settled",
-                                         "cursor", "ads", "requests", "opened", "gameOver", "coinBurst", "splash", "theme",
-                                         "settings", "music", "shared", "tutorial", "consent", "timeScale",
-                                         "log", "sounds", "haptics"};
+    std::vector<std::string> expected = {
+            "scene",  "gameState",      "shouldMove",    "score",     "best",        "scoreText", "columns",
+            "rows",   "board",          "chain",         "wallet",    "undoLeft",    "active",    "toast",
+            "badges", "congratulation", "encouragement", "settled",   "cursor",      "ads",       "requests",
+            "opened", "gameOver",       "coinBurst",     "splash",    "theme",       "settings",  "music",
+            "shared", "tutorial",       "consent",       "timeScale", "leaderboard", "log",       "sounds",
+            "haptics"};
     EXPECT_EQ(keys, expected);
-    EXPECT_EQ(s.at("board").size(), static_cast<size_t>(s.at("columns").get<int>() * s.at("rows").get<int>()));
+    EXPECT_EQ(s.at("board").size(),
+              static_cast<size_t>(s.at("columns").get<int>() * s.at("rows").get<int>()));
     EXPECT_EQ(s.at("gameState"), "Running");
 }
 
@@ -195,7 +198,8 @@ TEST(Driver, AChainMergesAndReportsItsSoundsAndPulses) {
     for (auto& snd : after.at("sounds")) selects += snd.at("clip") == "selectClip";
     EXPECT_EQ(selects, 2);
     EXPECT_EQ(after.at("haptics"), (Json{"light", "light"}));
-    EXPECT_TRUE(send(d, R"({"cmd":"state"})").at("sounds").empty()) << "lists count from the previous snapshot";
+    EXPECT_TRUE(send(d, R"({"cmd":"state"})").at("sounds").empty())
+            << "lists count from the previous snapshot";
 }
 
 TEST(Driver, ASeededReplayAlwaysEndsOnTheSameBoard) {
@@ -214,12 +218,17 @@ TEST(Driver, TheExecutableSpeaksOneLinePerCommand) {
     std::string input = testing::TempDir() + "sim_input." + std::to_string(getpid()) + ".txt";
     {
         std::ofstream f(input);
-        f << R"({"cmd":"boot","scene":"NewGame","seed":7})" << "\n\n"
+        f << R"({"cmd":"boot","scene":"NewGame","seed":7})"
+          << "\n\n"
           << "garbage\n"
-          << R"({"cmd":"frames","n":3})" << "\n"
-          << R"({"cmd":"state"})" << "\n"
-          << R"({"cmd":"quit"})" << "\n"
-          << R"({"cmd":"frames","n":1})" << "\n";
+          << R"({"cmd":"frames","n":3})"
+          << "\n"
+          << R"({"cmd":"state"})"
+          << "\n"
+          << R"({"cmd":"quit"})"
+          << "\n"
+          << R"({"cmd":"frames","n":1})"
+          << "\n";
     }
     std::string command = std::string(QB_SIM_PATH) + " < " + input;
     FILE* p = popen(command.c_str(), "r");

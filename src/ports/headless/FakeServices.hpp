@@ -17,7 +17,9 @@ namespace qb::headless {
 /// Runs `action` on the main thread after `frames` frames (at least one).
 void later(int frames, qb::Function<void()> action);
 /// Advances the countdowns; called once per frame before the engine's tick.
-void pumpLater();
+void pumpLater(int frames = 1);
+/// The frames that may run as one before a completion is due (FrameForecast::before), at most `limit`.
+int laterQuietFrames(int limit);
 void resetLater();
 
 class FakeHttp : public HttpClient {
@@ -37,14 +39,19 @@ public:
     void respond(const std::string& urlOrPath, HttpResponse response, int delayFrames = 1);
     void get(const std::string& url, double timeoutSeconds, size_t maxBytes,
              qb::Function<void(HttpResponse)> done) override;
+    /// Answered by the route of its path like a GET, whatever the method; kept in `sent`.
+    void send(const HttpRequest& request, qb::Function<void(HttpResponse)> done) override;
     /// The path of an address: "https://host:1/a/b?q#f" gives "/a/b".
     static std::string pathOf(const std::string& url);
 
     std::vector<std::string> requests;
+    std::vector<HttpRequest> sent;  ///< every `send`, in order
     /// Seconds per frame, to turn a request's time-out into frames.
     double frameSeconds = 1.0 / 60;
 
 private:
+    void answer(const std::string& url, double timeoutSeconds, size_t maxBytes,
+                qb::Function<void(HttpResponse)> done);
     std::map<std::string, Route> routes_;
 };
 

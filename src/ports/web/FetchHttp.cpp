@@ -9,6 +9,11 @@
 EM_JS(void, qb_js_fetch, (int id, const char* url, double timeoutMs, double maxBytes), {
     Module.qbWeb.fetch(id, UTF8ToString(url), timeoutMs, maxBytes);
 });
+EM_JS(void, qb_js_send, (int id, const char* method, const char* url, const char* headers, const char* body,
+                         double timeoutMs, double maxBytes), {
+    Module.qbWeb.send(id, UTF8ToString(method), UTF8ToString(url), UTF8ToString(headers), UTF8ToString(body),
+                      timeoutMs, maxBytes);
+});
 // clang-format on
 
 namespace qb::web {
@@ -23,6 +28,16 @@ void FetchHttp::get(const std::string& url, double timeoutSeconds, size_t maxByt
     int id = nextId_++;
     pending_[id] = std::move(done);
     qb_js_fetch(id, url.c_str(), timeoutSeconds * 1000, static_cast<double>(maxBytes));
+}
+
+void FetchHttp::send(const HttpRequest& request, qb::Function<void(HttpResponse)> done) {
+    int id = nextId_++;
+    pending_[id] = std::move(done);
+    // Names and values as lines "name: value": the page splits them at the first colon.
+    std::string headers;
+    for (auto& [name, value] : request.headers) headers += name + ": " + value + "\n";
+    qb_js_send(id, request.method.c_str(), request.url.c_str(), headers.c_str(), request.body.c_str(),
+               request.timeoutSeconds * 1000, static_cast<double>(request.maxBytes));
 }
 
 void FetchHttp::complete(int id, HttpResponse response) {

@@ -13,6 +13,7 @@ class FetchHttp : public HttpClient {
 public:
     void get(const std::string& url, double timeoutSeconds, size_t maxBytes,
              qb::Function<void(HttpResponse)> done) override;
+    void send(const HttpRequest& request, qb::Function<void(HttpResponse)> done) override;
     /// Called by the page when a request ends.
     void complete(int id, HttpResponse response);
 

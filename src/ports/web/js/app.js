@@ -34,6 +34,8 @@ function boot() {
             renderer.render(module, items, count, points, strings, length, w, h, dpr, clip),
         audio: (kind, slot, clip, pitch, volume, loop) => audio.event(kind, slot, clip, pitch, volume, loop),
         fetch: (id, url, timeoutMs, maxBytes) => httpGet(module, id, url, timeoutMs, maxBytes),
+        send: (id, method, url, headers, body, timeoutMs, maxBytes) =>
+            httpSend(module, id, method, url, headers, body, timeoutMs, maxBytes),
         ads: houseAds(() => module),
         review: reviewDialog(() => module),
         consent: consentDialog(() => module),

@@ -1,6 +1,6 @@
 // fetch for the engine's HTTP GET: an AbortController ends it at its time-out, and the body is read
 // in chunks so that one larger than the cap is cut off as "too large".
-async function httpGet(module, id, url, timeoutMs, maxBytes) {
+async function httpGet(module, id, url, timeoutMs, maxBytes, init) {
     const ctrl = new AbortController();
     let timedOut = false;
     const timer = setTimeout(() => {
@@ -9,7 +9,7 @@ async function httpGet(module, id, url, timeoutMs, maxBytes) {
     }, Math.max(0, timeoutMs));
     let status = 0, error = "", body = new Uint8Array(0);
     try {
-        const response = await fetch(url, { signal: ctrl.signal, cache: "no-store", credentials: "omit" });
+        const response = await fetch(url, Object.assign({ signal: ctrl.signal, cache: "no-store", credentials: "omit" }, init));
         status = response.status;
         const chunks = [];
         let total = 0;
@@ -46,6 +46,18 @@ async function httpGet(module, id, url, timeoutMs, maxBytes) {
     module._qb_http_done(id, status, bodyPtr, body.length, errPtr);
     module._free(bodyPtr);
     module._free(errPtr);
+}
+
+// Any method, with headers given as "name: value" lines and a text body.
+function httpSend(module, id, method, url, headerLines, body, timeoutMs, maxBytes) {
+    const headers = {};
+    for (const line of headerLines.split("\n")) {
+        const at = line.indexOf(":");
+        if (at > 0) headers[line.slice(0, at)] = line.slice(at + 1).trim();
+    }
+    const init = { method, headers };
+    if (method !== "GET" && method !== "HEAD") init.body = body;
+    return httpGet(module, id, url, timeoutMs, maxBytes, init);
 }
 
 // The share sheet: the Web Share API where the browser has it, else the text and link copied to the

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "Request.hpp"
+#include "Response.hpp"
+#include "ScoreStore.hpp"
+#include "ScoreVerifier.hpp"
+
+namespace qb::server {
+
+// The leader board. POST /api/scores {"name","deviceId","record"} replays the record and keeps what
+// the replay found (never a figure the client sends); GET /api/leaderboard?board=&period= answers the
+// top rows and the asking device's own standing (header X-Quibrant-Device); GET /api/daily answers
+// the UTC day's shared board.
+class Leaderboard {
+public:
+    using Clock = std::function<std::time_t()>;
+    static constexpr std::size_t kMaxBodyBytes = quibrant::GameRecord::kMaxBytes + 1024;
+    static constexpr std::size_t kTopRows = 100;
+
+    Leaderboard(
+            std::shared_ptr<ScoreStore> store, std::shared_ptr<ScoreVerifier> verifier,
+            Clock clock = [] { return std::time(nullptr); });
+
+    Response scores(const Request& request) const;
+    Response board(const Request& request) const;
+    Response daily(const Request& request) const;
+
+    // 3 to 16 characters: ASCII letters and digits, single spaces between them.
+    static bool validName(std::string_view name);
+    // What a device picked once: 8 to 64 letters, digits, '-' or '_'.
+    static bool validDevice(std::string_view device);
+    // The name shown: the given one, else "Player" and the device id's first four characters.
+    static std::string shownName(const std::string& name, const std::string& device);
+
+private:
+    std::shared_ptr<ScoreStore> store_;
+    std::shared_ptr<ScoreVerifier> verifier_;
+    Clock clock_;
+};
+
+}  // namespace qb::server

@@ -1,0 +1,113 @@
+// The start screen's DAILY and leader-board buttons, and the leader-board pop-up. Every target is at
+// least 140 reference pixels tall: 46 CSS pixels on a 360-pixel-wide phone.
+#include "scenes/PopUpKit.hpp"
+#include "scenes/SceneParts.hpp"
+#include "scenes/SceneValues.hpp"
+#include "scenes/UiKit.hpp"
+#include "shell/DailyBoard.hpp"
+#include "shell/GuiHandler.hpp"
+#include "shell/HomeHandler.hpp"
+#include "shell/LeaderboardHandler.hpp"
+
+namespace quibrant::scene_parts {
+
+namespace sv = scene_values;
+
+namespace {
+
+constexpr qb::Vec2 kPanel{1000, 1500};
+constexpr float kTarget = 140;
+constexpr int kRows = 10;
+constexpr float kRowHeight = 56;
+constexpr float kRowFont = 40;
+
+qb::Text* line(qb::GameObject* parent, const char* name, float y, float font, unsigned color) {
+    qb::Text* t = ui::label(parent, name, "", font, {900, 64}, {0.5f, 0.5f}, {0, y});
+    t->color = qb::Color::rgb(color);
+    return t;
+}
+
+void leaderboardPopUp(qb::GameObject* popUps) {
+    ui::PopUp p = ui::popUp(popUps, "LeaderboardPopUp", kPanel);
+    auto* h = p.root->addComponent<LeaderboardHandler>();
+    LeaderboardHandler::Instance = h;
+    const float top = kPanel.y / 2;
+    qb::Text* title = ui::label(p.panel, "Title", "LEADERBOARD", sv::kTitleFontSize * 0.8f, {900, 120},
+                                {0.5f, 0.5f}, {0, top - 80});
+    title->bold = true;
+    p.popsIn(title->owner());
+
+    auto tab = [&](const char* name, const char* caption, float x, float y, float width,
+                   void (LeaderboardHandler::*a)()) {
+        qb::Button* b = ui::button(p.panel, name, caption, "", {width, kTarget}, {0.5f, 0.5f}, {x, y},
+                                   qb::Color::rgb(sv::kQuietButtonColor), ui::bind(h, a));
+        p.popsIn(b->owner());
+        return b;
+    };
+    h->boardTabs = {tab("ClassicTab", "CLASSIC", -225, top - 230, 430, &LeaderboardHandler::ClickClassic),
+                    tab("DailyTab", "DAILY", 225, top - 230, 430, &LeaderboardHandler::ClickDaily)};
+    h->periodTabs = {tab("DayTab", "TODAY", -300, top - 390, 280, &LeaderboardHandler::ClickDay),
+                     tab("WeekTab", "WEEK", 0, top - 390, 280, &LeaderboardHandler::ClickWeek),
+                     tab("AllTab", "ALL", 300, top - 390, 280, &LeaderboardHandler::ClickAll)};
+
+    qb::GameObject* list = ui::rect(p.panel, "Rows", {900, kRows * kRowHeight}, {0.5f, 0.5f},
+                                    {0, top - 500 - kRows * kRowHeight / 2});
+    p.popsIn(list);
+    for (int i = 0; i < kRows; ++i) {
+        LeaderboardHandler::Row r;
+        qb::GameObject* row = ui::rect(list, "Row" + std::to_string(i), {900, kRowHeight}, {0.5f, 1},
+                                       {0, -kRowHeight * (i + 0.5f)});
+        qb::GameObject* mark = ui::rect(row, "Mark", {900, kRowHeight - 6});
+        // The player's own row: dark text on the highlight colour.
+        ui::image(mark, qb::Color::rgb(sv::kHighlightColor), 14);
+        mark->setActive(false);
+        r.root = row;
+        r.mark = mark->getComponent<qb::Image>();
+        r.rank = ui::label(row, "Rank", "", kRowFont, {110, kRowHeight}, {0, 0.5f}, {65, 0});
+        r.name = ui::label(row, "Name", "", kRowFont, {480, kRowHeight}, {0, 0.5f}, {130 + 240, 0});
+        r.name->align = qb::Text::Align::Left;
+        r.score = ui::label(row, "Score", "", kRowFont, {260, kRowHeight}, {1, 0.5f}, {-20 - 130, 0});
+        r.score->align = qb::Text::Align::Right;
+        row->setActive(false);
+        h->rows.push_back(r);
+    }
+
+    const float below = top - 500 - kRows * kRowHeight;
+    h->youText = line(p.panel, "You", below - 40, sv::kBodyFontSize * 0.85f, sv::kHighlightColor);
+    h->youText->bold = true;
+    h->statusText = line(p.panel, "Status", below - 100, sv::kBodyFontSize * 0.7f, sv::kMutedTextColor);
+    p.popsIn(h->youText->owner());
+    p.popsIn(h->statusText->owner());
+    h->nameText = ui::label(p.panel, "PlayerName", "", sv::kBodyFontSize * 0.85f, {540, kTarget},
+                            {0.5f, 0.5f}, {-200, below - 200});
+    h->nameText->align = qb::Text::Align::Left;
+    p.popsIn(h->nameText->owner());
+    p.popsIn(ui::button(p.panel, "NameButton", "NAME", "", {300, kTarget}, {0.5f, 0.5f}, {320, below - 200},
+                        qb::Color::rgb(sv::kQuietButtonColor),
+                        ui::bind(h, &LeaderboardHandler::ClickToEditName))
+                     ->owner());
+    p.popsIn(ui::button(p.panel, "LeaderboardCloseButton", "CLOSE", "", {460, kTarget}, {0.5f, 0.5f},
+                        {0, below - 360}, qb::Color::rgb(sv::kButtonColor),
+                        ui::bind(h, &LeaderboardHandler::CloseClick))
+                     ->owner());
+}
+
+}  // namespace
+
+void leaderboardScreens(GuiHandler& gui, HomeHandler& homeHandler, qb::GameObject* popUps) {
+    qb::GameObject* start = gui.StartScreen.get();
+    HomeHandler* home = &homeHandler;
+    if (start) {
+        auto* daily = start->addComponent<DailyBoard>();
+        // Either side of PLAY: the column below it is taken by the badges, themes and settings.
+        constexpr qb::Vec2 side{260, kTarget};
+        constexpr float x = sv::kButtonSize.x / 2 + 15 + side.x / 2;
+        ui::button(start, "DailyButton", "DAILY", "", side, {0.5f, 0.32f}, {-x, 0},
+                   qb::Color::rgb(sv::kQuietButtonColor), ui::bind(daily, &DailyBoard::ClickToDaily));
+        ui::button(start, "LeaderboardButton", "RANKS", "", side, {0.5f, 0.32f}, {x, 0},
+                   qb::Color::rgb(sv::kQuietButtonColor), ui::bind(home, &HomeHandler::ClickToLeaderBoard));
+    }
+    leaderboardPopUp(popUps);
+}
+
+}  // namespace quibrant::scene_parts
