@@ -8,6 +8,7 @@ function boot() {
     const renderer = new CanvasRenderer(canvas);
     const audio = new WebAudioOut();
     let module = null, rafId = 0, firstDrawn = false, markFirstDrawn;
+    const access = accessLayer(canvas, () => module, () => audio.unlock());
     const firstFrame = new Promise((resolve) => (markFirstDrawn = resolve));
 
     const measure = () => {
@@ -40,6 +41,7 @@ function boot() {
         consent: consentDialog(() => module),
         push: pushService(() => module),
         share: shareSheet(() => module),
+        access: (screen, said) => access.update(screen, said),
     };
     const wasmName = bootScript.dataset.wasm;
     createQuibrant({
@@ -112,6 +114,8 @@ function boot() {
             ready: firstFrame,
             // For tests: what the page's audio does (context state, looping voices sounding or muted).
             audio: () => audio.report(),
+            // For tests: what the live region said since the previous call, one text per frame.
+            spoken: () => access.spoken(),
         };
         startLoop();
     });

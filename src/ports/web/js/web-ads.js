@@ -207,9 +207,12 @@ function houseAds(getModule) {
                 if (earned) return finish();
                 paused = true;
                 const confirm = el("div", "qb-ad-confirm");
+                confirm.setAttribute("role", "alertdialog");
+                confirm.setAttribute("aria-label", "Close the video?");
                 const box = el("div", "qb-ad-card");
                 const row = el("div", "qb-ad-row");
                 const keep = el("button", "qb-ad-button", "Keep watching");
+                keep.dataset.close = "";  // what Escape presses
                 const giveUp = el("button", "qb-ad-button quiet", "Close video");
                 keep.addEventListener("click", () => {
                     confirm.remove();
@@ -338,6 +341,7 @@ function reviewDialog(getModule) {
                 stars.append(star);
             }
             const notNow = el("button", "qb-ad-button quiet", "Not now");
+            notNow.dataset.close = "";
             notNow.addEventListener("click", () => finish(ERR.none));
             card.append(el("div", "qb-ad-title", "Enjoying Quibrant?"),
                 el("p", "qb-ad-text", "Tap a star to rate it on the store."), stars, notNow);
