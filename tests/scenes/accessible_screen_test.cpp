@@ -59,8 +59,8 @@ protected:
 
 TEST_F(AccessibleScreenTest, ListsWhatAFingerCouldPressAndPressesIt) {
     settle();
-    EXPECT_EQ(buttonLabels(describe()),
-              (std::vector<std::string>{"Add coins", "+50 COINS", "PLAY", "Badges", "THEMES", "SETTINGS"}));
+    EXPECT_EQ(buttonLabels(describe()), (std::vector<std::string>{"Add coins", "+50 COINS", "DAILY", "PLAY",
+                                                                  "RANKS", "Badges", "THEMES", "SETTINGS"}));
     EXPECT_TRUE(linesOf(screen.text(), 'G').empty()) << "the start screen covers the board";
     EXPECT_FALSE(screen.rebuild()) << "an unchanged screen is no new description";
 
