@@ -5,6 +5,7 @@
 // open pop-up a modal dialog. What happens in the game is said through a polite live region. The
 // page's own dialogs (consent, ads, review) get the same focus handling: focus moves in, Tab stays in,
 // Escape presses the close button where there is one, and focus returns where it was.
+// Uses el (page-helpers.js).
 const ACCESS_STYLE = `
 .qb-access{position:absolute;left:0;top:0;pointer-events:none}
 .qb-access button,.qb-access [role=grid],.qb-access [role=row],.qb-access [role=gridcell]{position:absolute;

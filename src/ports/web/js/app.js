@@ -1,5 +1,7 @@
 // Boot: loads the engine, wires the canvas, input, audio and services to it, and runs the frame loop.
 // The loop runs only while the page is visible; the engine draws only frames that look different.
+// Uses the maker of each service from the parts above it: CanvasRenderer, attachInput, WebAudioOut,
+// httpGet, httpSend, shareSheet, houseAds, reviewDialog, consentDialog, pushService, accessLayer.
 const bootScript = document.currentScript;
 const MAX_DPR = 3;
 
