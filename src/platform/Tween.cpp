@@ -233,7 +233,7 @@ int countRunning(const GameObject& target) {
 
 int totalRunning() {
     int n = 0;
-    for (auto& t : tweens().list) n += t->dead ? 0 : 1;
+    for (auto& t : tweens().list) n += !t->dead && targetAlive(*t) ? 1 : 0;
     return n;
 }
 

@@ -372,6 +372,8 @@ qb::Json snapshot(const std::vector<std::string>* only) {
     return s;
 }
 
+void addTrailingKeys(qb::Json& snapshot) { snapshot["tweens"] = qb::tween::totalRunning(); }
+
 bool cellPosition(int column, int row, qb::Vec3& out) {
     GameMaster* gm = GameMaster::gameMaster.get();
     if (!gm || column < 0 || row < 0 || column >= gm->column || row >= gm->row) return false;

@@ -15,6 +15,9 @@ namespace quibrant::automation {
 /// null, costing nothing to make (the lists since the last call are taken all the same).
 qb::Json snapshot(const std::vector<std::string>* only = nullptr);
 
+/// The keys documented after the since-last-call lists (`tweens`), which the port adds after them.
+void addTrailingKeys(qb::Json& snapshot);
+
 /// World position of the block drawn at board cell (column, row); false when there is no such block.
 bool cellPosition(int column, int row, qb::Vec3& out);
 

@@ -169,16 +169,39 @@ TEST(Driver, StateHasExactlyTheDocumentedKeysInOrder) {
     nlohmann::ordered_json ordered = nlohmann::ordered_json::parse(d.handle(R"({"cmd":"state"})"));
     for (auto& [k, v] : ordered.items()) keys.push_back(k);
     std::vector<std::string> expected = {
-            "scene",  "gameState",      "shouldMove",    "score",     "best",        "scoreText", "columns",
-            "rows",   "board",          "chain",         "wallet",    "undoLeft",    "active",    "toast",
-            "badges", "congratulation", "encouragement", "settled",   "cursor",      "ads",       "requests",
-            "opened", "gameOver",       "coinBurst",     "splash",    "theme",       "settings",  "music",
-            "shared", "tutorial",       "consent",       "timeScale", "leaderboard", "log",       "sounds",
-            "haptics"};
+            "scene",   "gameState",      "shouldMove",    "score",     "best",        "scoreText", "columns",
+            "rows",    "board",          "chain",         "wallet",    "undoLeft",    "active",    "toast",
+            "badges",  "congratulation", "encouragement", "settled",   "cursor",      "ads",       "requests",
+            "opened",  "gameOver",       "coinBurst",     "splash",    "theme",       "settings",  "music",
+            "shared",  "tutorial",       "consent",       "timeScale", "leaderboard", "log",       "sounds",
+            "haptics", "tweens"};
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(s.at("board").size(),
               static_cast<size_t>(s.at("columns").get<int>() * s.at("rows").get<int>()));
     EXPECT_EQ(s.at("gameState"), "Running");
+}
+
+// The browser tests wait on `tweens` instead of the clock: it counts a pop-up's growing in and its
+// closing, and comes back to 0 once they are over.
+TEST(Driver, TweensCountAPopUpOpeningAndClosingUntilTheyEnd) {
+    Driver d;
+    startGame(d, 5);
+    send(d, R"({"cmd":"seconds","t":3})");
+    EXPECT_EQ(send(d, R"({"cmd":"state"})").at("tweens"), 0) << "a settled board";
+    send(d, R"({"cmd":"call","target":"GameMaster","action":"ClickToPause"})");
+    send(d, R"({"cmd":"frames","n":1})");
+    Json opening = send(d, R"({"cmd":"state"})");
+    EXPECT_GT(opening.at("tweens").get<int>(), 0) << "the pause pop-up grows in";
+    send(d, R"({"cmd":"seconds","t":3})");
+    Json open = send(d, R"({"cmd":"state"})");
+    EXPECT_EQ(open.at("tweens"), 0);
+    EXPECT_NE(std::find(open.at("active").begin(), open.at("active").end(), "PauseScreen"),
+              open.at("active").end());
+    send(d, R"({"cmd":"call","target":"GameMaster","action":"ClickToClosePause"})");
+    send(d, R"({"cmd":"frames","n":1})");
+    EXPECT_GT(send(d, R"({"cmd":"state"})").at("tweens").get<int>(), 0) << "the pop-up closes";
+    send(d, R"({"cmd":"seconds","t":3})");
+    EXPECT_EQ(send(d, R"({"cmd":"state"})").at("tweens"), 0);
 }
 
 TEST(Driver, AChainMergesAndReportsItsSoundsAndPulses) {

@@ -392,6 +392,7 @@ Json Driver::state(const std::vector<std::string>* only) {
     Json haptics = Json::array();
     for (std::string& h : app_.takeHaptics()) haptics.push_back(std::move(h));
     s["haptics"] = std::move(haptics);
+    quibrant::automation::addTrailingKeys(s);
     return s;
 }
 

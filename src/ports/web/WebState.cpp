@@ -69,6 +69,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* qb_state() {
     static qb::DrawList list;
     qb::Json state = quibrant::automation::snapshot();
     qb::web::state_reports::takeInto(state);
+    quibrant::automation::addTrailingKeys(state);
     if (state.contains("board") && state["board"].is_array()) {
         qb::buildDrawList(list);
         for (auto& cell : state["board"]) {
