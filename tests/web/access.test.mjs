@@ -8,7 +8,7 @@ import { after, before, describe, test } from "node:test";
 
 import { adsLoaded, playAndGoHome } from "./lib/ads.mjs";
 import { centre, findChain, index, savedGame, testBoard } from "./lib/boards.mjs";
-import { frames, launch, newContext, openGame, state, touchDrag, waitForState, waitReady } from "./lib/browser.mjs";
+import { frames, launch, newContext, openGame, state, touchDrag, waitForState, waitForStill, waitReady } from "./lib/browser.mjs";
 import { STORE_PREFIX, isRunning, objectRect, openWithBoard, waitForSettled } from "./lib/game.mjs";
 
 const AXE = createRequire(import.meta.url).resolve("axe-core/axe.min.js");
@@ -50,7 +50,7 @@ async function openPopUp(page, button, name) {
     await activate(page, button);
     await waitForState(page, (s) => s.active.includes(name), name);
     await waitForFocusInDialog(page);
-    await page.waitForTimeout(700);  // every element of the panel has popped in
+    await waitForStill(page, `every element of ${name} to pop in`);
 }
 
 describe("assistive technology", () => {
@@ -90,7 +90,7 @@ describe("assistive technology", () => {
         await page.reload();
         await waitReady(page);
         await waitForState(page, (s) => s.active.includes("StartScreen"), "the start screen");
-        await page.waitForTimeout(700);
+        await waitForStill(page, "the start screen to come in");
         await assertClean(page, "the start screen");
         for (const [button, name] of [["SETTINGS", "settingPopUp"], ["THEMES", "themePopUp"], ["Add coins", "addCoinPopUp"]]) {
             await openPopUp(page, button, name);
@@ -126,7 +126,7 @@ describe("assistive technology", () => {
         await activate(page, "HOME");
         await waitForState(page, (s) => s.active.includes("homeAssurenceScreen"), "the leave question");
         await waitForFocusInDialog(page);
-        await page.waitForTimeout(700);
+        await waitForStill(page, "the leave question to pop in");
         await assertClean(page, "the leave question");
         await page.keyboard.press("Escape");
         await waitForState(page, (s) => isRunning(s) && !s.active.includes("homeAssurenceScreen"), "the game again");
@@ -134,7 +134,7 @@ describe("assistive technology", () => {
         await page.keyboard.press("e");  // the makers' key: the game ends
         const over = await waitForState(page, (s) => s.gameOver.offer !== null, "the game-over screen");
         await waitForFocusInDialog(page);
-        await page.waitForTimeout(900);
+        await waitForStill(page, "the game-over screen to pop in");
         await assertClean(page, "the game-over screen");
         const spoken = (await page.evaluate(() => window.quibrant.spoken())).join(" ");
         assert.ok(spoken.includes(`Game over. Score ${over.gameOver.score}. Best ${over.gameOver.best}.`), spoken);
@@ -196,14 +196,16 @@ describe("assistive technology", () => {
         await waitForState(page, (t) => t.gameOver.offer !== null, "the game-over screen");
         assert.ok(s.score > 0, "chains were merged");
         await waitForFocusInDialog(page);
-        await page.waitForTimeout(700);
+        await waitForStill(page, "the game-over screen to pop in");
         await tabTo("NEW GAME");
         await key("Enter");
         const fresh = await waitForState(page, (t) => isRunning(t) && t.gameOver.offer === null && t.score === 0, "a new game");
         assert.equal(fresh.gameState, "Running");
         // A new game may bring an interstitial: it has the focus, and Escape closes it.
-        await page.waitForTimeout(500);
-        if ((await state(page)).ads.showing) {
+        // A shown ad stops the game's time, and with it the new board's pop-in.
+        const came = await waitForStill(page, "the new game to come in, or an ad over it", (t) => t.ads.showing !== null);
+        if (came.ads.showing) {
+            await page.waitForSelector(".qb-ad-close");
             assert.ok(await page.evaluate(() => document.activeElement.classList.contains("qb-ad-close")));
             await key("Escape");
             await waitForState(page, (t) => t.ads.showing === null, "the ad to close");
@@ -229,7 +231,7 @@ describe("assistive technology", () => {
         const n = board.board[index(...chain[0])].n;
         await touchDrag(page, chain.map(([c, r]) => centre(board.board[index(c, r)].rect)));
         const merged = await waitForState(page, (s) => s.score === 8 + 2 * n, "the second merge");
-        await page.waitForTimeout(300);
+        await waitForStill(page, "the merge's flights and praise to end");
         const said = await page.evaluate(() => window.quibrant.spoken());
         const words = (v) => v.toLocaleString("en-US");
         // A block with a coin among the two pays it into the wallet.
@@ -246,7 +248,7 @@ describe("assistive technology", () => {
         const context = await newContext(browser);
         const page = await openGame(context);
         await waitForState(page, (s) => s.active.includes("StartScreen"), "the start screen");
-        await page.waitForTimeout(700);
+        await waitForStill(page, "the start screen to come in");
         const game = await objectRect(page, "PlayButton");
         const layer = await layerButton(page, "PLAY").boundingBox();
         for (const k of ["x", "y", "width", "height"]) assert.ok(Math.abs(game[k] - layer[k]) <= 1, `${k}: ${game[k]} / ${layer[k]}`);

@@ -8,7 +8,7 @@ import { after, before, describe, test } from "node:test";
 
 import { adsLoaded, hideAndReturn, instrumentVisibility, leaveGame, overlay, playAndGoHome } from "./lib/ads.mjs";
 import { centre, index, savedGame, testBoard } from "./lib/boards.mjs";
-import { answeredConsent, launch, newContext, openGame, state, touchDrag, waitForState, waitReady } from "./lib/browser.mjs";
+import { answeredConsent, launch, newContext, openGame, state, touchDrag, waitForState, waitForStill, waitReady } from "./lib/browser.mjs";
 import { STORE_PREFIX, isRunning, press } from "./lib/game.mjs";
 import { startServer } from "./lib/server.mjs";
 
@@ -56,7 +56,7 @@ describe("ads", () => {
         await page.waitForSelector("[data-dialog=consent]", { timeout: 10000 });
         const loaded = await waitForState(page, (s) => s.ads && s.ads.banner === "shown", "the banner", 15000);
         await page.waitForSelector(".qb-ad-banner");
-        await page.waitForTimeout(300);
+        await page.waitForTimeout(300);  // on purpose: a while in which an impression would have been recorded
         const seenLog = [...loaded.log, ...(await state(page)).log];
         const impression = (log) => log.some((l) => l.text === "Banner view recorded an impression.");
         assert.ok(!impression(seenLog), "no impression while the dialog covers the strip");
@@ -94,7 +94,7 @@ describe("ads", () => {
         });
         assert.equal(top, "upright", "the request stands over the banner");
         const impression = (s) => s.log.some((l) => l.text === "Banner view recorded an impression.");
-        await page.waitForTimeout(300);
+        await page.waitForTimeout(300);  // on purpose: a while in which an impression would have been recorded
         assert.ok(!impression(await state(page)), "no impression while it is covered");
 
         await page.setViewportSize({ width: 360, height: 740 });
@@ -113,7 +113,7 @@ describe("ads", () => {
         const layer = await overlay(page);
         assert.equal(layer.format, "interstitial");
         assert.ok(layer.width >= 359 && layer.height >= 739, "it covers the screen");
-        await page.waitForTimeout(800);
+        await page.waitForTimeout(800);  // on purpose: the time stays frozen while time passes
         assert.equal((await state(page)).timeScale, 0, "still frozen while it is on screen");
 
         await page.click(".qb-ad-close");
@@ -201,7 +201,8 @@ describe("ads", () => {
         assert.equal(response.status(), 201);
         assert.deepEqual(JSON.parse(response.request().postData()), { stars: 4, text: "" });
         await page.waitForSelector(".qb-ad-layer", { state: "detached" });
-        await page.waitForTimeout(300);
+        // Home has come in, unless an ad stopped the game's time over it.
+        await waitForStill(page, "the start screen to come in", (t) => t.ads.showing !== null);
         const s = await state(page);
         assert.equal(s.ads.showing, null, "the review took the interstitial's place");
         assert.ok(!s.log.some((l) => l.text.startsWith("No error ")), "the launch reported no error");
@@ -217,7 +218,7 @@ describe("ads", () => {
             const page = await openAt(context, server.url);
             const held = await waitForState(page, (s) => s.ads.forceUpdate, "the forced-update screen", 15000);
             assert.equal(held.ads.internetConnected, true);
-            await page.waitForTimeout(1500);
+            await page.waitForTimeout(1500);  // on purpose: no ad loads while the screen holds the game
             const still = await state(page);
             assert.deepEqual(still.ads.loaded, { interstitial: false, rewarded: false, appOpen: false }, "no ad loads");
             assert.equal(still.ads.banner, "none");
@@ -261,7 +262,7 @@ describe("ads", () => {
             await waitForState(page, (s) => s.score === 8, "a merge");
             await leaveGame(page);
             const home = await waitForState(page, (s) => s.active.includes("StartScreen"), "home");
-            await page.waitForTimeout(500);
+            await waitForStill(page, "home to come in", (t) => t.ads.showing !== null);
             const s = await state(page);
             assert.equal(s.ads.internetConnected, false);
             assert.equal(s.ads.showing, null);

@@ -69,7 +69,7 @@ describe("audio", () => {
         const context = await newContext(browser);
         await context.addInitScript(instrumentAudio);
         const page = await openGame(context);
-        await page.waitForTimeout(200);
+        await page.waitForTimeout(200);  // on purpose: a while in which no context may be made
         assert.equal(await page.evaluate(() => window.__contexts.length), 0);
         await tap(page, [10, 10]);
         assert.equal(await page.evaluate(() => window.__contexts.length), 1);

@@ -5,20 +5,14 @@ import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
 import { testBoard } from "./lib/boards.mjs";
-import { frames, launch, newContext, waitForState } from "./lib/browser.mjs";
+import { frames, launch, newContext, waitForState, waitForStill } from "./lib/browser.mjs";
 import { isRunning, objectRect, openWithBoard, press, state, stored } from "./lib/game.mjs";
 
 /// Waits until the named button has popped in to its full size.
 async function waitForButton(page, name) {
-    const until = Date.now() + 5000;
-    let last = null;
-    for (;;) {
-        const rect = await objectRect(page, name);
-        if (rect && last && rect.width > 50 && rect.width === last.width) return;
-        if (Date.now() > until) throw new Error(`${name} never popped in: ${JSON.stringify(rect)}`);
-        last = rect;
-        await page.waitForTimeout(100);
-    }
+    await waitForStill(page, `${name} to pop in`, () => false, 5000);
+    const rect = await objectRect(page, name);
+    if (!rect || rect.width <= 50) throw new Error(`${name} never popped in: ${JSON.stringify(rect)}`);
 }
 
 describe("game over", () => {

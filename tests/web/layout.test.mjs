@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
 import { centre, index, testBoard } from "./lib/boards.mjs";
-import { DESKTOP, PHONE, launch, newContext, openGame, touchDrag, waitForState } from "./lib/browser.mjs";
+import { DESKTOP, PHONE, launch, newContext, openGame, touchDrag, waitForState, waitForStill } from "./lib/browser.mjs";
 import { objectRect, openWithBoard, press } from "./lib/game.mjs";
 
 const MIN_TOUCH = 44;  // CSS pixels
@@ -62,7 +62,7 @@ describe("layout", () => {
 
         await press(page, "PauseButton");
         await waitForState(page, (x) => x.active.includes("PauseScreen"), "the pause pop-up");
-        await page.waitForTimeout(800);  // the buttons pop in
+        await waitForStill(page, "the buttons to pop in");
         const popUp = await rectsOf(page, ["CONTINUEButton", "HOMEButton"]);
         assertTouchable(popUp);
         assertApart(popUp);

@@ -59,7 +59,7 @@ describe("pause", () => {
 
         await page.evaluate(() => window.__setHidden(true));
         const atHide = await count();
-        await page.waitForTimeout(400);
+        await page.waitForTimeout(400);  // on purpose: a while hidden, in which no frame may be asked for
         assert.equal(await count(), atHide, "no frame was requested while hidden");
 
         await page.evaluate(() => window.__setHidden(false));

@@ -4,7 +4,7 @@ import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
 import { centre, index, numbersOf, testBoard } from "./lib/boards.mjs";
-import { launch, newContext, state, touchDrag, waitForState } from "./lib/browser.mjs";
+import { launch, newContext, state, touchDrag, waitForState, waitForStill } from "./lib/browser.mjs";
 import { isRunning, openWithBoard, press, stored, waitForSaved } from "./lib/game.mjs";
 
 const cellCentre = (s, column, row) => centre(s.board[index(column, row)].rect);
@@ -50,7 +50,7 @@ describe("touch play", () => {
 
         // 16 then 64: the second block does not join, and one block alone does not merge.
         await touchDrag(page, [cellCentre(before, 3, 0), cellCentre(before, 4, 0)]);
-        await page.waitForTimeout(600);
+        await waitForStill(page, "whatever the touch set off to end");
         const after = await state(page);
         assert.equal(after.score, 0);
         assert.deepEqual(numbersOf(after), numbersOf(before));

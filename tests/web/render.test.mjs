@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
 import { centre, findChain, testBoard } from "./lib/boards.mjs";
-import { PHONE, frames, launch, openGame, touchDrag, waitForState } from "./lib/browser.mjs";
+import { PHONE, frames, launch, openGame, touchDrag, waitForState, waitForStill } from "./lib/browser.mjs";
 import { openWithBoard, press, waitForSettled } from "./lib/game.mjs";
 
 // Counts the canvas's drawing calls and clips, and keeps a copy of its pixels on request.
@@ -82,10 +82,10 @@ describe("render", () => {
 
     test("partial redraws of the moving decorations leave the picture a full redraw draws", async () => {
         const { context, page } = await openStartScreen(browser, "no-preference");
-        await page.waitForTimeout(1000);
+        await waitForStill(page, "the start screen to come in");
         const counts = () => page.evaluate(() => ({ draws: window.__draws, clips: window.__clips, fillRects: window.__fillRects }));
         const start = await counts();
-        await page.waitForTimeout(4000);  // the star turns, the light strips sweep
+        await page.waitForTimeout(4000);  // on purpose: the star turns, the light strips sweep
         const moving = await counts();
         assert.ok(moving.clips - start.clips > 30, `partial frames: ${moving.clips - start.clips}`);
         assert.ok(moving.draws > start.draws, "the decorations still move");
@@ -94,23 +94,24 @@ describe("render", () => {
 
         // Still the motion (a running sweep ends on its own), keep the picture, then draw it whole.
         await page.emulateMedia({ reducedMotion: "reduce" });
-        await page.waitForTimeout(3500);
+        await waitForStill(page, "a running sweep to end");
+        await frames(page, 2);
         assert.equal(await diffFromFullRedraw(page), 0, "pixel channels that differ from a full redraw");
         await context.close();
     });
 
     test("a decoration turning behind a pop-up's panel draws nothing", async () => {
         const { context, page } = await openStartScreen(browser, "no-preference");
-        await page.waitForTimeout(1000);
+        await waitForStill(page, "the start screen to come in");
         const draws = () => page.evaluate(() => window.__draws);
         let start = await draws();
-        await page.waitForTimeout(3000);
+        await page.waitForTimeout(3000);  // on purpose: the draws of 3 s on the start screen
         const onStartScreen = (await draws()) - start;
         await press(page, "SettingsButton");
         await waitForState(page, (s) => s.active.includes("settingPopUp"), "the settings pop-up");
-        await page.waitForTimeout(1000);  // the panel has grown in
+        await waitForStill(page, "the panel to grow in");
         start = await draws();
-        await page.waitForTimeout(3000);  // the star under the panel turns on; a light strip may sweep
+        await page.waitForTimeout(3000);  // on purpose: the star under the panel turns on; a light strip may sweep
         const underPanel = (await draws()) - start;
         // Before, the turning star under the opaque panel made the pop-up draw twice as often as the
         // start screen; what is left is a light strip sweeping past the panel's sides.
@@ -136,16 +137,18 @@ describe("render", () => {
             const several = (await page.evaluate(() => window.__multiClips)) - start;
             assert.ok(several > 5, `frames of the merge that redrew several areas: ${several}`);
         }
-        await page.waitForTimeout(3000);  // praise and score pop-ups fade out
+        await waitForStill(page, "praise and score pop-ups to fade out");
         assert.equal(await diffFromFullRedraw(page), 0, "pixel channels that differ from a full redraw");
         await context.close();
     });
 
     test("with reduced motion the idle start screen draws nothing", async () => {
         const { context, page } = await openStartScreen(browser, "reduce");
-        await page.waitForTimeout(1500);  // the first frames and the labels' bitmaps
+        await waitForStill(page, "the start screen to come in");
+        await page.evaluate(() => document.fonts.ready);  // the labels' bitmaps are drawn with the fonts
+        await frames(page, 2);
         const before = await page.evaluate(() => window.__draws);
-        await page.waitForTimeout(2000);
+        await page.waitForTimeout(2000);  // on purpose: an idle while, which draws nothing
         assert.equal(await page.evaluate(() => window.__draws), before);
         await context.close();
     });

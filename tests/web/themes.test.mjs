@@ -3,7 +3,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
-import { launch, newContext, openGame, state, tap, waitForState } from "./lib/browser.mjs";
+import { launch, newContext, openGame, state, tap, waitForState, waitForStill } from "./lib/browser.mjs";
 import { press, stored, STORE_PREFIX } from "./lib/game.mjs";
 
 const audio = (page) => page.evaluate(() => window.quibrant.audio());
@@ -15,7 +15,7 @@ async function waitForAudio(page, check, what, timeout = 10000) {
         const a = await audio(page);
         if (check(a)) return a;
         if (Date.now() > until) assert.fail(`${what}: ${JSON.stringify(a)}`);
-        await page.waitForTimeout(50);
+        await page.waitForTimeout(50);  // the poll's interval, not a wait for the game
     }
 }
 
@@ -32,7 +32,7 @@ describe("themes and music", () => {
         await waitForState(page, (s) => s.active.includes("StartScreen"), "the start screen");
         await press(page, "ThemesButton");
         await waitForState(page, (s) => s.active.includes("themePopUp"), "the theme pop-up");
-        await page.waitForTimeout(1200);  // the entries have popped in
+        await waitForStill(page, "the entries to pop in");
         await press(page, "ThemeItem1");
         const bought = await waitForState(page, (s) => s.theme.current === 1, "theme 1 to be current");
         assert.equal(bought.wallet, 30);
@@ -44,7 +44,7 @@ describe("themes and music", () => {
         assert.equal(s.wallet, 30);
         await press(page, "ThemesButton");
         const list = await waitForState(page, (x) => x.theme.items.length === 6 && x.active.includes("themePopUp"), "the list");
-        await page.waitForTimeout(300);
+        await waitForStill(page, "the entries to pop in");
         const again = await state(page);
         const item = again.theme.items.find((i) => i.index === 1);
         assert.ok(item.unlocked && !item.lockShown && !item.selectShown, JSON.stringify(item));
@@ -68,7 +68,7 @@ describe("themes and music", () => {
 
         await press(page, "SettingsButton");
         await waitForState(page, (s) => s.active.includes("settingPopUp"), "the settings pop-up");
-        await page.waitForTimeout(900);
+        await waitForStill(page, "the settings pop-up to pop in");
         await press(page, "MusicToggle");
         const off = await waitForState(page, (s) => !s.settings.music, "the music switched off");
         assert.equal(off.music.playing, false);

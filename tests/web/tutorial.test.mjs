@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
 import { centre } from "./lib/boards.mjs";
-import { frames, launch, newContext, openGame, waitForState } from "./lib/browser.mjs";
+import { frames, launch, newContext, openGame, waitForState, waitForStill } from "./lib/browser.mjs";
 import { objectRect, stored } from "./lib/game.mjs";
 import { HAND_PATHS, playStep } from "./lib/tutorial.mjs";
 
@@ -22,7 +22,7 @@ describe("tutorial", () => {
         let s = await waitForState(page, stepShown(1), "the first step");
         assert.equal(s.tutorial.hand, true);
         assert.deepEqual(s.tutorial.blocks.map((b) => b.n), [2, 2]);
-        await page.waitForTimeout(700);  // the blocks have popped in
+        await waitForStill(page, "the blocks to pop in");
 
         // The system takes the touch away mid-chain: nothing merges and the step stays.
         const cdp = await context.newCDPSession(page);
@@ -36,15 +36,14 @@ describe("tutorial", () => {
         await waitForState(page, (t) => t.tutorial.chain.length === 2, "a chain of two");
         await touch("touchCancel", points[1]);
         s = await waitForState(page, (t) => t.tutorial.chain.length === 0, "the chain dropped");
-        await page.waitForTimeout(300);
-        s = await waitForState(page, () => true, "a snapshot");
+        s = await waitForStill(page, "whatever the cancel set off to end");
         assert.deepEqual(s.tutorial.blocks.map((b) => b.n), [2, 2]);
         assert.equal(s.tutorial.checkPlay, true);
         await cdp.detach();
 
         for (let step = 1; step <= HAND_PATHS.length; ++step) {
             await waitForState(page, stepShown(step), `step ${step}`);
-            await page.waitForTimeout(600);
+            await waitForStill(page, `step ${step}'s blocks to pop in`);
             await playStep(page, step);
             const merged = await waitForState(page, (t) => !t.tutorial || !t.tutorial.checkPlay, `step ${step} merged`);
             assert.ok(merged.sounds.some((x) => x.clip === "mergeClip"), `step ${step} merges`);

@@ -1,5 +1,5 @@
 // Steps of the ads tests: waiting for the house ads, leaving a game for home, hiding the page.
-import { state, waitForState } from "./browser.mjs";
+import { frames, state, waitForState, waitForStill } from "./browser.mjs";
 import { isRunning, press } from "./game.mjs";
 
 export const adsLoaded = (s) => s.ads && s.ads.internetConnected && s.ads.loaded.interstitial &&
@@ -26,10 +26,10 @@ export async function playAndGoHome(page) {
 export async function leaveGame(page) {
     await press(page, "PauseButton");
     await waitForState(page, (s) => s.active.includes("PauseScreen"), "the pause pop-up");
-    await page.waitForTimeout(400);
+    await waitForStill(page, "the pause pop-up to pop in");
     await press(page, "HOMEButton");
     await waitForState(page, (s) => s.active.includes("homeAssurenceScreen"), "the leave question");
-    await page.waitForTimeout(400);
+    await waitForStill(page, "the leave question to pop in");
     await press(page, "LEAVEButton");
 }
 
@@ -46,8 +46,8 @@ export function instrumentVisibility() {
 
 export async function hideAndReturn(page) {
     await page.evaluate(() => window.__setHidden(true));
-    await page.waitForTimeout(200);
+    await page.waitForTimeout(200);  // on purpose: a while away from the page
     await page.evaluate(() => window.__setHidden(false));
-    await page.waitForTimeout(300);
+    await frames(page, 10);  // the game has run again and had its say about the return
     return state(page);
 }

@@ -80,9 +80,15 @@ export async function waitForState(page, test, what, timeout = 10000) {
         last = await state(page);
         for (const k of Object.keys(seen)) seen[k].push(...(last[k] || []));
         if (test(last)) return { ...last, ...seen };
-        await page.waitForTimeout(50);
+        await page.waitForTimeout(50);  // the poll's interval, not a wait for the game
     }
     throw new Error(`timed out waiting for ${what}; last state: ${JSON.stringify(last).slice(0, 2000)}`);
+}
+
+/// Waits until nothing animates any more (the snapshot's `tweens` is 0: pop-ups and panels have grown
+/// in or closed, blocks popped in, flights landed), or until `also(state)` holds; returns that state.
+export function waitForStill(page, what, also = () => false, timeout = 10000) {
+    return waitForState(page, (s) => s.tweens === 0 || also(s), what, timeout);
 }
 
 /// Waits for `n` animation frames of the page.

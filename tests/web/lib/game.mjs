@@ -18,7 +18,7 @@ export async function waitForSaved(page, score, timeout = 5000) {
         const game = text ? JSON.parse(text) : null;
         if (game && game.cScore === score) return game;
         if (Date.now() > until) throw new Error(`the stored game never reached score ${score}: ${text}`);
-        await page.waitForTimeout(50);
+        await page.waitForTimeout(50);  // the poll's interval: the store is not in the snapshot
     }
 }
 
@@ -46,7 +46,7 @@ export async function waitForSettled(page, timeout = 10000) {
         if (isRunning(s) && previous === positions) return s;
         if (Date.now() > until) throw new Error("the board never settled");
         previous = positions;
-        await page.waitForTimeout(100);
+        await page.waitForTimeout(100);  // the poll's interval: a block must stay put between two looks
     }
 }
 
