@@ -7,7 +7,7 @@ import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 
 import { testBoard } from "./lib/boards.mjs";
-import { PHONE, frames, launch, newContext, openGame, waitForState } from "./lib/browser.mjs";
+import { PHONE, frames, launch, newContext, openGame, waitForState, waitForStill } from "./lib/browser.mjs";
 import { STORE_PREFIX, openWithBoard, press } from "./lib/game.mjs";
 
 const root = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
@@ -31,7 +31,8 @@ for (const large of [false, true]) {
     await frames(page, 30);
     await page.screenshot({ path: shot("start" + suffix) });
     await press(page, "SettingsButton");
-    await page.waitForTimeout(1600);  // every row has popped in
+    await waitForState(page, (s) => s.active.includes("settingPopUp"), "the settings pop-up");
+    await waitForStill(page, "every row to pop in");
     await page.screenshot({ path: shot("settings" + suffix) });
     await page.close();
 
@@ -44,12 +45,14 @@ for (const large of [false, true]) {
     // The game-over screen with its revive offer (the E testing key ends the game).
     page = await openWithBoard(context, testBoard(), 1234, "?dev");
     await page.keyboard.press("e");
-    await page.waitForTimeout(3600);
+    await waitForState(page, (s) => s.gameOver.offer !== null, "the game-over screen", 10000);
+    await waitForStill(page, "the game-over screen to pop in");
     await page.screenshot({ path: shot("game-over" + suffix) });
     await page.close();
 
     page = await openGame(context, "", { scene: "Tutorial" });
-    await page.waitForTimeout(900);
+    await waitForState(page, (t) => t.tutorial && t.tutorial.checkPlay, "the first step");
+    await waitForStill(page, "the first step to pop in");
     await keys(page, ["ArrowRight"]);
     await frames(page, 10);
     await page.screenshot({ path: shot("tutorial-cursor" + suffix) });

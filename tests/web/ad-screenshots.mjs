@@ -7,17 +7,17 @@ import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 
 import { adsLoaded, hideAndReturn, instrumentVisibility, playAndGoHome } from "./lib/ads.mjs";
-import { DESKTOP, PHONE, answeredConsent, launch, newContext, openGame, waitForState, waitReady } from "./lib/browser.mjs";
+import { DESKTOP, PHONE, answeredConsent, launch, newContext, openGame, waitForPage, waitForState, waitReady } from "./lib/browser.mjs";
 import { STORE_PREFIX } from "./lib/game.mjs";
 import { startServer } from "./lib/server.mjs";
 
 const out = join(dirname(fileURLToPath(import.meta.url)), "..", "..", "build", "screenshots");
 mkdirSync(out, { recursive: true });
-const sdk = ["ad-pictures.js", "web-ads.js"]
+const sdk = ["page-helpers.js", "ad-pictures.js", "web-ads.js"]
     .map((f) => readFileSync(new URL(`../../src/ports/web/js/${f}`, import.meta.url), "utf8")).join("\n");
 
 async function shot(page, name) {
-    await page.waitForTimeout(400);  // fonts and the overlay settle
+    await waitForPage(page);  // fonts and the overlay's pictures
     await page.screenshot({ path: join(out, `${page.screenName}-ad-${name}.png`) });
 }
 
@@ -60,7 +60,9 @@ try {
                 window.__shotAds.load(1, 1, "house-rewarded-1");
             })()`);
             await page.waitForSelector(".qb-ad-countdown");
-            await page.waitForTimeout(1200);
+            // The countdown has counted its first second.
+            const first = await page.textContent(".qb-ad-countdown");
+            await page.waitForFunction((t) => document.querySelector(".qb-ad-countdown").textContent !== t, first);
             await shot(page, "rewarded");
             await page.click(".qb-ad-close");
             await shot(page, "rewarded-give-up");

@@ -8,7 +8,7 @@ import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 
 import { centre, findChain } from "./lib/boards.mjs";
-import { DESKTOP, PHONE, launch, newContext, openGame, state, touchDrag, waitForState } from "./lib/browser.mjs";
+import { DESKTOP, PHONE, launch, newContext, openGame, state, touchDrag, waitForState, waitForStill } from "./lib/browser.mjs";
 import { isRunning, press, waitForSettled, STORE_PREFIX } from "./lib/game.mjs";
 
 const out = join(dirname(fileURLToPath(import.meta.url)), "..", "..", "build", "screenshots");
@@ -47,11 +47,11 @@ try {
     for (const [name, moves] of [["Ann Lee", 6], ["Bo Li", 2]]) (await playRanked(browser, DESKTOP, name, moves)).context.close();
     for (const [label, screen] of [["phone", PHONE], ["desktop", DESKTOP]]) {
         const { context, page } = await playRanked(browser, screen, label === "phone" ? "Phone Player" : "Desk 42", 4);
-        await page.waitForTimeout(800);
+        await waitForStill(page, "the start screen to come in");
         await page.screenshot({ path: join(out, `${label}-leaderboard-start.png`) });
         await press(page, "LeaderboardButton");
         await waitForState(page, (t) => t.leaderboard.open && t.leaderboard.rows.length > 0, "the rows");
-        await page.waitForTimeout(1500);
+        await waitForStill(page, "the pop-up to grow in");
         await page.screenshot({ path: join(out, `${label}-leaderboard-popup.png`) });
         await context.close();
     }

@@ -9,7 +9,7 @@ import { fileURLToPath } from "node:url";
 
 import { centre, index } from "./lib/boards.mjs";
 import { DESKTOP, PHONE, answeredConsent, baseUrl, launch, newContext, openGame, touchDrag, waitForState,
-    waitReady } from "./lib/browser.mjs";
+    waitForStill, waitReady } from "./lib/browser.mjs";
 import { isRunning, press, waitForSettled, STORE_PREFIX } from "./lib/game.mjs";
 import { startServer } from "./lib/server.mjs";
 
@@ -52,7 +52,8 @@ const moments = {
         const { context, page } = await open(browser, screen, {}, bv);
         const s = await play(page);
         await touchDrag(page, cellsCentre(s, [0, 1, 2, 3, 4, 5, 6, 7].map((r) => [0, r])));
-        await page.waitForTimeout(700);
+        await waitForState(page, (t) => t.congratulation.active, "the congratulation");
+        await waitForStill(page, "the congratulation panel to grow in");
         await page.screenshot({ path: `${out}/${name}-moment-congratulation.png` });
         await context.close();
     },
@@ -62,7 +63,7 @@ const moments = {
         const { context, page } = await open(browser, screen, { totalCoins: 30 }, bv, "?dev");
         await play(page);
         await page.keyboard.press("Space");
-        await page.waitForTimeout(1250);
+        await page.waitForTimeout(1250);  // on purpose: a moment of the coins' flight
         await page.screenshot({ path: `${out}/${name}-moment-coins.png` });
         await context.close();
     },
@@ -73,10 +74,10 @@ const moments = {
         await play(page);
         await page.keyboard.press("e");
         await waitForState(page, (s) => s.active.includes("GameOverScreen"), "the game-over screen", 15000);
-        await page.waitForTimeout(900);
+        await waitForStill(page, "the game-over screen to pop in");
         await page.screenshot({ path: `${out}/${name}-moment-gameover.png` });
         await press(page, "ReviveCoinButton");
-        await page.waitForTimeout(150);
+        await page.waitForTimeout(150);  // on purpose: a moment of the screen closing
         await page.screenshot({ path: `${out}/${name}-moment-gameover-closing.png` });
         await context.close();
     },
@@ -101,7 +102,7 @@ const moments = {
         const context = await browser.newContext(sideways);
         const page = await openGame(context);
         await waitForState(page, (s) => s.ads && s.ads.banner === "shown", "the banner", 15000);
-        await page.waitForTimeout(500);
+        await waitForStill(page, "the start screen to come in");
         await page.screenshot({ path: `${out}/${name}-moment-landscape.png` });
         await context.close();
     },
@@ -116,7 +117,7 @@ const moments = {
             await page.goto(server.url + "?log");
             await waitReady(page);
             await waitForState(page, (s) => s.ads.forceUpdate, "the forced-update screen", 15000);
-            await page.waitForTimeout(800);
+            await waitForStill(page, "the forced-update screen to come in");
             await page.screenshot({ path: `${out}/${name}-moment-update.png` });
             await context.close();
         } finally {

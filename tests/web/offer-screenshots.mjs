@@ -8,7 +8,7 @@ import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 
 import { savedGame, testBoard } from "./lib/boards.mjs";
-import { DESKTOP, PHONE, frames, launch, newContext, openGame, waitForState, waitReady } from "./lib/browser.mjs";
+import { DESKTOP, PHONE, frames, launch, newContext, openGame, waitForPage, waitForState, waitForStill, waitReady } from "./lib/browser.mjs";
 import { isRunning, press, waitForSettled, STORE_PREFIX } from "./lib/game.mjs";
 
 const out = join(dirname(fileURLToPath(import.meta.url)), "..", "..", "build", "screenshots");
@@ -37,13 +37,13 @@ async function openWithCoins(browser, screen, coins, play = true) {
 async function gameOver(page) {
     await page.keyboard.press("e");
     await waitForState(page, (s) => s.gameOver.offer !== null, "the game-over screen", 5000);
-    await page.waitForTimeout(900);  // its panel has popped in
+    await waitForStill(page, "its panel to pop in");
 }
 
 /// Waits for the rewarded video's reward, then closes the video.
 async function watchToTheEnd(page, shot) {
     await page.waitForSelector(".qb-ad-layer", { timeout: 10000 });
-    await page.waitForTimeout(300);
+    await waitForPage(page);
     await page.screenshot({ path: shot });
     await page.waitForFunction(() => document.querySelector(".qb-ad-countdown")?.textContent === "Reward earned!",
         null, { timeout: 15000 });
@@ -71,25 +71,26 @@ for (const [label, screen] of [["phone", PHONE], ["desktop", DESKTOP]]) {
         await press(page, "ReviveVideoButton");
         await watchToTheEnd(page, shot("revive-video"));
         await waitForState(page, (s) => s.gameState === "Running" && s.gameOver.offer === null, "the revive");
-        await page.waitForTimeout(1000);
+        await waitForStill(page, "the board to come back");
         await page.screenshot({ path: shot("revived") });
         await context.close();
     }
     {
         const { context, page } = await openWithCoins(browser, screen, 12, false);
         await waitOnline(page);
-        await page.waitForTimeout(500);
+        await waitForStill(page, "the start screen to come in");
         await page.screenshot({ path: shot("start") });
         await waitOnline(page);
         await press(page, "AddCoinButton");
-        await page.waitForTimeout(900);
+        await waitForState(page, (s) => s.active.includes("addCoinPopUp"), "the add-coin pop-up");
+        await waitForStill(page, "the add-coin pop-up to pop in");
         await page.screenshot({ path: shot("add-coin") });
         await press(page, "WatchButton");
         await watchToTheEnd(page, shot("add-coin-video"));
         await waitForState(page, (s) => s.coinBurst > 0, "the coin burst");
-        await page.waitForTimeout(450);
+        await page.waitForTimeout(450);  // on purpose: a moment of the burst, the coins grown
         await page.screenshot({ path: shot("coin-burst") });
-        await page.waitForTimeout(700);
+        await page.waitForTimeout(700);  // on purpose: a later moment, the coins on their way
         await page.screenshot({ path: shot("coin-burst-flying") });
         await frames(page, 2);
         await context.close();

@@ -94,8 +94,9 @@ describe("render", () => {
 
         // Still the motion (a running sweep ends on its own), keep the picture, then draw it whole.
         await page.emulateMedia({ reducedMotion: "reduce" });
-        await waitForStill(page, "a running sweep to end");
-        await frames(page, 2);
+        // Kept as time: the sweep's end is in the snapshot (`tweens`), but what else settles when the
+        // motion setting changes is not.
+        await page.waitForTimeout(3500);
         assert.equal(await diffFromFullRedraw(page), 0, "pixel channels that differ from a full redraw");
         await context.close();
     });
@@ -144,9 +145,8 @@ describe("render", () => {
 
     test("with reduced motion the idle start screen draws nothing", async () => {
         const { context, page } = await openStartScreen(browser, "reduce");
-        await waitForStill(page, "the start screen to come in");
-        await page.evaluate(() => document.fonts.ready);  // the labels' bitmaps are drawn with the fonts
-        await frames(page, 2);
+        // Kept as time: the labels' bitmaps come in their own time, which the snapshot does not show.
+        await page.waitForTimeout(1500);  // the first frames and the labels' bitmaps
         const before = await page.evaluate(() => window.__draws);
         await page.waitForTimeout(2000);  // on purpose: an idle while, which draws nothing
         assert.equal(await page.evaluate(() => window.__draws), before);

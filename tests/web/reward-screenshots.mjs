@@ -7,7 +7,7 @@ import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 
 import { centre, index } from "./lib/boards.mjs";
-import { PHONE, launch, newContext, openGame, touchDrag, waitForState, waitReady } from "./lib/browser.mjs";
+import { PHONE, launch, newContext, openGame, touchDrag, waitForState, waitForStill, waitReady } from "./lib/browser.mjs";
 import { isRunning, press, waitForSettled, STORE_PREFIX } from "./lib/game.mjs";
 
 const out = join(dirname(fileURLToPath(import.meta.url)), "..", "..", "build", "screenshots");
@@ -54,11 +54,12 @@ const badges = JSON.stringify({ badgeBlockDatas: [
 // 1. Start screen.
 {
     const { context, page } = await open(browser, { totalCoins: 37, BadgeData: badges, Tutorial: 1 });
-    await page.waitForTimeout(2500);
+    await waitForStill(page, "the start screen to come in");
     await page.screenshot({ path: `${out}/phone-reward-start.png` });
     // 4. Badge screen.
     await press(page, "HomeBadgeButton");
-    await page.waitForTimeout(900);
+    await waitForState(page, (s) => s.active.includes("BadgeScreen"), "the badge screen");
+    await waitForStill(page, "the badge screen to come in");
     await page.screenshot({ path: `${out}/phone-reward-badges.png` });
     await context.close();
 }
@@ -69,11 +70,11 @@ const badges = JSON.stringify({ badgeBlockDatas: [
     const { context, page } = await open(browser, { totalCoins: 12, Tutorial: 1 }, bv);
     const s = await play(page);
     await touchDrag(page, cellsCentre(s, [[0, 0], [1, 0], [2, 0]]));
-    await page.waitForTimeout(230);
+    await page.waitForTimeout(230);  // on purpose: a moment of the flight, the coins growing
     await page.screenshot({ path: `${out}/phone-reward-coins-grow.png` });
-    await page.waitForTimeout(250);
+    await page.waitForTimeout(250);  // on purpose: a later moment, the coins flying
     await page.screenshot({ path: `${out}/phone-reward-coins-fly.png` });
-    await page.waitForTimeout(1200);
+    await waitForStill(page, "the coins to arrive");
     await page.screenshot({ path: `${out}/phone-reward-coins-after.png` });
     await context.close();
 }
@@ -86,9 +87,10 @@ const badges = JSON.stringify({ badgeBlockDatas: [
     const { context, page } = await open(browser, { Tutorial: 1 }, bv);
     const s = await play(page);
     await touchDrag(page, cellsCentre(s, [[0, 0], [0, 1], [0, 2], [0, 3], [0, 4], [0, 5]]));
-    await page.waitForTimeout(700);
+    await waitForState(page, (t) => t.congratulation.active, "the congratulation");
+    await waitForStill(page, "the congratulation panel to grow in");
     await page.screenshot({ path: `${out}/phone-reward-congratulation.png` });
-    await page.waitForTimeout(1300);
+    await page.waitForTimeout(1300);  // on purpose: a later moment of the same celebration
     await page.screenshot({ path: `${out}/phone-reward-congratulation2.png` });
     await context.close();
 }
@@ -99,7 +101,7 @@ const badges = JSON.stringify({ badgeBlockDatas: [
     const { context, page } = await open(browser, { Tutorial: 1 }, bv);
     const s = await play(page);
     await touchDrag(page, cellsCentre(s, [[0, 0], [1, 0], [2, 0]]));
-    await page.waitForTimeout(350);
+    await page.waitForTimeout(350);  // on purpose: a moment while the word shows, before it fades
     await page.screenshot({ path: `${out}/phone-reward-encouragement.png` });
     await context.close();
 }
@@ -112,7 +114,8 @@ const badges = JSON.stringify({ badgeBlockDatas: [
     await touchDrag(page, cellsCentre(s, [[0, 0], [1, 0]]));
     await waitForSettled(page);
     await press(page, "UndoButton");
-    await page.waitForTimeout(700);
+    await waitForState(page, (t) => t.toast.phase === "showing", "the toast");
+    await page.waitForTimeout(700);  // on purpose: the toast eases in frame by frame (no tween) for a while
     await page.screenshot({ path: `${out}/phone-reward-toast.png` });
     await context.close();
 }

@@ -8,7 +8,7 @@ import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 
 import { centre, index, testBoard } from "./lib/boards.mjs";
-import { DESKTOP, PHONE, frames, launch, newContext, openGame, state, touchDrag } from "./lib/browser.mjs";
+import { DESKTOP, PHONE, frames, launch, newContext, openGame, state, touchDrag, waitForState, waitForStill } from "./lib/browser.mjs";
 import { openWithBoard, press, waitForSettled } from "./lib/game.mjs";
 
 const root = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
@@ -42,7 +42,8 @@ for (const [label, screen] of [["phone", PHONE], ["desktop", DESKTOP]]) {
     await page.screenshot({ path: shot("merge") });
     await waitForSettled(page);
     await press(page, "PauseButton");
-    await page.waitForTimeout(800);
+    await waitForState(page, (t) => t.active.includes("PauseScreen"), "the pause pop-up");
+    await waitForStill(page, "the pause pop-up to pop in");
     await page.screenshot({ path: shot("pause") });
     await context.close();
 
@@ -52,9 +53,11 @@ for (const [label, screen] of [["phone", PHONE], ["desktop", DESKTOP]]) {
     await page.screenshot({ path: shot("full-board") });
     // The E key ends the game: the no-move-left indicator, then the game-over screen.
     await page.keyboard.press("e");
-    await page.waitForTimeout(500);
+    await waitForState(page, (t) => t.active.includes("noMoveLeftAnim"), "the no-move-left indicator");
+    await page.waitForTimeout(500);  // on purpose: a moment of the indicator, grown in and not yet fading
     await page.screenshot({ path: shot("no-move-left") });
-    await page.waitForTimeout(3000);
+    await waitForState(page, (t) => t.gameOver.offer !== null, "the game-over screen");
+    await waitForStill(page, "the game-over screen to pop in");
     await page.screenshot({ path: shot("game-over") });
     await context.close();
 }

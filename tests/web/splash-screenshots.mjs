@@ -5,7 +5,7 @@ import { mkdirSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 
-import { DESKTOP, PHONE, launch, newContext, openGame, waitForState } from "./lib/browser.mjs";
+import { DESKTOP, PHONE, launch, newContext, openGame, waitForPage, waitForState } from "./lib/browser.mjs";
 
 const out = join(dirname(fileURLToPath(import.meta.url)), "..", "..", "build", "screenshots");
 mkdirSync(out, { recursive: true });
@@ -24,7 +24,7 @@ try {
             const context = await newContext(browser, screen);
             const page = await openGame(context, "", { scene: null, consent: false });
             await page.waitForSelector("[data-dialog=consent]");
-            await page.waitForTimeout(300);
+            await waitForPage(page);
             await page.screenshot({ path: join(out, `${name}-splash-consent.png`) });
             await context.close();
         }

@@ -10,7 +10,7 @@ import { openWithBoard } from "./lib/game.mjs";
 const KEYS = ["scene", "gameState", "shouldMove", "score", "best", "scoreText", "columns", "rows", "board", "chain",
     "wallet", "undoLeft", "active", "toast", "badges", "congratulation", "encouragement", "settled", "cursor", "ads", "requests",
     "opened", "gameOver", "coinBurst", "splash", "theme", "settings", "music", "shared", "tutorial", "consent",
-    "timeScale", "leaderboard", "log", "sounds", "haptics"];
+    "timeScale", "leaderboard", "log", "sounds", "haptics", "tweens"];
 
 describe("state()", () => {
     let browser;

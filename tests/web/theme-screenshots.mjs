@@ -7,7 +7,7 @@ import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 
 import { savedGame, testBoard } from "./lib/boards.mjs";
-import { DESKTOP, PHONE, launch, newContext, openGame, waitForState, waitReady } from "./lib/browser.mjs";
+import { DESKTOP, PHONE, launch, newContext, openGame, waitForState, waitForStill, waitReady } from "./lib/browser.mjs";
 import { isRunning, press, waitForSettled, STORE_PREFIX } from "./lib/game.mjs";
 
 const out = join(dirname(fileURLToPath(import.meta.url)), "..", "..", "build", "screenshots");
@@ -26,7 +26,7 @@ async function openThemed(context, theme, owned = theme) {
     await page.reload();
     await waitReady(page);
     await waitForState(page, (s) => s.active.includes("StartScreen"), "the start screen");
-    await page.waitForTimeout(400);
+    await waitForStill(page, "the start screen to come in");
     return page;
 }
 
@@ -58,12 +58,13 @@ for (const [label, screen] of [["phone", PHONE], ["desktop", DESKTOP]]) {
     const context = await newContext(browser, screen);
     const page = await openThemed(context, 2, 2);
     await pressUntil(page, "ThemesButton", (s) => s.active.includes("themePopUp"), "the theme pop-up");
-    await page.waitForTimeout(1200);  // every entry has popped in
+    await waitForStill(page, "every entry to pop in");
     await page.screenshot({ path: shot("popup") });
     await press(page, "CloseButton");
-    await page.waitForTimeout(700);
+    await waitForState(page, (s) => !s.active.includes("themePopUp"), "the theme pop-up to close");
+    await waitForStill(page, "the theme pop-up to close");
     await pressUntil(page, "SettingsButton", (s) => s.active.includes("settingPopUp"), "the settings pop-up");
-    await page.waitForTimeout(1000);
+    await waitForStill(page, "the settings pop-up to pop in");
     await page.screenshot({ path: shot("settings") });
     await context.close();
 }

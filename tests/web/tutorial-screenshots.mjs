@@ -6,7 +6,7 @@ import { mkdirSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 
-import { DESKTOP, PHONE, launch, newContext, openGame, waitForState } from "./lib/browser.mjs";
+import { DESKTOP, PHONE, launch, newContext, openGame, waitForState, waitForStill } from "./lib/browser.mjs";
 import { playStep } from "./lib/tutorial.mjs";
 
 const out = join(dirname(fileURLToPath(import.meta.url)), "..", "..", "build", "screenshots");
@@ -18,14 +18,14 @@ for (const [name, screen] of [["phone", PHONE], ["desktop", DESKTOP]]) {
     const page = await openGame(context, "?scene=Tutorial");
     for (let step = 1; ; ++step) {
         const s = await waitForState(page, (t) => t.tutorial && t.tutorial.checkPlay, `step ${step}`);
-        await page.waitForTimeout(1100);  // the hand has pressed and is on its way
+        await page.waitForTimeout(1100);  // on purpose: a moment of the hand, pressed and on its way
         await page.screenshot({ path: `${out}/${name}-tutorial-${step}.png` });
         await playStep(page, step, screen === PHONE);
         if (s.tutorial.stepsLeft === 0) break;
         await waitForState(page, (t) => t.tutorial && !t.tutorial.checkPlay, `step ${step} merged`);
     }
     await waitForState(page, (t) => t.scene === "NewGame", "the game after the tutorial");
-    await page.waitForTimeout(800);
+    await waitForStill(page, "the game to come in");
     await page.screenshot({ path: `${out}/${name}-tutorial-after.png` });
     if (page.errors.length) throw new Error(page.errors.join("\n"));
     await context.close();

@@ -91,6 +91,16 @@ export function waitForStill(page, what, also = () => false, timeout = 10000) {
     return waitForState(page, (s) => s.tweens === 0 || also(s), what, timeout);
 }
 
+/// Waits until the page's own layers (dialogs, ad overlays) are drawn: its fonts loaded, its images
+/// decoded, two frames painted.
+export async function waitForPage(page) {
+    await page.evaluate(async () => {
+        await document.fonts.ready;
+        await Promise.all([...document.images].map((i) => i.decode().catch(() => {})));
+    });
+    await frames(page, 2);
+}
+
 /// Waits for `n` animation frames of the page.
 export function frames(page, n = 2) {
     return page.evaluate((count) => new Promise((resolve) => {
