@@ -52,8 +52,9 @@ const moments = {
         const { context, page } = await open(browser, screen, {}, bv);
         const s = await play(page);
         await touchDrag(page, cellsCentre(s, [0, 1, 2, 3, 4, 5, 6, 7].map((r) => [0, r])));
-        await waitForState(page, (t) => t.congratulation.active, "the congratulation");
-        await waitForStill(page, "the congratulation panel to grow in");
+        // On purpose: a moment of the celebration. Falls and refills run all the time the panel shows,
+        // so nothing is still before it closes.
+        await page.waitForTimeout(700);
         await page.screenshot({ path: `${out}/${name}-moment-congratulation.png` });
         await context.close();
     },

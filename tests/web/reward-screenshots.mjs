@@ -87,8 +87,9 @@ const badges = JSON.stringify({ badgeBlockDatas: [
     const { context, page } = await open(browser, { Tutorial: 1 }, bv);
     const s = await play(page);
     await touchDrag(page, cellsCentre(s, [[0, 0], [0, 1], [0, 2], [0, 3], [0, 4], [0, 5]]));
-    await waitForState(page, (t) => t.congratulation.active, "the congratulation");
-    await waitForStill(page, "the congratulation panel to grow in");
+    // On purpose: a moment of the celebration. Falls and refills run all the time the panel shows, so
+    // nothing is still before it closes.
+    await page.waitForTimeout(700);
     await page.screenshot({ path: `${out}/phone-reward-congratulation.png` });
     await page.waitForTimeout(1300);  // on purpose: a later moment of the same celebration
     await page.screenshot({ path: `${out}/phone-reward-congratulation2.png` });
