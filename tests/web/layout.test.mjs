@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
 import { centre, index, testBoard } from "./lib/boards.mjs";
-import { DESKTOP, PHONE, launch, newContext, openGame, touchDrag, waitForState, waitForStill } from "./lib/browser.mjs";
+import { DESKTOP, PHONE, frames, launch, newContext, openGame, touchDrag, waitForState, waitForStill } from "./lib/browser.mjs";
 import { objectRect, openWithBoard, press } from "./lib/game.mjs";
 
 const MIN_TOUCH = 44;  // CSS pixels
@@ -82,6 +82,7 @@ describe("layout", () => {
         const room = (await page.evaluate(() => document.body.classList.contains("qb-ad-room"))) ? BANNER_ROOM : 0;
         assert.equal(game.bottom, PHONE.height - 34 - room);
         const s = await waitForState(page, (x) => x.board[index(0, 7)].rect.y >= 44, "the board laid out again");
+        await frames(page, 2);  // the top bar is laid out in the frames after the board
         for (const name of ["PauseButton", "RestartButton"]) {
             const r = await objectRect(page, name);
             assert.ok(r.y >= 44, `${name} clears the notch: ${r.y}`);
