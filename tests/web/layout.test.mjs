@@ -82,7 +82,7 @@ describe("layout", () => {
         const room = (await page.evaluate(() => document.body.classList.contains("qb-ad-room"))) ? BANNER_ROOM : 0;
         assert.equal(game.bottom, PHONE.height - 34 - room);
         const s = await waitForState(page, (x) => x.board[index(0, 7)].rect.y >= 44, "the board laid out again");
-        await frames(page, 2);  // the top bar is laid out in the frames after the board
+        await frames(page, 2);  // the top bar may take its new place a frame after the board
         for (const name of ["PauseButton", "RestartButton"]) {
             const r = await objectRect(page, name);
             assert.ok(r.y >= 44, `${name} clears the notch: ${r.y}`);
