@@ -8,6 +8,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "SqliteSchema.hpp"
+
 namespace qb::server {
 namespace {
 
@@ -94,9 +96,9 @@ bool ScoreStore::ready() {
         return fail("open");
     sqlite3_busy_timeout(db_, 2000);
     if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail("schema");
+    if (std::string error; !migrateSqlite(db_, {kSchema}, error)) return fail("schema: " + error);
     if (failing_) log_("database " + path_ + " is available again");
     failing_ = false;
     return true;
