@@ -6,6 +6,8 @@
 #
 #   scripts/with-postgres.sh start STATE   starts one; STATE (a file) receives the socket folder
 #   scripts/with-postgres.sh stop STATE    stops it and removes its folder
+#   scripts/with-postgres.sh halt STATE    stops its server, keeping the data (a database gone away)
+#   scripts/with-postgres.sh resume STATE  starts that server again
 #   scripts/with-postgres.sh run -- CMD..  starts one, runs CMD with QB_TEST_POSTGRES_SOCKET set, stops it
 #
 # A client reaches it at postgresql:///postgres?host=<socket folder>&user=postgres.
@@ -22,6 +24,8 @@ as_owner() {
   if [ "$(id -u)" -eq 0 ]; then setpriv --reuid=nobody --regid=nogroup --clear-groups -- "$@"; else "$@"; fi
 }
 
+server_options() { echo "-c listen_addresses='' -c unix_socket_directories='$1' -c fsync=off -c max_connections=60"; }
+
 start() {
   local state=$1 dir
   dir=$(mktemp -d /tmp/qb-postgres.XXXXXX)
@@ -34,8 +38,7 @@ start() {
     echo "with-postgres: initdb failed:" >&2; cat "$dir/initdb.log" >&2; rm -rf "$dir"; exit 1
   fi
   if ! as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 30 \
-      -o "-c listen_addresses='' -c unix_socket_directories='$dir' -c fsync=off -c max_connections=60" \
-      start >/dev/null; then
+      -o "$(server_options "$dir")" start >/dev/null; then
     echo "with-postgres: PostgreSQL did not start:" >&2; cat "$dir/server.log" >&2; rm -rf "$dir"; exit 1
   fi
   printf '%s\n' "$dir" >"$state"
@@ -52,8 +55,16 @@ stop() {
   rm -rf "$dir"
 }
 
+ours() {
+  local dir
+  dir=$(cat "$1")
+  case "$dir" in /tmp/qb-postgres.*) echo "$dir" ;; *) echo "with-postgres: not a cluster of ours: $dir" >&2; exit 1 ;; esac
+}
+
 case "${1:-}" in
   start) start "$2" ;;
+  halt) dir=$(ours "$2"); as_owner "$bindir/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null ;;
+  resume) dir=$(ours "$2"); as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 30 -o "$(server_options "$dir")" start >/dev/null ;;
   stop) stop "$2" ;;
   run)
     shift; [ "${1:-}" = "--" ] && shift
@@ -62,5 +73,5 @@ case "${1:-}" in
     start "$state"
     QB_TEST_POSTGRES_SOCKET=$(cat "$state") "$@"
     ;;
-  *) echo "usage: $0 start STATE | stop STATE | run -- CMD..." >&2; exit 2 ;;
+  *) echo "usage: $0 start STATE | stop STATE | halt STATE | resume STATE | run -- CMD..." >&2; exit 2 ;;
 esac
