@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks what CONTRIBUTING promises and a compiler does not: every C++ file is formatted with the
-# committed .clang-format, and includes point one way (ports -> scenes -> game -> platform).
+# committed .clang-format, includes point one way (ports -> scenes -> game -> platform), and the
+# page script's parts use only what earlier parts define.
 # Usage: scripts/check-style.sh [--fix]   (--fix formats the files in place)
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
@@ -34,6 +35,9 @@ layer() { # folder, forbidden include prefixes (regex alternation)
 layer src/platform 'board|rewards|shell|tutorial|services|scenes|ports'
 for game in board rewards shell tutorial services; do layer "src/$game" 'scenes|ports'; done
 layer src/scenes 'ports'
+
+# The page's script parts use only what earlier parts define.
+node scripts/check-page-parts.mjs || status=1
 
 [ $status -eq 0 ] && echo "check-style: formatting and include layers hold"
 exit $status

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 want=${1:-all}
 
-native_pkgs=(cmake g++ clang make pkg-config ccache libgtest-dev libbenchmark-dev nlohmann-json3-dev libboost-dev libsqlite3-dev libpq-dev postgresql)
+native_pkgs=(cmake g++ clang clang-format make pkg-config ccache libgtest-dev libbenchmark-dev nlohmann-json3-dev libboost-dev libsqlite3-dev libpq-dev postgresql)
 web_pkgs=(emscripten node-acorn zopfli chromium)
 play_pkgs=(cmake g++ make pkg-config nlohmann-json3-dev libboost-dev libsqlite3-dev libpq-dev emscripten node-acorn zopfli)
 bench_pkgs=(nginx-light wrk curl)
@@ -45,7 +45,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 if { [ "$want" = web ] || [ "$want" = all ]; } && [ -f tests/web/package.json ]; then
-  if [ ! -d tests/web/node_modules/playwright-core ]; then
+  if [ ! -d tests/web/node_modules/playwright-core ] || [ ! -d tests/web/node_modules/axe-core ]; then
     echo "deps: installing browser test packages"
     (cd tests/web && npm ci --no-audit --no-fund --loglevel=error || npm install --no-audit --no-fund --loglevel=error)
   fi

@@ -29,14 +29,14 @@ echo "web-test: serving build/web/dist at $url"
 status=0
 (cd tests/web && QB_WEB_URL=$url node --test --test-concurrency=2 "${args[@]}") || status=1
 if [ $shots -eq 1 ] && [ $status -eq 0 ]; then
-    (cd tests/web && QB_WEB_URL=$url node screenshots.mjs "${shot_args[@]}") || status=1
-    (cd tests/web && QB_WEB_URL=$url node reward-screenshots.mjs) || status=1
-    (cd tests/web && QB_WEB_URL=$url node ad-screenshots.mjs) || status=1
-    (cd tests/web && QB_WEB_URL=$url node offer-screenshots.mjs) || status=1
-    (cd tests/web && QB_WEB_URL=$url node leaderboard-screenshots.mjs) || status=1
-    (cd tests/web && QB_WEB_URL=$url node splash-screenshots.mjs) || status=1
-    (cd tests/web && QB_WEB_URL=$url node theme-screenshots.mjs) || status=1
-    (cd tests/web && QB_WEB_URL=$url node moment-screenshots.mjs) || status=1
+    # Every tests/web/*screenshots.mjs script, found by its name; the README's picture comes from
+    # screenshots.mjs.
+    for script in tests/web/*screenshots.mjs; do
+        name=$(basename "$script")
+        extra=()
+        [ "$name" = screenshots.mjs ] && extra=("${shot_args[@]}")
+        (cd tests/web && QB_WEB_URL=$url node "$name" "${extra[@]}") || { echo "web-test: $name failed" >&2; status=1; }
+    done
 fi
 [ $status -eq 0 ] || fail "browser tests"
 echo "web-test: browser tests passed"

@@ -10,3 +10,7 @@ scripts/build-web.sh
 source scripts/serve-web.sh
 echo "bench: $(ls build/web/dist/*.wasm | xargs -n1 basename) at $url"
 QB_WEB_URL=$url node bench/web/web-bench.mjs
+# The screens that wait for the player (start screen, settings pop-up, tutorial, idle board), plain and
+# at 4x CPU throttle.
+QB_WEB_URL=$url node bench/web/idle-screens.mjs
+QB_WEB_URL=$url QB_BENCH_THROTTLE=4 node bench/web/idle-screens.mjs

@@ -34,6 +34,8 @@ public:
     void hide() { place(-1, nullptr); }
 
     void lateUpdate() override;
+    /// It follows its block or hides with it: the last of frames run as one puts it where it would be.
+    int quietFrames(const qb::FrameForecast& f) const override { return f.limit(); }
 
 private:
     void drawAt(qb::Vec3 centre);

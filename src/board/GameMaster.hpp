@@ -95,6 +95,10 @@ public:
     void awake() override;
     void start() override;
     void update() override;
+    /// Without a finger on the board its frame calls only repeat themselves (keys wait as input).
+    int quietFrames(const qb::FrameForecast& f) const override {
+        return pressed || selectedBlock > 0 ? 1 : f.limit();
+    }
 
     // --- board set-up and score ---
     void GameStart(bool loadGame);

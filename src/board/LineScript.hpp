@@ -24,6 +24,8 @@ public:
     }
 
     void update() override;
+    /// It follows a held finger only; a held finger keeps every frame running.
+    int quietFrames(const qb::FrameForecast& f) const override { return f.limit(); }
 
     /// Ends the trailing segment at `pos` and starts a new one there.
     void lineCreate(int index, qb::Vec3 pos, qb::Color color);

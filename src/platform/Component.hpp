@@ -5,6 +5,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "platform/FrameForecast.hpp"
 #include "platform/Function.hpp"
 #include "platform/GameObject.hpp"
 #include "platform/RequiredRefs.hpp"
@@ -37,6 +38,16 @@ public:
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onApplicationPause(bool /*paused*/) {}
+
+    /// For running quiet frames as one (the headless port's fast replay): how many of the coming
+    /// frames (1 to `f.limit()`) may run as one, their update, fixedUpdate and lateUpdate calls made
+    /// once, in the last, with the fixed steps of them all: 1 runs the next frame on its own. A class
+    /// with frame calls is run frame by frame unless it says here when they would change nothing.
+    virtual int quietFrames(const FrameForecast& f) const = 0;
+
+    /// Which of update, fixedUpdate and lateUpdate the class declares (the others are empty).
+    static constexpr uint8_t kUpdateCall = 1, kFixedUpdateCall = 2, kLateUpdateCall = 4;
+    virtual uint8_t frameCalls() const = 0;
 
     /// Lists the scene references this component needs (see RequiredRefs); checked before `awake`.
     virtual void requiredReferences(RequiredRefs& /*refs*/) const {}
@@ -84,6 +95,7 @@ private:
     bool enabledCalled_ = false;
     bool started_ = false;
     bool destroyPending_ = false;
+    uint8_t frameCalls_ = 0;           // frameCalls(), kept by the engine for its frame loops
     size_t registryIndex_ = SIZE_MAX;  // position in the engine's per-frame list, if in it
 };
 
@@ -101,6 +113,15 @@ public:
         return std::make_unique<T>(static_cast<const T&>(*this));
     }
     const void* typeKey() const final { return &detail::kComponentTypeKey<T>; }
+    int quietFrames(const FrameForecast& f) const override { return kFrameCalls ? 1 : f.limit(); }
+    uint8_t frameCalls() const final { return kFrameCalls; }
+
+private:
+    // A class that declares none of them inherits Component's empty calls, which the frame skips.
+    static constexpr uint8_t kFrameCalls =
+            (std::is_same_v<decltype(&T::update), void (Component::*)()> ? 0 : kUpdateCall) |
+            (std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()> ? 0 : kFixedUpdateCall) |
+            (std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()> ? 0 : kLateUpdateCall);
 };
 
 /// `c` as a T, or null when it is of another class: dynamic_cast for component classes, without RTTI.

@@ -11,6 +11,8 @@
 //   8. lateUpdate() of every active component;
 //   9. end of frame: delayed and pending destruction (destroy calls may destroy more), components
 //      removed on their own, a scene load that was asked for, and freeing what was destroyed.
+// Quiet frames may run as one (tick with a frame count, as the headless port's fast replay does): see
+// quietFrames.
 // After the frame a port builds the draw list (buildDrawList) from what it left; the web port draws it
 // only when it looks different from the last one drawn.
 #include "platform/Engine.hpp"
@@ -213,14 +215,17 @@ void Engine::buildScene(int index) {
 
 // ---------------------------------------------------------------- frame
 
-void Engine::tick(double realDelta) {
+void Engine::tick(double realDelta, int frames) {
     Clock& c = clock();
     inFrame_ = true;
-    ++c.frame;
+    if (frames < 1) frames = 1;
+    c.frame += frames;
     c.unscaledDelta = static_cast<float>(realDelta);
     c.delta = static_cast<float>(realDelta * c.scale);
-    c.time += realDelta * c.scale;
-    c.realtime += realDelta;
+    for (int i = 0; i < frames; ++i) {  // summed frame by frame, as in real time
+        c.time += realDelta * c.scale;
+        c.realtime += realDelta;
+    }
 
     main_thread::drain();
     fitScreenCanvases();
@@ -237,30 +242,55 @@ void Engine::tick(double realDelta) {
     startQueue_.clear();
 
     // Fixed steps of game time; the margin keeps 0.02-second frames from skipping a step to rounding.
-    c.fixedAccumulator += realDelta * c.scale;
-    while (c.fixedAccumulator + 1e-7 >= Time::fixedDeltaTime()) {
-        c.fixedAccumulator -= Time::fixedDeltaTime();
-        size_t n = components_.size();
-        for (size_t i = 0; i < n; ++i)
-            if (Component* comp = components_[i]; comp && comp->started_ && comp->isActiveAndEnabled())
-                comp->fixedUpdate();
+    for (int f = 0; f < frames; ++f) {
+        c.fixedAccumulator += realDelta * c.scale;
+        while (c.fixedAccumulator + 1e-7 >= Time::fixedDeltaTime()) {
+            c.fixedAccumulator -= Time::fixedDeltaTime();
+            size_t n = components_.size();
+            for (size_t i = 0; i < n; ++i)
+                if (Component* comp = components_[i]; comp &&
+                                                      (comp->frameCalls_ & Component::kFixedUpdateCall) &&
+                                                      comp->started_ && comp->isActiveAndEnabled())
+                    comp->fixedUpdate();
+        }
     }
 
     size_t n = components_.size();
     for (size_t i = 0; i < n; ++i)
-        if (Component* comp = components_[i]; comp && comp->started_ && comp->isActiveAndEnabled())
+        if (Component* comp = components_[i]; comp && (comp->frameCalls_ & Component::kUpdateCall) &&
+                                              comp->started_ && comp->isActiveAndEnabled())
             comp->update();
 
     routines::step();
-    engine_parts::stepTweens(c.delta, c.unscaledDelta);
+    engine_parts::stepTweens(c.delta, c.unscaledDelta, frames);
 
     n = components_.size();
     for (size_t i = 0; i < n; ++i)
-        if (Component* comp = components_[i]; comp && comp->started_ && comp->isActiveAndEnabled())
+        if (Component* comp = components_[i]; comp && (comp->frameCalls_ & Component::kLateUpdateCall) &&
+                                              comp->started_ && comp->isActiveAndEnabled())
             comp->lateUpdate();
 
     endOfFrame();
     inFrame_ = false;
+}
+
+int Engine::quietFrames(double realDelta, int limit) const {
+    if (limit <= 1) return 1;
+    if (pendingLoad_ >= 0 || !startQueue_.empty() || !destroyQueue_.empty() ||
+        !componentDestroyQueue_.empty() || !engine_parts::inputIdle() || main_thread::pending())
+        return 1;
+    const Clock& c = clock();
+    const FrameForecast f(c.time, c.realtime, realDelta, c.scale, limit);
+    int k = limit;
+    for (const DelayedDestroy& d : delayedDestroys_)
+        if (d.obj) k = std::min(k, f.beforeGame(d.at, 1e-6));
+    k = std::min(k, routines::quietFrames(f));
+    k = std::min(k, engine_parts::tweenQuietFrames(static_cast<float>(realDelta * c.scale),
+                                                   static_cast<float>(realDelta), limit));
+    for (size_t i = 0; i < components_.size() && k > 1; ++i)
+        if (const Component* comp = components_[i]; comp && comp->started_ && comp->isActiveAndEnabled())
+            k = std::min(k, comp->quietFrames(f));
+    return std::max(k, 1);
 }
 
 void Engine::fitScreenCanvases() {
@@ -407,6 +437,7 @@ void Engine::destroy(Component* c) {
 void Engine::registerForFrames(Component* c) {
     // Screen elements never need per-frame calls; keeping them out keeps the frame loops short.
     if (c->builtin_ != Component::Builtin::Other) return;
+    c->frameCalls_ = c->frameCalls();
     c->registryIndex_ = components_.size();
     components_.push_back(c);
 }

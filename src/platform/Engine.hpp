@@ -35,7 +35,15 @@ public:
 
     // --- the frame ---
     /// Runs one frame of `realDelta` seconds.
-    void tick(double realDelta);
+    void tick(double realDelta) { tick(realDelta, 1); }
+    /// Runs `frames` frames of `realDelta` seconds as one: the clocks, the frame count, the fixed steps
+    /// and the tweens advance as over that many frames, while input, update calls, routines and the
+    /// end of the frame run once, as the last of them. Exact only when `quietFrames` allowed it.
+    void tick(double realDelta, int frames);
+    /// How many of the coming frames of `realDelta` (1 to `limit`) would change nothing that running
+    /// them as one does not: no input, load, start or destruction waiting, no routine, tween event
+    /// or delayed destruction due before the last, and every active component quiet (quietFrames).
+    int quietFrames(double realDelta, int limit) const;
     /// The app was sent to the background (true) or came back (false).
     void reportPause(bool paused);
     bool inFrame() const { return inFrame_; }

@@ -2,10 +2,15 @@
 // Hooks between the frame loop and the engine's parts (tweens, input, pointer events); not for game code.
 
 namespace qb::engine_parts {
-void stepTweens(float gameDelta, float realDelta);
+/// Advances every tween by `frames` frames of these deltas (summed frame by frame), then applies it.
+void stepTweens(float gameDelta, float realDelta, int frames = 1);
+/// The frames (1 to `limit`) that may run as one before a tween begins or ends (FrameForecast::before).
+int tweenQuietFrames(float gameDelta, float realDelta, int limit);
 void resetTweens();
 void beginInputFrame();
 void resetInput();
+/// No input waits or is held: no queued event, no touch, no mouse button, no key this frame.
+bool inputIdle();
 /// Routes pointer presses to the topmost screen element first; presses it takes never reach the board.
 void processPointerEvents();
 void resetUiEvents();

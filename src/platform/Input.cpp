@@ -204,6 +204,12 @@ void beginInputFrame() {
 
 void resetInput() { st() = InputState{}; }
 
+bool inputIdle() {
+    const InputState& s = st();
+    return s.queue.empty() && s.touches.empty() && s.keysDown.empty() && !s.mouseHeld[0] && !s.mouseHeld[1] &&
+           !s.mouseHeld[2] && !s.mouseUp[0] && !s.mouseUp[1] && !s.mouseUp[2];
+}
+
 void captureFinger(int id) {
     if (TouchState* t = findTouch(id)) t->captured = true;
 }

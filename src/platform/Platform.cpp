@@ -101,6 +101,10 @@ void drain() {
     }
     for (auto& a : batch) a();
 }
+bool pending() {
+    std::lock_guard<std::mutex> lock(queue().mutex);
+    return !queue().actions.empty();
+}
 }  // namespace main_thread
 
 namespace resources {

@@ -80,6 +80,8 @@ void reset();
 namespace main_thread {
 void post(qb::Function<void()> action);
 void drain();
+/// Whether work waits for the next drain.
+bool pending();
 }  // namespace main_thread
 
 /// Templates loaded by name at run time. The engine owns them (inactive, kept across scene loads).

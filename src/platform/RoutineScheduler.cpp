@@ -1,9 +1,11 @@
 #include "platform/RoutineScheduler.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "platform/Component.hpp"
+#include "platform/FrameForecast.hpp"
 #include "platform/Function.hpp"
 #include "platform/Time.hpp"
 
@@ -67,10 +69,14 @@ bool ready(const Entry& e) {
     if (frame <= e.waitFrame) return false;  // never resume in the frame that started the wait
     switch (e.wait) {
         case detail::WaitKind::None:
-        case detail::WaitKind::NextFrame: return true;
-        case detail::WaitKind::GameTime: return Time::time() + kTimeEpsilon >= e.until;
-        case detail::WaitKind::RealTime: return Time::realtimeSinceStartup() + kTimeEpsilon >= e.until;
-        case detail::WaitKind::Condition: return e.condition && e.condition();
+        case detail::WaitKind::NextFrame:
+            return true;
+        case detail::WaitKind::GameTime:
+            return Time::time() + kTimeEpsilon >= e.until;
+        case detail::WaitKind::RealTime:
+            return Time::realtimeSinceStartup() + kTimeEpsilon >= e.until;
+        case detail::WaitKind::Condition:
+            return e.condition && e.condition();
     }
     return true;
 }
@@ -122,7 +128,8 @@ void stop(RoutineHandle handle) {
 
 void stopOwnedBy(const Component* owner, bool includeDelayedCalls) {
     for (auto& e : sched().entries)
-        if (e->ownerRaw == owner && !e->finished && (includeDelayedCalls || !e->survivesDeactivation)) finish(*e);
+        if (e->ownerRaw == owner && !e->finished && (includeDelayedCalls || !e->survivesDeactivation))
+            finish(*e);
 }
 
 void step() {
@@ -143,6 +150,28 @@ void step() {
         if (ready(e)) resume(e);
     }
     std::erase_if(s.entries, [](const std::unique_ptr<Entry>& e) { return !e->handle && !e->running; });
+}
+
+int quietFrames(const FrameForecast& f) {
+    int k = f.limit();
+    for (auto& p : sched().entries) {
+        const Entry& e = *p;
+        if (e.finished || !e.handle) continue;
+        const Component* owner = e.owner.get();
+        if (!owner || (!e.survivesDeactivation && !owner->gameObject().activeInHierarchy())) return 1;
+        switch (e.wait) {
+            case detail::WaitKind::GameTime:
+                k = std::min(k, f.beforeGame(e.until, kTimeEpsilon));
+                break;
+            case detail::WaitKind::RealTime:
+                k = std::min(k, f.beforeReal(e.until, kTimeEpsilon));
+                break;
+            default:
+                return 1;
+        }
+        if (k <= 1) return 1;
+    }
+    return k;
 }
 
 int runningCount() {

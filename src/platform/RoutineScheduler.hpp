@@ -4,6 +4,7 @@
 
 namespace qb {
 class Component;
+class FrameForecast;
 
 namespace routines {
 /// Runs the routine up to its first wait. A delayed call (`survivesDeactivation`) keeps going while its
@@ -14,6 +15,9 @@ void stop(RoutineHandle handle);
 void stopOwnedBy(const Component* owner, bool includeDelayedCalls);
 /// Resumes every routine whose wait is over.
 void step();
+/// The frames that may run as one before a routine resumes or stops (FrameForecast::before); a routine
+/// waiting for the next frame or on a condition allows none.
+int quietFrames(const FrameForecast& f);
 int runningCount();
 void reset();
 }  // namespace routines

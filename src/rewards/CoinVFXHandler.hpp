@@ -32,6 +32,8 @@ public:
 
     void awake() override;
     void update() override;
+    /// It reads a key only; a key keeps every frame running.
+    int quietFrames(const qb::FrameForecast& f) const override { return f.limit(); }
 
     /// Shows `maxCoin` coins (at most kMaxCoins) flying to the counter; refreshes the labels in any case.
     void StartMoveCoin(int32_t maxCoin);

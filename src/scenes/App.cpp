@@ -68,6 +68,7 @@ void resetProcessState() {
     AdManager::instance = nullptr;
     ReviewHandler::inst = nullptr;
     ServerData::inst = nullptr;
+    ServerData::resetValues();
     LeaderboardClient::instance = nullptr;
     LeaderboardHandler::Instance = nullptr;
     PushNotificationHandler::Instance = nullptr;

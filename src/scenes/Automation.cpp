@@ -1,6 +1,11 @@
 #include "scenes/Automation.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "board/BestScore.hpp"
 #include "board/DublicateBlockHandler.hpp"
@@ -29,6 +34,52 @@
 namespace quibrant::automation {
 namespace {
 
+/// What the snapshot looks up in the scene, found in one walk of it: the live component of each class
+/// as control_actions::findLive finds it (the first active one in hierarchy order, else the first
+/// not destroyed), and every theme entry not destroyed, in hierarchy order.
+struct SceneFinds {
+    template <class T>
+    struct Live {
+        T* active = nullptr;
+        T* any = nullptr;
+        T* get() const { return active ? active : any; }
+        void see(qb::Component* c) {
+            if (active) return;
+            if (T* t = qb::componentAs<T>(c)) {
+                if (c->isActiveAndEnabled()) active = t;
+                if (!any) any = t;
+            }
+        }
+    };
+    Live<SplashHandler> splash;
+    Live<ConsentManager> consent;
+    Live<TutorialGameMaster> tutorial;
+    Live<SettingsHandler> settings;
+    std::vector<ThemeItem*> themes;
+
+    SceneFinds() {
+        for (auto& r : qb::Engine::get().roots()) visit(*r, true);
+    }
+
+private:
+    // `themesHere`: no object above is dead or on its way out (the theme list skips those subtrees).
+    void visit(qb::GameObject& g, bool themesHere) {
+        themesHere = themesHere && g.alive() && !g.destroyPending();
+        for (auto& c : g.components()) {
+            // Screen elements are none of these classes: skipped without asking their type.
+            if (c->builtin() != qb::Component::Builtin::Other || !c->alive()) continue;
+            if (themesHere)
+                if (auto* t = qb::componentAs<ThemeItem>(c.get())) themes.push_back(t);
+            if (g.destroyPending()) continue;
+            splash.see(c.get());
+            consent.see(c.get());
+            tutorial.see(c.get());
+            settings.see(c.get());
+        }
+        for (auto& ch : g.children()) visit(*ch, themesHere);
+    }
+};
+
 const char* stateName(GameState s) {
     switch (s) {
         case GameState::Running:
@@ -44,8 +95,7 @@ const char* stateName(GameState s) {
 }
 
 /// The splash screen's bar, text and whether the next scene is on its way; null outside the splash.
-qb::Json splash() {
-    const SplashHandler* h = qb::control_actions::findLive<SplashHandler>();
+qb::Json splash(const SplashHandler* h) {
     if (!h) return nullptr;
     const qb::Image* bar = h->Slider.get();
     const qb::Text* text = h->loadingText.get();
@@ -54,8 +104,7 @@ qb::Json splash() {
                     {"loading", h->loading()}};
 }
 
-qb::Json consent() {
-    const ConsentManager* c = qb::control_actions::findLive<ConsentManager>();
+qb::Json consent(const ConsentManager* c) {
     return qb::Json{{"formLoaded", c && c->_consentForm != nullptr}, {"shown", c && c->formShown()}};
 }
 
@@ -113,8 +162,14 @@ qb::Json cursorState(const GameMaster* gm) {
 
 /// The stored badge list, oldest first; empty when the store holds none or no list.
 qb::Json badges() {
-    qb::Json out = qb::Json::array();
-    if (auto list = BadgeData::fromJson(qb::prefs().getString("BadgeData", "")))
+    // Read again only when the stored text changed: a long game's list would cost more every move.
+    static std::string text;
+    static qb::Json out = qb::Json::array();
+    std::string now = qb::prefs().getString("BadgeData", "");
+    if (now == text) return out;
+    text = std::move(now);
+    out = qb::Json::array();
+    if (auto list = BadgeData::fromJson(text))
         for (const BadgeBlockData& b : list->badgeBlockDatas)
             out.push_back(qb::Json{{"number", b.number}, {"date", b.date}});
     return out;
@@ -131,8 +186,7 @@ TutorialGameMaster* tutorial() { return qb::control_actions::findLive<TutorialGa
 
 /// The tutorial board as a player sees it; null outside the tutorial. A block merged away is null, so
 /// that the others keep their indices.
-qb::Json tutorialState() {
-    const TutorialGameMaster* tm = tutorial();
+qb::Json tutorialState(const TutorialGameMaster* tm) {
     if (!tm) return nullptr;
     qb::Json blocks = qb::Json::array();
     for (auto& b : tm->block) {
@@ -192,7 +246,7 @@ qb::Json gameOver(const GuiHandler* gui) {
     return qb::Json{{"offer", offer}, {"score", g ? g->shownScore() : 0}, {"best", g ? g->shownBest() : 0}};
 }
 
-/// Every theme entry not destroyed, in hierarchy order.
+/// Every theme entry not destroyed, in hierarchy order (SceneFinds finds them with the rest).
 std::vector<ThemeItem*> themeItems() {
     std::vector<ThemeItem*> out;
     qb::Function<void(qb::GameObject&)> visit = [&](qb::GameObject& g) {
@@ -205,9 +259,9 @@ std::vector<ThemeItem*> themeItems() {
     return out;
 }
 
-qb::Json theme() {
+qb::Json theme(const std::vector<ThemeItem*>& entries) {
     qb::Json items = qb::Json::array();
-    for (const ThemeItem* t : themeItems())
+    for (const ThemeItem* t : entries)
         items.push_back(qb::Json{{"index", t->myIndex},
                                  {"unlocked", t->unlocked()},
                                  {"lockShown", t->lockObj && t->lockObj->activeSelf()},
@@ -217,8 +271,7 @@ qb::Json theme() {
     return qb::Json{{"current", GlobalScript::currentTheme.get()}, {"items", std::move(items)}};
 }
 
-qb::Json settings() {
-    const SettingsHandler* h = qb::control_actions::findLive<SettingsHandler>();
+qb::Json settings(const SettingsHandler* h) {
     auto on = [](const qb::Ref<qb::Toggle>& t) { return t && t->isOn(); };
     qb::Json toggles = nullptr;
     if (h)
@@ -258,7 +311,12 @@ bool callThemeItem(int32_t index) {
     return true;
 }
 
-qb::Json snapshot() {
+qb::Json snapshot(const std::vector<std::string>* only) {
+    auto want = [only](std::string_view key) {
+        return !only || std::find(only->begin(), only->end(), key) != only->end();
+    };
+    std::optional<SceneFinds> finds;
+    auto found = [&finds]() -> const SceneFinds& { return finds ? *finds : finds.emplace(); };
     qb::Json s;
     GameMaster* gm = GameMaster::gameMaster.get();
     GuiHandler* gui = gm ? gm->guiHandler.get() : GuiHandler::instance.get();
@@ -271,7 +329,7 @@ qb::Json snapshot() {
     s["columns"] = gm ? gm->column : 0;
     s["rows"] = gm ? gm->row : 0;
     qb::Json board = qb::Json::array();
-    if (gm)
+    if (gm && want("board"))
         for (auto& b : gm->block) {
             if (!b) continue;
             qb::Vec3 p = b->gameObject().worldPosition();
@@ -289,25 +347,25 @@ qb::Json snapshot() {
     const NotificationHandler* toast = NotificationHandler::Instance.get();
     s["toast"] = qb::Json{{"text", toast && toast->text ? toast->text->text : ""},
                           {"phase", toast ? toast->phase() : "hidden"}};
-    s["badges"] = badges();
+    s["badges"] = want("badges") ? badges() : nullptr;
     const CongratulationsHandler* congo = gm ? gm->congratulationsHandler.get() : nullptr;
     s["congratulation"] = congratulation(congo);
     s["encouragement"] = congo && congo->encouragementText ? congo->encouragementText->text : "";
     s["settled"] = settled(gm);
     s["cursor"] = cursorState(gm);
-    s["ads"] = ads();
+    s["ads"] = want("ads") ? ads() : nullptr;
     s["requests"] = strings(qb::traffic::takeRequests());
     s["opened"] = strings(qb::traffic::takeOpened());
     s["gameOver"] = gameOver(gui);
     const CoinVFXHandler* burst = CoinVFXHandler::Instance.get();
     s["coinBurst"] = burst ? burst->activeCoins() : 0;
-    s["splash"] = splash();
-    s["theme"] = theme();
-    s["settings"] = settings();
+    s["splash"] = want("splash") ? splash(found().splash.get()) : nullptr;
+    s["theme"] = want("theme") ? theme(found().themes) : nullptr;
+    s["settings"] = want("settings") ? settings(found().settings.get()) : nullptr;
     s["music"] = music();
     s["shared"] = shared();
-    s["tutorial"] = tutorialState();
-    s["consent"] = consent();
+    s["tutorial"] = want("tutorial") ? tutorialState(found().tutorial.get()) : nullptr;
+    s["consent"] = want("consent") ? consent(found().consent.get()) : nullptr;
     s["timeScale"] = qb::Time::timeScale();
     const LeaderboardHandler* ranks = LeaderboardHandler::Instance.get();
     s["leaderboard"] = ranks ? ranks->snapshot() : qb::Json();

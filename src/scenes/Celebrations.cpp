@@ -62,7 +62,9 @@ std::vector<qb::TweenHandle> wordPlayClip(qb::GameObject& g) {
 qb::GameObject* spinningStar(qb::GameObject* parent, const char* name, float size, qb::Vec2 pos,
                              float alpha) {
     qb::GameObject* star = ui::rect(parent, name, {size, size}, {0.5f, 0.5f}, pos);
-    star->addComponent<Rotate>()->speed = sv::kSpinnerSpeed;
+    auto* spin = star->addComponent<Rotate>();
+    spin->speed = sv::kSpinnerSpeed;
+    spin->showStep = sv::kSpinnerShowStep;
     for (float angle : {0.0f, 45.0f}) {
         qb::GameObject* square = ui::rect(star, "Square", {size * 0.7f, size * 0.7f});
         square->localEuler = {0, 0, angle};

@@ -14,6 +14,8 @@ class FitBoard : public qb::Behaviour<FitBoard> {
 public:
     void onEnable() override { fit(); }
     void update() override { fit(); }
+    /// Fitting again to unchanged sizes changes nothing.
+    int quietFrames(const qb::FrameForecast& f) const override { return f.limit(); }
 
 private:
     void fit() {

@@ -10,6 +10,8 @@ class StretchToParent : public qb::Behaviour<StretchToParent> {
 public:
     void onEnable() override { fit(); }
     void update() override { fit(); }
+    /// Fitting again to unchanged sizes changes nothing.
+    int quietFrames(const qb::FrameForecast& f) const override { return f.limit(); }
 
 private:
     void fit() {

@@ -13,6 +13,9 @@ class VerticalStack : public qb::Behaviour<VerticalStack> {
 public:
     float gap = 10;
 
+    /// Laying out unchanged rows again changes nothing.
+    int quietFrames(const qb::FrameForecast& f) const override { return f.limit(); }
+
     void lateUpdate() override {
         qb::RectTransform* area = gameObject().rect();
         if (!area) return;

@@ -13,6 +13,12 @@ constexpr double kTimeoutSeconds = 10;
 constexpr size_t kMaxBytes = 64 * 1024;
 }  // namespace
 
+void ServerData::resetValues() {
+    SDAppID.clear(), SDOpenAdID.clear(), SDBannerID.clear(), SDInterID.clear(), SDVideoID.clear();
+    SDMode = 0, SDIsTestAds = 0, SDIsUpdate = 0;
+    SDAppVersion.clear();
+}
+
 void ServerData::awake() { qb::claimSingleInstance(inst, this); }
 
 void ServerData::start() { sendAppReqest(); }

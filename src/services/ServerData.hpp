@@ -20,6 +20,8 @@ public:
     static inline std::string SDAppID, SDOpenAdID, SDBannerID, SDInterID, SDVideoID;
     static inline int32_t SDMode = 0, SDIsTestAds = 0, SDIsUpdate = 0;
     static inline std::string SDAppVersion;
+    /// Back to their first values, as in a new process.
+    static void resetValues();
     qb::Signal<> OnReceived;  ///< never raised
     static inline qb::Ref<ServerData> inst;
 

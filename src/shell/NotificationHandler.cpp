@@ -25,6 +25,11 @@ void NotificationHandler::CloseNotificationOnPointerDown() {
     if (isShowing) dummyTime = timeOfNotification;
 }
 
+int NotificationHandler::quietFrames(const qb::FrameForecast& f) const {
+    const qb::GameObject* p = panel();
+    return p && p->activeSelf() ? 1 : f.limit();
+}
+
 const char* NotificationHandler::phase() const {
     qb::GameObject* p = panel();
     if (!p || !p->activeSelf()) return "hidden";

@@ -31,6 +31,8 @@ private:
 public:
     void awake() override;
     void update() override;
+    /// A toast on screen moves and counts its time frame by frame.
+    int quietFrames(const qb::FrameForecast& f) const override;
 
     /// Shows `str` from wherever the panel stands, with a full showing time.
     void ShowNotification(const std::string& str);

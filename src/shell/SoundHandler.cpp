@@ -25,6 +25,12 @@ void SoundHandler::update() {
     if (!stopped && au->mute()) au->setMute(false);
 }
 
+int SoundHandler::quietFrames(const qb::FrameForecast& f) const {
+    const qb::AudioSource* au = bgAu.get();
+    if (!au || instance.get() != this) return f.limit();
+    return (qb::Time::timeScale() == 0) == au->mute() ? f.limit() : 1;
+}
+
 void SoundHandler::ManageBgAu(bool isPlay) {
     qb::AudioSource* au = bgAu.get();
     if (!au) return;

@@ -21,6 +21,8 @@ public:
     void awake() override;
     void start() override;
     void update() override;
+    /// Quiet while the music's mute matches the time scale (which changes only within a frame).
+    int quietFrames(const qb::FrameForecast& f) const override;
 
     /// False stops the music; true plays it from its start when the music switch is on.
     void ManageBgAu(bool isPlay);

@@ -25,6 +25,13 @@ void UIRibbonLight::update() {
     if (!isCreated && now() >= nextMoveTime && !qb::screen::reducedMotion()) MoveRibbon();
 }
 
+int UIRibbonLight::quietFrames(const qb::FrameForecast& f) const {
+    if (isCreated || qb::screen::reducedMotion()) return f.limit();
+    for (int j = 1; j <= f.limit(); ++j)
+        if (static_cast<float>(f.realTime(j)) >= nextMoveTime) return qb::FrameForecast::before(j);
+    return f.limit();
+}
+
 void UIRibbonLight::MoveRibbon() {
     if (isCreated || !rectTransform) return;
     isCreated = true;

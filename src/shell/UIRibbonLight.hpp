@@ -27,6 +27,9 @@ public:
     void awake() override;
     void onEnable() override;
     void update() override;
+    /// Quiet until the next sweep is due (its pause draws on the shared random source, so it must
+    /// start in the frame it would in real time).
+    int quietFrames(const qb::FrameForecast& f) const override;
 
     /// Starts a sweep now unless one is running.
     void MoveRibbon();

@@ -1,6 +1,7 @@
 // Decorative motion: the light strip's sweeps in real time, and the spin on the fixed step.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "platform/Engine.hpp"
@@ -71,6 +72,22 @@ TEST_F(Decorations, ASpinnerTurnsItsStepEveryFixedStepOfGameTime) {
     qb::Time::setTimeScale(0);
     frames(60);
     EXPECT_NEAR(spinner->localEuler.z, -100, 2.01) << "no spin while game time stands still";
+}
+
+TEST_F(Decorations, ASpinnerWithAShowStepTurnsInWholeStepsAtTheSameRate) {
+    qb::GameObject* spinner = qb::createObject("Spinner");
+    auto* rotate = spinner->addComponent<Rotate>();
+    rotate->speed = 0.6f;
+    rotate->showStep = 3;
+    std::vector<float> shown;
+    for (int i = 0; i < 60; ++i) {  // one second: 50 fixed steps, 30 degrees
+        frames(1);
+        if (shown.empty() || shown.back() != spinner->localEuler.z) shown.push_back(spinner->localEuler.z);
+    }
+    EXPECT_NEAR(spinner->localEuler.z, 30, 0.01);
+    EXPECT_GE(shown.size(), 10u);
+    EXPECT_LE(shown.size(), 11u) << "what is shown changes once a step, not every fixed step";
+    for (float z : shown) EXPECT_NEAR(std::remainder(z, 3.0f), 0, 0.01) << z;
 }
 
 // With less motion asked for, neither decoration moves on its own; a sweep asked for by name still runs,

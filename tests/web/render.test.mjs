@@ -1,12 +1,13 @@
 // Drawing only what moved: the idle start screen redraws just the area its decorations cover, a merge
 // redraws the few areas where blocks move, and the picture that builds up that way is the one a full
-// redraw gives; with reduced motion the idle start screen draws nothing.
+// redraw gives; a decoration moving under a pop-up's opaque panel draws nothing; with reduced motion
+// the idle start screen draws nothing.
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
 import { centre, findChain, testBoard } from "./lib/boards.mjs";
 import { PHONE, frames, launch, openGame, touchDrag, waitForState } from "./lib/browser.mjs";
-import { openWithBoard, waitForSettled } from "./lib/game.mjs";
+import { openWithBoard, press, waitForSettled } from "./lib/game.mjs";
 
 // Counts the canvas's drawing calls and clips, and keeps a copy of its pixels on request.
 function instrumentCanvas() {
@@ -95,6 +96,25 @@ describe("render", () => {
         await page.emulateMedia({ reducedMotion: "reduce" });
         await page.waitForTimeout(3500);
         assert.equal(await diffFromFullRedraw(page), 0, "pixel channels that differ from a full redraw");
+        await context.close();
+    });
+
+    test("a decoration turning behind a pop-up's panel draws nothing", async () => {
+        const { context, page } = await openStartScreen(browser, "no-preference");
+        await page.waitForTimeout(1000);
+        const draws = () => page.evaluate(() => window.__draws);
+        let start = await draws();
+        await page.waitForTimeout(3000);
+        const onStartScreen = (await draws()) - start;
+        await press(page, "SettingsButton");
+        await waitForState(page, (s) => s.active.includes("settingPopUp"), "the settings pop-up");
+        await page.waitForTimeout(1000);  // the panel has grown in
+        start = await draws();
+        await page.waitForTimeout(3000);  // the star under the panel turns on; a light strip may sweep
+        const underPanel = (await draws()) - start;
+        // Before, the turning star under the opaque panel made the pop-up draw twice as often as the
+        // start screen; what is left is a light strip sweeping past the panel's sides.
+        assert.ok(underPanel * 2 < onStartScreen, `draws under the panel ${underPanel}, on the start screen ${onStartScreen}`);
         await context.close();
     });
 

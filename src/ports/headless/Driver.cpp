@@ -1,5 +1,6 @@
 #include "ports/headless/Driver.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
@@ -204,6 +205,10 @@ Json Driver::cmdBoot(const Command& cmd) {
     if (cmd.contains("scene")) o.scene = needString(cmd, "scene");
     if (cmd.contains("seed")) o.seed = static_cast<uint64_t>(needInt(cmd, "seed", 0, INT64_MAX));
     if (cmd.contains("dt")) o.dt = needNumber(cmd, "dt", 1e-4, 1);
+    if (cmd.contains("fast")) {
+        if (!cmd.at("fast").is_boolean()) throw BadCommand("\"fast\" must be a boolean");
+        o.fast = cmd.at("fast").get<bool>();
+    }
     if (cmd.contains("prefs")) {
         const Command& p = cmd.at("prefs");
         if (!p.is_object()) throw BadCommand("\"prefs\" must be an object");
@@ -336,7 +341,27 @@ Json Driver::cmdConsent(const Command& cmd) {
     return ok();
 }
 
-Json Driver::cmdState(const Command&) { return state(); }
+Json Driver::cmdState(const Command& cmd) {
+    // A malformed list is refused before the snapshot takes anything (log, sounds, requests); an
+    // unknown key shows only once it is made, so that refusal takes what a snapshot takes.
+    std::vector<std::string> keys;
+    if (cmd.contains("keys")) {
+        const Command& k = cmd.at("keys");
+        if (!k.is_array()) throw BadCommand("\"keys\" is a list of snapshot keys");
+        for (auto& key : k) {
+            if (!key.is_string()) throw BadCommand("\"keys\" is a list of snapshot keys");
+            keys.push_back(key.get<std::string>());
+        }
+    }
+    if (!cmd.contains("keys")) return state(nullptr);
+    Json s = state(&keys);
+    for (const std::string& key : keys)
+        if (!s.contains(key)) throw BadCommand("unknown snapshot key: " + key);
+    Json picked = Json::object();
+    for (auto& [key, value] : s.members())
+        if (std::find(keys.begin(), keys.end(), key) != keys.end()) picked[key] = value;
+    return picked;
+}
 
 Json Driver::cmdPrefs(const Command&) {
     Json p = Json::object();
@@ -351,8 +376,8 @@ Json Driver::cmdPrefs(const Command&) {
     return a;
 }
 
-Json Driver::state() {
-    Json s = quibrant::automation::snapshot();
+Json Driver::state(const std::vector<std::string>* only) {
+    Json s = quibrant::automation::snapshot(only);
     Json log = Json::array();
     for (auto& l : app_.log)
         log.push_back(Json{{"level", l.level == LogLevel::Error ? "error" : "info"}, {"text", l.text}});

@@ -51,7 +51,8 @@ private:
     Json cmdState(const Command& cmd);
     Json cmdPrefs(const Command& cmd);
 
-    Json state();
+    /// The snapshot with the lists since the last one; with `only`, the members not named are null.
+    Json state(const std::vector<std::string>* only);
     Vec2 pointerTarget(const Command& cmd);
     bool booted_ = false;
     bool quit_ = false;

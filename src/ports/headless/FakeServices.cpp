@@ -1,8 +1,10 @@
 #include "ports/headless/FakeServices.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
+#include "platform/FrameForecast.hpp"
 #include "platform/Function.hpp"
 #include "platform/Platform.hpp"
 #include "platform/PrefStore.hpp"
@@ -23,13 +25,18 @@ void later(int frames, qb::Function<void()> action) {
     pending().push_back({frames < 1 ? 1 : frames, std::move(action)});
 }
 
-void pumpLater() {
+void pumpLater(int frames) {
     auto& list = pending();
     std::vector<qb::Function<void()>> due;
     for (auto& p : list)
-        if (--p.frames <= 0) due.push_back(std::move(p.action));
+        if ((p.frames -= frames) <= 0) due.push_back(std::move(p.action));
     std::erase_if(list, [](const Pending& p) { return p.frames <= 0; });
     for (auto& a : due) main_thread::post(std::move(a));
+}
+
+int laterQuietFrames(int limit) {
+    for (const Pending& p : pending()) limit = std::min(limit, qb::FrameForecast::before(p.frames));
+    return limit;
 }
 
 void resetLater() { pending().clear(); }

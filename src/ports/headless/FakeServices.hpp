@@ -17,7 +17,9 @@ namespace qb::headless {
 /// Runs `action` on the main thread after `frames` frames (at least one).
 void later(int frames, qb::Function<void()> action);
 /// Advances the countdowns; called once per frame before the engine's tick.
-void pumpLater();
+void pumpLater(int frames = 1);
+/// The frames that may run as one before a completion is due (FrameForecast::before), at most `limit`.
+int laterQuietFrames(int limit);
 void resetLater();
 
 class FakeHttp : public HttpClient {

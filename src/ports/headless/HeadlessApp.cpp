@@ -1,5 +1,7 @@
 #include "ports/headless/HeadlessApp.hpp"
 
+#include <algorithm>
+
 #include "platform/Engine.hpp"
 #include "platform/Platform.hpp"
 #include "platform/Random.hpp"
@@ -39,6 +41,8 @@ bool HeadlessApp::boot(const BootOptions& o, std::string* error) {
     services().prefs = &store;
     fakes.install();
     dt_ = o.dt > 0 ? o.dt : 1.0 / 60;
+    fast_ = o.fast;
+    ticks_ = 0;
     fakes.http.frameSeconds = dt_;
     if (o.setUpFakes) o.setUpFakes(fakes);
     screen::setSize(kReferenceWidth, kReferenceHeight, 1);
@@ -60,14 +64,27 @@ bool HeadlessApp::boot(const BootOptions& o, std::string* error) {
     return true;
 }
 
-void HeadlessApp::frame() {
-    pumpLater();
-    Engine::get().tick(dt_);
+void HeadlessApp::step(int frames) {
+    pumpLater(frames);
+    Engine::get().tick(dt_, frames);
+    ++ticks_;
     for (auto& ev : audio::drainEvents()) sounds.push_back(std::move(ev));
 }
 
+void HeadlessApp::frame() { step(1); }
+
 void HeadlessApp::frames(int n) {
-    for (int i = 0; i < n; ++i) frame();
+    // Ten seconds at most in one go keeps the look-ahead short.
+    constexpr int kMostAtOnce = 600;
+    while (n > 0) {
+        int k = 1;
+        if (fast_) {
+            k = laterQuietFrames(std::min(n, kMostAtOnce));
+            if (k > 1) k = Engine::get().quietFrames(dt_, k);
+        }
+        step(k);
+        n -= k;
+    }
 }
 
 std::vector<std::string> HeadlessApp::takeHaptics() {

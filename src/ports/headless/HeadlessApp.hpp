@@ -28,6 +28,11 @@ public:
         double dt = 1.0 / 60;
         /// Scripts the fakes before anything of the app is created (some components act as they wake).
         qb::Function<void(FakeServices&)> setUpFakes;
+        /// Fast replay: `frames` runs the frames in which nothing would happen as one (Engine::quietFrames),
+        /// so waits and animations take as few frames as their logic allows. Boards, scores, coins, the
+        /// store and the game time come out as with every frame run; positions between events are not
+        /// computed, and nothing is drawn in either mode.
+        bool fast = false;
     };
 
     HeadlessApp();
@@ -37,9 +42,14 @@ public:
     /// Starts the app afresh: a new engine, the store holding exactly `prefs`, every random source seeded.
     /// Returns false (with `error`) when the scene is unknown.
     bool boot(const BootOptions& options, std::string* error = nullptr);
+    /// One frame of `dt`, in either mode.
     void frame();
+    /// `n` frames of `dt`: in fast mode as few as the game's logic allows.
     void frames(int n);
     double dt() const { return dt_; }
+    bool fast() const { return fast_; }
+    /// The engine frames run since the boot (fewer than the frames of game time in fast mode).
+    int64_t ticks() const { return ticks_; }
 
     MemoryStore store;
     FakeServices fakes;
@@ -50,7 +60,11 @@ public:
     std::vector<std::string> takeHaptics();
 
 private:
+    void step(int frames);
+
     double dt_ = 1.0 / 60;
+    bool fast_ = false;
+    int64_t ticks_ = 0;
     size_t hapticsSeen_ = 0;
 };
 

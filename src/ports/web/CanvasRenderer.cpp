@@ -45,7 +45,7 @@ constexpr float kBoundsMargin = 3;
 
 }  // namespace
 
-DeviceRect CanvasRenderer::deviceBounds(const DrawItem& d) const {
+DeviceRect CanvasRenderer::deviceBounds(const DrawItem& d, bool tight) const {
     const float k = camera::worldPerPixel();
     const float s = dpr_ / k;
     const float cx = width_ / 2 * dpr_, cy = height_ / 2 * dpr_;
@@ -66,7 +66,7 @@ DeviceRect CanvasRenderer::deviceBounds(const DrawItem& d) const {
             const float lines = 1 + static_cast<float>(std::count(d.text.begin(), d.text.end(), '\n'));
             half.x = std::max(half.x, d.fontSize * 0.75f * static_cast<float>(d.text.size()) / 2);
             half.y = std::max(half.y, d.fontSize * 1.4f * lines / 2);
-        } else {
+        } else if (!tight || !d.picture.empty()) {
             half = half * 1.15f;  // pictures may reach a little past their rectangle
         }
         for (Vec2 c :
@@ -137,6 +137,23 @@ bool CanvasRenderer::Areas::overlaps(const DeviceRect& b) const {
     return false;
 }
 
+DeviceRect CanvasRenderer::coverInside(const DrawItem& d) const {
+    // Only a plain opaque rectangle standing upright, whole: what it covers it paints over entirely.
+    if (d.kind != DrawItem::Kind::Rect || !d.picture.empty() || d.color.a < 1 ||
+        d.fill != Image::Fill::None || d.clipped || d.transform.b != 0 || d.transform.c != 0)
+        return {};
+    const float s = dpr_ / camera::worldPerPixel();
+    const float cx = width_ / 2 * dpr_, cy = height_ / 2 * dpr_;
+    const float hw = std::fabs(d.transform.a) * d.size.x / 2, hh = std::fabs(d.transform.d) * d.size.y / 2;
+    // Rounded corners and the antialiased edge: the inside is the rectangle less the radius and a pixel
+    // on every side.
+    const float r = d.cornerRadius * std::max(std::fabs(d.transform.a), std::fabs(d.transform.d)) * s + 1;
+    const float x0 = cx + (d.transform.tx - hw) * s + r, x1 = cx + (d.transform.tx + hw) * s - r;
+    const float y0 = cy - (d.transform.ty + hh) * s + r, y1 = cy - (d.transform.ty - hh) * s - r;
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 void CanvasRenderer::measure() {
     if (measured_) return;
     measured_ = true;
@@ -166,9 +183,38 @@ CanvasRenderer::Change CanvasRenderer::compare(Areas& areas) {
     // A frame with other items than the last one drawn (a block merged away, a word shown) is drawn
     // whole: where an item leaves or joins, the items around it would shift against the last frame.
     if (now.size() != before.size()) return Change::Whole;
+    // Unchanged opaque rectangles drawn later (a pop-up's panel): a change wholly inside one, before
+    // and after, cannot be seen, so it draws nothing (a decoration turning behind the pop-up).
+    covers_.clear();
+    bool coversFound = false;
+    auto hidden = [&](size_t i) {
+        if (!coversFound) {
+            coversFound = true;
+            for (size_t j = i + 1; j < now.size(); ++j)  // the cheap test first
+                if (DeviceRect c = coverInside(now[j]); c.width > 0 && now[j] == before[j])
+                    covers_.push_back({j, c});
+        }
+        auto inside = [](const DeviceRect& a, const DeviceRect& c) {
+            return a.x >= c.x && a.y >= c.y && a.x + a.width <= c.x + c.width &&
+                   a.y + a.height <= c.y + c.height;
+        };
+        bool tried = false;
+        DeviceRect a, b;
+        for (const auto& [j, c] : covers_) {
+            if (j <= i) continue;
+            if (!tried) {
+                tried = true;
+                a = deviceBounds(now[i], true);
+                b = deviceBounds(before[i], true);
+            }
+            if (inside(a, c) && inside(b, c)) return true;
+        }
+        return false;
+    };
     for (size_t i = 0; i < now.size(); ++i) {
         if (now[i] == before[i]) continue;
         measure();
+        if (hidden(i)) continue;
         if (!add(bounds_[i]) || !add(drawnBounds_[i])) return Change::Whole;
     }
     return changed ? Change::Part : Change::None;
@@ -227,7 +273,8 @@ bool CanvasRenderer::renderFrame() {
                          sameStrings ? -1 : static_cast<int>(strings_.size()), w, h, dpr, clip_.data()) != 0;
     standInItems_.clear();
     for (size_t e = 0; standIns && e < encodedCount_; ++e)
-        if (static_cast<int>(items_[e * kStride + kFlags]) & kFlagStandIn) standInItems_.push_back(encodedFrom_[e]);
+        if (static_cast<int>(items_[e * kStride + kFlags]) & kFlagStandIn)
+            standInItems_.push_back(encodedFrom_[e]);
     standInsWhole_ = !partial;
     lastAreas_ = areas;
     keepDrawn();

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/DrawList.hpp"
@@ -40,7 +41,11 @@ private:
     /// Encodes the items of `list`, only those reaching into `areas` when they are given.
     void encode(const DrawList& list, const Areas* areas);
     /// An item's bounds in device pixels, a little generous, and cut to its clip (they may be empty).
-    DeviceRect deviceBounds(const DrawItem& d) const;
+    /// `tight`: plain shapes (no picture) without the room a picture may take past its rectangle.
+    DeviceRect deviceBounds(const DrawItem& d, bool tight = false) const;
+    /// The device-pixel rectangle an item surely paints over in full (empty for all but plain opaque
+    /// upright rectangles).
+    DeviceRect coverInside(const DrawItem& d) const;
     /// Fills `bounds_` with the device bounds of this frame's items, once per frame.
     void measure();
     enum class Change { None, Part, Whole };
@@ -57,6 +62,7 @@ private:
     /// Device bounds of the items of `building_` (when `measured_`) and of `drawn_`.
     std::vector<DeviceRect> bounds_, drawnBounds_;
     bool measured_ = false;
+    std::vector<std::pair<size_t, DeviceRect>> covers_;  ///< compare's unchanged covers, by item
     size_t encodedCount_ = 0;
     /// How many rectangles to redraw (0: the whole canvas), then x, y, width, height of each in device
     /// pixels.
@@ -66,7 +72,7 @@ private:
     std::string sentStrings_;  ///< the string table the page holds: a frame with the same one sends none
     float width_ = 0, height_ = 0, dpr_ = 0;
     bool dirty_ = true;
-    std::vector<uint32_t> encodedFrom_;  ///< the item of building_ each encoded item was made from
+    std::vector<uint32_t> encodedFrom_;   ///< the item of building_ each encoded item was made from
     std::vector<uint32_t> standInItems_;  ///< the labels of the last frame drawn from stand-ins
     bool standInsWhole_ = false;          ///< whether that frame was drawn whole
     Areas lastAreas_;                     ///< the areas of the last frame, when it was partial

@@ -10,6 +10,7 @@
 #include "platform/Log.hpp"
 #include "platform/Platform.hpp"
 #include "platform/Screen.hpp"
+#include "ports/web/AccessLayer.hpp"
 #include "ports/web/CanvasRenderer.hpp"
 #include "ports/web/FetchHttp.hpp"
 #include "ports/web/LocalStorageStore.hpp"
@@ -147,7 +148,9 @@ EMSCRIPTEN_KEEPALIVE int qb_frame(double nowMs) {
     app->lastFrameMs = nowMs;
     qb::Engine::get().tick(std::clamp(dt, 0.0, qb::web::kMaxFrameSeconds));
     qb::web::web_audio::flush();
-    return app->renderer.renderFrame() ? 1 : 0;
+    const bool drew = app->renderer.renderFrame();
+    qb::web::access_layer::update(drew);
+    return drew ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void qb_resize(float width, float height, float dpr) {

@@ -1,4 +1,5 @@
 // The house ads' pictures, drawn from shapes: the creatives name a picture, the page draws it.
+// Uses backdrop (icons.js).
 function drawAdPicture(canvas, name, size) {
     canvas.width = size;
     canvas.height = size;

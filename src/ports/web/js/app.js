@@ -1,5 +1,7 @@
 // Boot: loads the engine, wires the canvas, input, audio and services to it, and runs the frame loop.
 // The loop runs only while the page is visible; the engine draws only frames that look different.
+// Uses the maker of each service from the parts above it: CanvasRenderer, attachInput, WebAudioOut,
+// httpGet, httpSend, shareSheet, houseAds, reviewDialog, consentDialog, pushService, accessLayer.
 const bootScript = document.currentScript;
 const MAX_DPR = 3;
 
@@ -8,6 +10,7 @@ function boot() {
     const renderer = new CanvasRenderer(canvas);
     const audio = new WebAudioOut();
     let module = null, rafId = 0, firstDrawn = false, markFirstDrawn;
+    const access = accessLayer(canvas, () => module, () => audio.unlock());
     const firstFrame = new Promise((resolve) => (markFirstDrawn = resolve));
 
     const measure = () => {
@@ -40,6 +43,7 @@ function boot() {
         consent: consentDialog(() => module),
         push: pushService(() => module),
         share: shareSheet(() => module),
+        access: (screen, said) => access.update(screen, said),
     };
     const wasmName = bootScript.dataset.wasm;
     createQuibrant({
@@ -112,6 +116,8 @@ function boot() {
             ready: firstFrame,
             // For tests: what the page's audio does (context state, looping voices sounding or muted).
             audio: () => audio.report(),
+            // For tests: what the live region said since the previous call, one text per frame.
+            spoken: () => access.spoken(),
         };
         startLoop();
     });

@@ -4,6 +4,8 @@
 // width; resting labels drawn from bitmaps, label-cache.js), polylines with round or square caps, and
 // a clip rectangle per item (a subtree kept inside its area).
 // A frame may be partial: only the items that reach into a few clip rectangles, drawn inside them.
+// Uses ICONS, roundedRectPath and OPAQUE_PICTURES (icons.js), LabelCache, labelBitmap and
+// LABEL_SIZE_STEP (label-cache.js).
 const STRIDE = 26;
 const FLAG_CLIPPED = 32;
 const FLAG_STAND_IN = 64;  // set by the page on a label it drew from a size step's bitmap

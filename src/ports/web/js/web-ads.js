@@ -1,8 +1,9 @@
-// The ad SDK on the house ad network of the game's own server, and the in-app review stand-in.
+// The ad SDK on the house ad network of the game's own server.
 // Full-screen ads (interstitial, app-open, rewarded) are overlays over the game; the banner is a strip
 // under the game that the page makes room for. Every load, show, close, failure and click is reported
 // to the engine (qb_ad_event); impressions and clicks are posted to the server.
 // Styles go through a constructed style sheet: the page's security policy allows no inline styles.
+// Uses el, safeAddress and postJson (page-helpers.js), drawAdPicture (ad-pictures.js).
 const AD_EVENT = { loaded: 0, failedToLoad: 1, opened: 2, impression: 3, clicked: 4, closed: 5, failedToOpen: 6, rewarded: 7 };
 const AD_FORMATS = ["interstitial", "rewarded", "appOpen"];  // the engine's AdSdk::Format order
 const REWARD_SECONDS = 5;
@@ -53,29 +54,7 @@ function installAdStyle() {
     document.adoptedStyleSheets = [...document.adoptedStyleSheets, sheet];
 }
 
-function el(tag, className, text) {
-    const e = document.createElement(tag);
-    if (className) e.className = className;
-    if (text !== undefined) e.textContent = text;  // outside text only ever as text
-    return e;
-}
 
-/// http: and https: addresses only, relative ones resolved against this page's server.
-function safeAddress(url) {
-    try {
-        const u = new URL(String(url), location.origin);
-        return u.protocol === "http:" || u.protocol === "https:" ? u.href : null;
-    } catch (e) {
-        return null;
-    }
-}
-
-function postJson(path, body) {
-    return fetch(path, {
-        method: "POST", body: JSON.stringify(body), headers: { "Content-Type": "application/json" },
-        cache: "no-store", credentials: "omit",
-    });
-}
 
 function reportAd(module, id, kind, text = "") {
     const bytes = new TextEncoder().encode(text + "\0");
@@ -207,9 +186,12 @@ function houseAds(getModule) {
                 if (earned) return finish();
                 paused = true;
                 const confirm = el("div", "qb-ad-confirm");
+                confirm.setAttribute("role", "alertdialog");
+                confirm.setAttribute("aria-label", "Close the video?");
                 const box = el("div", "qb-ad-card");
                 const row = el("div", "qb-ad-row");
                 const keep = el("button", "qb-ad-button", "Keep watching");
+                keep.dataset.close = "";  // what Escape presses
                 const giveUp = el("button", "qb-ad-button quiet", "Close video");
                 keep.addEventListener("click", () => {
                     confirm.remove();
@@ -294,55 +276,6 @@ function houseAds(getModule) {
             b.visible = visible;
             if (b.strip) placeBanner(b);
             countBannerImpression(id);
-        },
-    };
-}
-
-/// The in-app review stand-in: a small dialog whose stars post to the server's reviews.
-function reviewDialog(getModule) {
-    const ERR = { none: 0, unreachable: 1, failed: 2 };
-    const done = (id, error, ticket = "") => {
-        const m = getModule();
-        const bytes = new TextEncoder().encode(ticket + "\0");
-        const ptr = m._malloc(bytes.length);
-        m.HEAPU8.set(bytes, ptr);
-        m._qb_review_done(id, error, ptr);
-        m._free(ptr);
-    };
-    return {
-        // The review service is the store on our server: no answer from it, no review flow.
-        request: (id, appId) => {
-            fetch("/store/apps/details?id=" + encodeURIComponent(appId), { cache: "no-store", credentials: "omit" })
-                .then((r) => done(id, r.ok ? ERR.none : ERR.unreachable, r.ok ? "review-" + id : ""),
-                    () => done(id, ERR.unreachable));
-        },
-        launch: (id) => {
-            installAdStyle();
-            const layer = el("div", "qb-ad-layer");
-            layer.setAttribute("role", "dialog");
-            layer.setAttribute("aria-label", "Rate Quibrant");
-            layer.dataset.format = "review";
-            const card = el("div", "qb-ad-card");
-            const stars = el("div", "qb-stars");
-            const finish = (error) => {
-                layer.remove();
-                done(id, error);
-            };
-            for (let n = 1; n <= 5; n++) {
-                const star = el("button", "qb-star", "\u2605");
-                star.setAttribute("aria-label", `${n} star${n > 1 ? "s" : ""}`);
-                star.addEventListener("click", () => {
-                    postJson("/api/reviews", { stars: n, text: "" })
-                        .then((r) => finish(r.status === 201 ? ERR.none : ERR.failed), () => finish(ERR.failed));
-                });
-                stars.append(star);
-            }
-            const notNow = el("button", "qb-ad-button quiet", "Not now");
-            notNow.addEventListener("click", () => finish(ERR.none));
-            card.append(el("div", "qb-ad-title", "Enjoying Quibrant?"),
-                el("p", "qb-ad-text", "Tap a star to rate it on the store."), stars, notNow);
-            layer.append(card);
-            document.body.append(layer);
         },
     };
 }

@@ -3,6 +3,7 @@
 // each, and the game keeps the answer. While it is open it covers the whole screen, the ad banner's
 // strip included: nothing behind it can be seen or tapped. Push registration posts once and hands the server's identifier
 // to the engine; the page asks for no notification permission.
+// Uses el and postJson (page-helpers.js).
 const PRIVACY_STYLE = `
 .qb-consent-layer{position:fixed;inset:0;z-index:30;display:flex;align-items:center;justify-content:center;
  background:#11151f;font-family:system-ui,sans-serif;color:#fff;touch-action:none}

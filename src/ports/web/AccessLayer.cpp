@@ -1,0 +1,68 @@
+#include "ports/web/AccessLayer.hpp"
+
+#include <emscripten.h>
+
+#include <cstdint>
+#include <string>
+
+#include "scenes/AccessibleScreen.hpp"
+#include "scenes/Announcer.hpp"
+
+// clang-format off
+// `screen` is null when the description has not changed.
+EM_JS(void, qb_js_access, (const char* screen, const char* said), {
+    Module.qbWeb.access(screen ? UTF8ToString(screen) : null, UTF8ToString(said));
+});
+// clang-format on
+
+namespace qb::web::access_layer {
+namespace {
+
+// Frames read after the last drawn one: a closed pop-up goes inactive half a second after its close
+// began, two tenths after its last visible frame.
+constexpr int kTrailingFrames = 45;
+// While the screen moves the description is rebuilt at most every this many frames (0.4 s): the first
+// change at once, the last one when the screen has come to rest. A merge's numbers are all set as the
+// finger lifts, so the steps between show nothing new. What is said is
+// read on every drawn frame, so that no block added to a chain goes unsaid.
+constexpr int kRebuildFrames = 24;
+
+struct Layer {
+    quibrant::AccessibleScreen screen;
+    quibrant::Announcer announcer;
+    int trailing = 0;      ///< frames still to read without a drawing
+    int sinceRebuild = 0;  ///< frames since the description was last rebuilt
+};
+Layer& layer() {
+    static Layer l;
+    return l;
+}
+
+}  // namespace
+
+void update(bool drew) {
+    Layer& l = layer();
+    if (l.sinceRebuild < kRebuildFrames) ++l.sinceRebuild;
+    if (drew)
+        l.trailing = kTrailingFrames;
+    else if (l.trailing > 0)
+        --l.trailing;
+    else
+        return;
+    const bool settled = !drew && l.trailing == 0;
+    bool changed = false;
+    if (l.sinceRebuild >= kRebuildFrames || settled || (drew && l.screen.boardMoved())) {
+        changed = l.screen.rebuild();
+        l.sinceRebuild = 0;
+    }
+    std::string said = drew || settled ? l.announcer.observe() : std::string();
+    if (changed || !said.empty()) qb_js_access(changed ? l.screen.text().c_str() : nullptr, said.c_str());
+}
+
+}  // namespace qb::web::access_layer
+
+/// A button of the page's layer was activated (Enter, Space, a screen reader's click): the button or
+/// switch of that key is clicked as a tap would click it. Returns 1 when it was.
+extern "C" EMSCRIPTEN_KEEPALIVE int qb_access_press(uint32_t slot, uint32_t generation) {
+    return qb::web::access_layer::layer().screen.press(slot, generation) ? 1 : 0;
+}

@@ -1,0 +1,26 @@
+// Small helpers every part of the page that builds its own elements or talks to the server uses.
+// Uses nothing from the other parts.
+
+function el(tag, className, text) {
+    const e = document.createElement(tag);
+    if (className) e.className = className;
+    if (text !== undefined) e.textContent = text;  // outside text only ever as text
+    return e;
+}
+
+/// http: and https: addresses only, relative ones resolved against this page's server.
+function safeAddress(url) {
+    try {
+        const u = new URL(String(url), location.origin);
+        return u.protocol === "http:" || u.protocol === "https:" ? u.href : null;
+    } catch (e) {
+        return null;
+    }
+}
+
+function postJson(path, body) {
+    return fetch(path, {
+        method: "POST", body: JSON.stringify(body), headers: { "Content-Type": "application/json" },
+        cache: "no-store", credentials: "omit",
+    });
+}
