@@ -20,9 +20,11 @@ if [ ! -x "$bindir/initdb" ] || [ ! -x "$bindir/pg_ctl" ]; then
   exit 1
 fi
 
-as_owner() {
+# From /tmp: the caller's folder (a clone under /root) may be closed to nobody.
+as_owner() (
+  cd /tmp
   if [ "$(id -u)" -eq 0 ]; then setpriv --reuid=nobody --regid=nogroup --clear-groups -- "$@"; else "$@"; fi
-}
+)
 
 server_options() { echo "-c listen_addresses='' -c unix_socket_directories='$1' -c fsync=off -c max_connections=60"; }
 
@@ -62,10 +64,10 @@ ours() {
 }
 
 case "${1:-}" in
-  start) start "$2" ;;
+  start) start "$(realpath -m "$2")" ;;
   halt) dir=$(ours "$2"); as_owner "$bindir/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null ;;
   resume) dir=$(ours "$2"); as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 30 -o "$(server_options "$dir")" start >/dev/null ;;
-  stop) stop "$2" ;;
+  stop) stop "$(realpath -m "$2")" ;;
   run)
     shift; [ "${1:-}" = "--" ] && shift
     state=$(mktemp /tmp/qb-postgres-state.XXXXXX)
