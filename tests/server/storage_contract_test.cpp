@@ -1,6 +1,8 @@
 // One contract for every Storage: the SQLite files and PostgreSQL must give the same answers, so the
 // handlers above them behave the same on either.
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include <memory>
 #include <mutex>
@@ -142,6 +144,35 @@ TEST_P(StoreContract, WhatOneOpeningWroteAnotherReadsAndTheDailySeedIsDrawnOnce)
     EXPECT_EQ(third->adCounts()->at("unit").impressions, 2);
     EXPECT_EQ(third->standings("classic", "")->size(), 1u);
     EXPECT_EQ(third->dailySeed("2026-12-25"), seed);
+}
+
+// A database a newer server has migrated is left alone: this one would not know its tables.
+TEST_P(StoreContract, ASchemaNewerThanTheServersIsRefused) {
+    open()->dailySeed("2026-12-25");  // both SQLite files exist and are at this server's version
+    if (GetParam() == "sqlite") {
+        for (const char* file : {"/quibrant.sqlite", "/scores.sqlite"}) {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open((database_ + file).c_str(), &db), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+    } else {
+        PGconn* db = PQconnectdb(database_.c_str());
+        PGresult* result = PQexec(db, "INSERT INTO schema_migrations(version, applied) VALUES (99, 0)");
+        EXPECT_EQ(PQresultStatus(result), PGRES_COMMAND_OK) << PQerrorMessage(db);
+        PQclear(result);
+        PQfinish(db);
+    }
+    std::shared_ptr<Storage> store = makeStorage(database_, [this](std::string_view line) {
+        std::lock_guard<std::mutex> lock(logMutex_);
+        log_.emplace_back(line);
+    });
+    EXPECT_FALSE(store->open());
+    EXPECT_FALSE(store->addReview(5, "into an unknown schema"));
+    EXPECT_FALSE(store->dailySeed("2026-12-25"));
+    std::vector<std::string> lines = log();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("newer"), std::string::npos) << lines.back();
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreContract, testing::Values("sqlite", "postgresql"),
