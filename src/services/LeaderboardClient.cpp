@@ -1,7 +1,5 @@
 #include "services/LeaderboardClient.hpp"
 
-#include <cstdio>
-
 #include "platform/Http.hpp"
 #include "platform/Platform.hpp"
 #include "platform/PrefStore.hpp"
@@ -162,12 +160,15 @@ std::string LeaderboardClient::deviceId() {
     std::string id = store.getString(kDeviceKey, "");
     if (id.size() >= 8) return id;
     // The platform's entropy, not a game's generator: ids must differ between installations.
-    char text[33];
-    std::snprintf(text, sizeof text, "%016llx%016llx",
-                  static_cast<unsigned long long>(qb::random::entropySeed()),
-                  static_cast<unsigned long long>(qb::random::entropySeed()));
-    store.setString(kDeviceKey, text);
-    return text;
+    // Written by hand: snprintf would bring the C library's whole formatter into the web build.
+    static constexpr char kHex[] = "0123456789abcdef";
+    id.clear();
+    for (int half = 0; half < 2; ++half) {
+        const uint64_t bits = qb::random::entropySeed();
+        for (int shift = 60; shift >= 0; shift -= 4) id.push_back(kHex[(bits >> shift) & 0xF]);
+    }
+    store.setString(kDeviceKey, id);
+    return id;
 }
 
 std::string LeaderboardClient::playerName() { return qb::prefs().getString(kNameKey, ""); }
