@@ -39,13 +39,13 @@ void coinCounters(CoinsHandler& coins, GuiHandler& gui, HomeHandler& home, Badge
             ui::rect(hud, "CoinCounter", {c, c}, {0, 1}, {sv::kHudMargin + c / 2, -sv::kHudSecondRow});
     ui::coinImage(counter);
     coins.coinTargetPoint = counter;
-    qb::Text* game = ui::label(hud, "Coins", "0", sv::kBodyFontSize * 1.1f, {240, 76}, {0, 1},
+    qb::Text* game = ui::label(hud, "Coins", "0", sv::kBodyFontSize * 1.1f, {240, 84}, {0, 1},
                                {sv::kHudMargin + c + 16 + 120, -sv::kHudSecondRow});
     game->align = qb::Text::Align::Left;
     game->bold = true;
     coins.coinValueGame = game;
-    ui::button(hud, "BadgeButton", "BADGES", "", {340, 80}, {1, 1},
-               {-sv::kHudMargin - 170, -sv::kHudSecondRow}, qb::Color::rgb(sv::kQuietButtonColor),
+    ui::button(hud, "BadgeButton", "BADGES", "", {360, 84}, {1, 1},
+               {-sv::kHudMargin - 180, -sv::kHudSecondRow}, qb::Color::rgb(sv::kQuietButtonColor),
                ui::bind(&badges, &BadgeHandler::ClickToBadge));
 
     // The start screen: coin, wallet and a button to the coin offer, along the top right.
@@ -89,8 +89,8 @@ qb::GameObject* badgeRowTemplate() {
                               {100 + w * 0.2f, 0});
     e->numberText->align = qb::Text::Align::Left;
     e->numberText->bold = true;
-    e->dateText = ui::label(row, "Date", "", sv::kBodyFontSize * 0.9f, {w * 0.45f, h}, {1, 0.5f},
-                            {-30 - w * 0.225f, 0});
+    e->dateText = ui::label(row, "Date", "", sv::kBodyFontSize * 0.9f, {w * 0.5f, h}, {1, 0.5f},
+                            {-30 - w * 0.25f, 0});
     e->dateText->align = qb::Text::Align::Right;
     e->dateText->color = qb::Color::rgb(sv::kMutedTextColor);
     return row;
@@ -143,9 +143,9 @@ void addCoinContent(GuiHandler& gui) {
                                          {0.5f, 0.5f}, {0, top - 290})
                                        ->owner());
     qb::Text* body = ui::label(panel, "Body",
-                               "Watch a video for " + std::to_string(GuiHandler::kVideoCoins) +
-                                       " coins,\nor merge blocks that carry one.",
-                               sv::kBodyFontSize, {760, 160}, {0.5f, 0.5f}, {0, top - 430});
+                               "Watch a video for\n" + std::to_string(GuiHandler::kVideoCoins) +
+                                       " coins, or merge\nblocks that carry one.",
+                               sv::kBodyFontSize, {760, 230}, {0.5f, 0.5f}, {0, top - 440});
     body->color = qb::Color::rgb(sv::kMutedTextColor);
     pop->elements.emplace_back(body->owner());
     qb::Button* watch =
@@ -195,7 +195,7 @@ void startScreenOffers(GuiHandler& gui, HomeHandler& home) {
     ui::roomForSign(*video, 1);
     videoSign(video->owner(), {0, 0.5f}, {sv::kReviveSignSize / 2 + 26, 0}, qb::Color::rgb(sv::kReviveColor));
     // Wide enough for their captions at Large text's size.
-    const qb::Vec2 small{sv::kButtonSize.x, sv::kButtonSize.y * 0.85f};
+    const qb::Vec2 small{480, sv::kButtonSize.y * 0.85f};
     ui::button(start, "ThemesButton", "THEMES", "", small, {0.5f, 0.16f}, {-small.x / 2 - 20, 0},
                qb::Color::rgb(sv::kQuietButtonColor), ui::bind(&gui, &GuiHandler::HomeThemeClick));
     ui::button(start, "SettingsButton", "SETTINGS", "", small, {0.5f, 0.16f}, {small.x / 2 + 20, 0},
