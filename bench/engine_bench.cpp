@@ -29,7 +29,8 @@ void buildScene() {
         img->cornerRadius = 0.12f;
         g->localPosition = {float(i % 15) * 0.3f - 2, float(i / 15) * 0.4f - 4, 0};
         if (i % 3 == 0) g->addComponent<Text>()->text = std::to_string(2 << (i % 12));
-        if (i < 60) tween::moveLocal(*g, g->localPosition + Vec3{0, 0.5f, 0}, 0.5f).setLoops(-1, LoopType::Yoyo);
+        if (i < 60)
+            tween::moveLocal(*g, g->localPosition + Vec3{0, 0.5f, 0}, 0.5f).setLoops(-1, LoopType::Yoyo);
     }
     for (int i = 0; i < 10; ++i) {
         auto* w = createObject("waiter")->addComponent<Waiter>();

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 want=${1:-all}
 
-native_pkgs=(cmake g++ clang make pkg-config ccache libgtest-dev libbenchmark-dev nlohmann-json3-dev libboost-dev libsqlite3-dev)
+native_pkgs=(cmake g++ clang clang-format make pkg-config ccache libgtest-dev libbenchmark-dev nlohmann-json3-dev libboost-dev libsqlite3-dev)
 web_pkgs=(emscripten node-acorn zopfli chromium)
 play_pkgs=(cmake g++ make pkg-config nlohmann-json3-dev libboost-dev libsqlite3-dev emscripten node-acorn zopfli)
 bench_pkgs=(nginx-light wrk curl)

@@ -15,7 +15,8 @@ std::vector<AudioEvent>& queue() {
 void AudioSource::play() {
     if (!clip.valid()) return;
     double p = pitch > 0.01f ? pitch : 0.01f;
-    playingUntil_ = loop ? std::numeric_limits<double>::infinity() : Time::realtimeSinceStartup() + clip.length / p;
+    playingUntil_ =
+            loop ? std::numeric_limits<double>::infinity() : Time::realtimeSinceStartup() + clip.length / p;
     queue().push_back({AudioEvent::Kind::Play, slot(), clip.name, pitch, volume, loop});
 }
 
@@ -34,7 +35,8 @@ bool AudioSource::isPlaying() const { return Time::realtimeSinceStartup() < play
 void AudioSource::setMute(bool m) {
     if (mute_ == m) return;
     mute_ = m;
-    queue().push_back({m ? AudioEvent::Kind::Mute : AudioEvent::Kind::Unmute, slot(), clip.name, pitch, volume, loop});
+    queue().push_back(
+            {m ? AudioEvent::Kind::Mute : AudioEvent::Kind::Unmute, slot(), clip.name, pitch, volume, loop});
 }
 
 void AudioSource::onDestroy() {

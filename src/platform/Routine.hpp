@@ -16,7 +16,9 @@ class Component;
 class Routine {
 public:
     struct promise_type {
-        Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
+        }
         coro::suspend_always initial_suspend() noexcept { return {}; }
         coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -62,14 +64,18 @@ void setWait(WaitKind kind, double seconds, qb::Function<bool()> condition = {})
 struct WaitForSeconds {
     double seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(coro::coroutine_handle<>) const { detail::setWait(detail::WaitKind::GameTime, seconds); }
+    void await_suspend(coro::coroutine_handle<>) const {
+        detail::setWait(detail::WaitKind::GameTime, seconds);
+    }
     void await_resume() const noexcept {}
 };
 
 struct WaitForSecondsRealtime {
     double seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(coro::coroutine_handle<>) const { detail::setWait(detail::WaitKind::RealTime, seconds); }
+    void await_suspend(coro::coroutine_handle<>) const {
+        detail::setWait(detail::WaitKind::RealTime, seconds);
+    }
     void await_resume() const noexcept {}
 };
 
@@ -86,7 +92,9 @@ struct WaitUntil {
     explicit WaitUntil(qb::Function<bool()> c) : condition(std::move(c)) {}
     qb::Function<bool()> condition;
     bool await_ready() const { return condition(); }
-    void await_suspend(coro::coroutine_handle<>) const { detail::setWait(detail::WaitKind::Condition, 0, condition); }
+    void await_suspend(coro::coroutine_handle<>) const {
+        detail::setWait(detail::WaitKind::Condition, 0, condition);
+    }
     void await_resume() const noexcept {}
 };
 

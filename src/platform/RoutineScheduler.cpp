@@ -69,10 +69,14 @@ bool ready(const Entry& e) {
     if (frame <= e.waitFrame) return false;  // never resume in the frame that started the wait
     switch (e.wait) {
         case detail::WaitKind::None:
-        case detail::WaitKind::NextFrame: return true;
-        case detail::WaitKind::GameTime: return Time::time() + kTimeEpsilon >= e.until;
-        case detail::WaitKind::RealTime: return Time::realtimeSinceStartup() + kTimeEpsilon >= e.until;
-        case detail::WaitKind::Condition: return e.condition && e.condition();
+        case detail::WaitKind::NextFrame:
+            return true;
+        case detail::WaitKind::GameTime:
+            return Time::time() + kTimeEpsilon >= e.until;
+        case detail::WaitKind::RealTime:
+            return Time::realtimeSinceStartup() + kTimeEpsilon >= e.until;
+        case detail::WaitKind::Condition:
+            return e.condition && e.condition();
     }
     return true;
 }
@@ -124,7 +128,8 @@ void stop(RoutineHandle handle) {
 
 void stopOwnedBy(const Component* owner, bool includeDelayedCalls) {
     for (auto& e : sched().entries)
-        if (e->ownerRaw == owner && !e->finished && (includeDelayedCalls || !e->survivesDeactivation)) finish(*e);
+        if (e->ownerRaw == owner && !e->finished && (includeDelayedCalls || !e->survivesDeactivation))
+            finish(*e);
 }
 
 void step() {

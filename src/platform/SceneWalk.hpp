@@ -80,8 +80,11 @@ void walkObject(GameObject& obj, const Context& parent, Visit& visit) {
             }
             case Component::Builtin::Button:
             case Component::Builtin::Toggle:
-            case Component::Builtin::PointerDown: el.catchesPointer = true; break;
-            default: break;
+            case Component::Builtin::PointerDown:
+                el.catchesPointer = true;
+                break;
+            default:
+                break;
         }
     }
     visit(obj, ctx, el);

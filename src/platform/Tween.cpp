@@ -53,37 +53,64 @@ TweenData* findTween(uint64_t id) {
 float alphaOf(TweenData& t) {
     Component* c = t.component.get();
     switch (t.kind) {
-        case Kind::FadeGroup: return static_cast<CanvasGroup*>(c)->alpha;
-        case Kind::FadeImage: return static_cast<Image*>(c)->color.a;
-        case Kind::FadeText: return static_cast<Text*>(c)->color.a;
-        default: return 0;
+        case Kind::FadeGroup:
+            return static_cast<CanvasGroup*>(c)->alpha;
+        case Kind::FadeImage:
+            return static_cast<Image*>(c)->color.a;
+        case Kind::FadeText:
+            return static_cast<Text*>(c)->color.a;
+        default:
+            return 0;
     }
 }
 
 Vec3 currentValue(TweenData& t, GameObject& g) {
     switch (t.kind) {
-        case Kind::Move: return g.worldPosition();
+        case Kind::Move:
+            return g.worldPosition();
         case Kind::MoveLocal:
         case Kind::MoveLocalY:
-        case Kind::AnchorPos: return g.localPosition;
-        case Kind::Scale: return g.localScale;
-        case Kind::Rotate: return g.localEuler;
-        default: return {alphaOf(t), 0, 0};
+        case Kind::AnchorPos:
+            return g.localPosition;
+        case Kind::Scale:
+            return g.localScale;
+        case Kind::Rotate:
+            return g.localEuler;
+        default:
+            return {alphaOf(t), 0, 0};
     }
 }
 
 void apply(TweenData& t, GameObject& g, Vec3 v) {
     Component* c = t.component.get();
     switch (t.kind) {
-        case Kind::Move: g.setWorldPosition(v); break;
-        case Kind::MoveLocal: g.localPosition = v; break;
-        case Kind::MoveLocalY: g.localPosition.y = v.y; break;
-        case Kind::AnchorPos: g.localPosition = {v.x, v.y, g.localPosition.z}; break;
-        case Kind::Scale: g.localScale = v; break;
-        case Kind::Rotate: g.localEuler = v; break;
-        case Kind::FadeGroup: static_cast<CanvasGroup*>(c)->alpha = v.x; break;
-        case Kind::FadeImage: static_cast<Image*>(c)->color.a = v.x; break;
-        case Kind::FadeText: static_cast<Text*>(c)->color.a = v.x; break;
+        case Kind::Move:
+            g.setWorldPosition(v);
+            break;
+        case Kind::MoveLocal:
+            g.localPosition = v;
+            break;
+        case Kind::MoveLocalY:
+            g.localPosition.y = v.y;
+            break;
+        case Kind::AnchorPos:
+            g.localPosition = {v.x, v.y, g.localPosition.z};
+            break;
+        case Kind::Scale:
+            g.localScale = v;
+            break;
+        case Kind::Rotate:
+            g.localEuler = v;
+            break;
+        case Kind::FadeGroup:
+            static_cast<CanvasGroup*>(c)->alpha = v.x;
+            break;
+        case Kind::FadeImage:
+            static_cast<Image*>(c)->color.a = v.x;
+            break;
+        case Kind::FadeText:
+            static_cast<Text*>(c)->color.a = v.x;
+            break;
     }
 }
 
@@ -146,11 +173,16 @@ float evaluateEase(Ease ease, float t) {
     if (t <= 0) return 0;
     if (t >= 1) return 1;
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InSine: return 1 - std::cos(t * kPi / 2);
-        case Ease::OutSine: return std::sin(t * kPi / 2);
-        case Ease::InOutSine: return -(std::cos(kPi * t) - 1) / 2;
-        case Ease::InBack: return t * t * ((kBack + 1) * t - kBack);
+        case Ease::Linear:
+            return t;
+        case Ease::InSine:
+            return 1 - std::cos(t * kPi / 2);
+        case Ease::OutSine:
+            return std::sin(t * kPi / 2);
+        case Ease::InOutSine:
+            return -(std::cos(kPi * t) - 1) / 2;
+        case Ease::InBack:
+            return t * t * ((kBack + 1) * t - kBack);
         case Ease::OutBack: {
             float u = t - 1;
             return u * u * ((kBack + 1) * u + kBack) + 1;
@@ -160,7 +192,8 @@ float evaluateEase(Ease ease, float t) {
             float s = std::sin(t * kPi * 2);
             return t + (1 - t) * s * s * 0.5f;
         }
-        case Ease::OutQuad: return t * (2 - t);
+        case Ease::OutQuad:
+            return t * (2 - t);
     }
     return t;
 }
@@ -207,14 +240,22 @@ namespace tween {
 
 TweenHandle move(GameObject& g, Vec3 to, float d) { return add(Kind::Move, g, nullptr, to, d); }
 TweenHandle moveLocal(GameObject& g, Vec3 to, float d) { return add(Kind::MoveLocal, g, nullptr, to, d); }
-TweenHandle moveLocalY(GameObject& g, float y, float d) { return add(Kind::MoveLocalY, g, nullptr, {0, y, 0}, d); }
+TweenHandle moveLocalY(GameObject& g, float y, float d) {
+    return add(Kind::MoveLocalY, g, nullptr, {0, y, 0}, d);
+}
 TweenHandle scale(GameObject& g, Vec3 to, float d) { return add(Kind::Scale, g, nullptr, to, d); }
 TweenHandle scale(GameObject& g, float to, float d) { return add(Kind::Scale, g, nullptr, {to, to, to}, d); }
 TweenHandle rotate(GameObject& g, Vec3 to, float d) { return add(Kind::Rotate, g, nullptr, to, d); }
-TweenHandle fade(CanvasGroup& c, float a, float d) { return add(Kind::FadeGroup, c.gameObject(), &c, {a, 0, 0}, d); }
-TweenHandle fade(Image& c, float a, float d) { return add(Kind::FadeImage, c.gameObject(), &c, {a, 0, 0}, d); }
+TweenHandle fade(CanvasGroup& c, float a, float d) {
+    return add(Kind::FadeGroup, c.gameObject(), &c, {a, 0, 0}, d);
+}
+TweenHandle fade(Image& c, float a, float d) {
+    return add(Kind::FadeImage, c.gameObject(), &c, {a, 0, 0}, d);
+}
 TweenHandle fade(Text& c, float a, float d) { return add(Kind::FadeText, c.gameObject(), &c, {a, 0, 0}, d); }
-TweenHandle anchorPos(GameObject& g, Vec2 to, float d) { return add(Kind::AnchorPos, g, nullptr, {to.x, to.y, 0}, d); }
+TweenHandle anchorPos(GameObject& g, Vec2 to, float d) {
+    return add(Kind::AnchorPos, g, nullptr, {to.x, to.y, 0}, d);
+}
 
 int killAll(const GameObject& target, bool completeThem) {
     std::vector<uint64_t> ids;
@@ -289,9 +330,7 @@ int tweenQuietFrames(float gameDelta, float realDelta, int limit) {
     return k;
 }
 
-void resetTweens() {
-    tweens().list.clear();
-}
+void resetTweens() { tweens().list.clear(); }
 
 }  // namespace engine_parts
 }  // namespace qb

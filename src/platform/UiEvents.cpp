@@ -111,7 +111,8 @@ namespace engine_parts {
 void processPointerEvents() {
     for (const Touch& t : input_raw::allTouches()) {
         if (t.phase == TouchPhase::Began) press(t.fingerId, t.position);
-        if ((t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) && input_raw::touchCaptured(t.fingerId))
+        if ((t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) &&
+            input_raw::touchCaptured(t.fingerId))
             release(t.fingerId, t.phase == TouchPhase::Canceled ? Vec2{-1e9f, -1e9f} : t.position);
     }
     if (input_raw::mouseDown0()) press(-1, input_raw::mousePos());

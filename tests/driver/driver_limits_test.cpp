@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "ports/headless/Command.hpp"
 #include "ports/headless/ChainFinder.hpp"
+#include "ports/headless/Command.hpp"
 #include "ports/headless/Driver.hpp"
 
 using Json = nlohmann::json;

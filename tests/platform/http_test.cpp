@@ -1,9 +1,10 @@
 // HTTP GET awaited from a timed routine, against the headless port's scriptable fake.
+#include "platform/Http.hpp"
+
 #include <gtest/gtest.h>
 
 #include "platform/Component.hpp"
 #include "platform/Engine.hpp"
-#include "platform/Http.hpp"
 #include "platform/Platform.hpp"
 #include "ports/headless/FakeServices.hpp"
 

@@ -10,11 +10,11 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
-#include <nlohmann/json.hpp>
 
 #include "platform/FileStore.hpp"
 #include "platform/MemoryStore.hpp"

@@ -3,9 +3,9 @@
 // whose app-wide components fetch the ad configuration as they start.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-#include <nlohmann/json.hpp>
 
 #include "platform/Log.hpp"
 #include "platform/Platform.hpp"
@@ -22,16 +22,16 @@ inline constexpr const char* kAppDataBody = "app-data";
 /// A configuration document as the server writes it, with `changes` merged into its Data_AD record.
 inline std::string configDocument(const nlohmann::json& changes = nlohmann::json::object()) {
     nlohmann::json data = {{"AM_App_ID", "house-app"},
-                     {"AM_Banner_Id", "banner-7"},
-                     {"AM_Interstitial_Id", "inter-7"},
-                     {"AM_OpenApp_id", "open-7"},
-                     {"AM_Rewarded_Id", "reward-7"},
-                     {"App_Version", "1.0"},
-                     {"App_iosLink", "https://store.test/ios"},
-                     {"App_androidLink", "https://store.test/android"},
-                     {"Adstatus", "house"},
-                     {"AppRemove", false},
-                     {"isTestMode", false}};
+                           {"AM_Banner_Id", "banner-7"},
+                           {"AM_Interstitial_Id", "inter-7"},
+                           {"AM_OpenApp_id", "open-7"},
+                           {"AM_Rewarded_Id", "reward-7"},
+                           {"App_Version", "1.0"},
+                           {"App_iosLink", "https://store.test/ios"},
+                           {"App_androidLink", "https://store.test/android"},
+                           {"Adstatus", "house"},
+                           {"AppRemove", false},
+                           {"isTestMode", false}};
     for (auto& [k, v] : changes.items()) data[k] = v;
     return nlohmann::json{{"Data_AD", data}}.dump();
 }

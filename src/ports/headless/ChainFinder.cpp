@@ -3,14 +3,17 @@
 namespace qb::headless {
 namespace {
 
-int64_t at(const std::vector<int64_t>& n, int rows, Cell c) { return n[static_cast<size_t>(c.row + c.column * rows)]; }
+int64_t at(const std::vector<int64_t>& n, int rows, Cell c) {
+    return n[static_cast<size_t>(c.row + c.column * rows)];
+}
 
 std::vector<Cell> neighbours(int columns, int rows, Cell c) {
     std::vector<Cell> out;
     for (int dc = -1; dc <= 1; ++dc)
         for (int dr = -1; dr <= 1; ++dr) {
             Cell n{c.column + dc, c.row + dr};
-            if ((dc || dr) && n.column >= 0 && n.column < columns && n.row >= 0 && n.row < rows) out.push_back(n);
+            if ((dc || dr) && n.column >= 0 && n.column < columns && n.row >= 0 && n.row < rows)
+                out.push_back(n);
         }
     return out;
 }
@@ -23,7 +26,8 @@ bool contains(const std::vector<Cell>& chain, Cell c) {
 
 }  // namespace
 
-std::vector<Cell> randomChain(int columns, int rows, const std::vector<int64_t>& numbers, Rng& rng, int maxLength) {
+std::vector<Cell> randomChain(int columns, int rows, const std::vector<int64_t>& numbers, Rng& rng,
+                              int maxLength) {
     if (columns * rows != static_cast<int>(numbers.size())) return {};
     std::vector<std::pair<Cell, Cell>> starts;
     for (int c = 0; c < columns; ++c)

@@ -15,7 +15,8 @@ struct Cell {
 
 /// A legal chain of at least two cells on `numbers` (board index order: row + column * rows), or an empty
 /// list when the board has no move. Steps go to any of the eight neighbours; the second number equals the
-/// first, each later one equals or doubles the one before. Chains grow while `rng` allows, at most `maxLength`.
+/// first, each later one equals or doubles the one before. Chains grow while `rng` allows, at most
+/// `maxLength`.
 std::vector<Cell> randomChain(int columns, int rows, const std::vector<int64_t>& numbers, Rng& rng,
                               int maxLength = 8);
 

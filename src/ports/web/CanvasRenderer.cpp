@@ -273,7 +273,8 @@ bool CanvasRenderer::renderFrame() {
                          sameStrings ? -1 : static_cast<int>(strings_.size()), w, h, dpr, clip_.data()) != 0;
     standInItems_.clear();
     for (size_t e = 0; standIns && e < encodedCount_; ++e)
-        if (static_cast<int>(items_[e * kStride + kFlags]) & kFlagStandIn) standInItems_.push_back(encodedFrom_[e]);
+        if (static_cast<int>(items_[e * kStride + kFlags]) & kFlagStandIn)
+            standInItems_.push_back(encodedFrom_[e]);
     standInsWhole_ = !partial;
     lastAreas_ = areas;
     keepDrawn();
