@@ -136,27 +136,28 @@ void addCoinContent(GuiHandler& gui) {
     qb::GameObject* panel = root->find("Panel");
     auto* pop = panel->getComponent<PanelAnimation>();
     const float top = sv::kAddCoinPanelSize.y / 2;
-    qb::GameObject* coin = ui::rect(panel, "Coin", {150, 150}, {0.5f, 0.5f}, {0, top - 140});
+    qb::GameObject* coin = ui::rect(panel, "Coin", {150, 150}, {0.5f, 0.5f}, {0, top - 120});
     ui::coinImage(coin);
     pop->elements.emplace_back(coin);
     pop->elements.emplace_back(ui::label(panel, "Title", "GET COINS", sv::kTitleFontSize * 0.8f, {760, 130},
-                                         {0.5f, 0.5f}, {0, top - 290})
+                                         {0.5f, 0.5f}, {0, top - 265})
                                        ->owner());
+    // Three short lines: at Large text's size each still fits the panel, clear of the title and WATCH.
     qb::Text* body = ui::label(panel, "Body",
                                "Watch a video for\n" + std::to_string(GuiHandler::kVideoCoins) +
                                        " coins, or merge\nblocks that carry one.",
-                               sv::kBodyFontSize, {760, 230}, {0.5f, 0.5f}, {0, top - 440});
+                               sv::kBodyFontSize, {760, 230}, {0.5f, 0.5f}, {0, top - 460});
     body->color = qb::Color::rgb(sv::kMutedTextColor);
     pop->elements.emplace_back(body->owner());
     qb::Button* watch =
-            ui::button(panel, "WatchButton", "WATCH", "", sv::kReviveButtonSize, {0.5f, 0.5f}, {0, top - 620},
+            ui::button(panel, "WatchButton", "WATCH", "", sv::kReviveButtonSize, {0.5f, 0.5f}, {0, top - 670},
                        qb::Color::rgb(sv::kReviveColor), ui::bind(&gui, &GuiHandler::AddCoinWatchClick));
     ui::roomForSign(*watch, -1);
     videoSign(watch->owner(), {1, 0.5f}, {-sv::kReviveSignSize / 2 - 26, 0},
               qb::Color::rgb(sv::kReviveColor));
     pop->elements.emplace_back(watch->owner());
     pop->elements.emplace_back(ui::button(panel, "CloseButton", "CLOSE", "", sv::kButtonSize, {0.5f, 0.5f},
-                                          {0, top - 800}, qb::Color::rgb(sv::kQuietButtonColor),
+                                          {0, top - 850}, qb::Color::rgb(sv::kQuietButtonColor),
                                           ui::bind(&gui, &GuiHandler::AddCoinCloseClick))
                                        ->owner());
 }
