@@ -2,7 +2,7 @@
 // with a chain drawn by keys, the tutorial's ring, and the start screen, the settings pop-up, a game and
 // the tutorial and the game-over screen with "LargeText" on; then, on the phone and in a desktop window
 // (1280 x 800), with Large text off and on, the pop-ups and passing texts of a game: pause, the leave
-// and restart questions, the toast, the badges, the themes, the coin offer, the ranks, the
+// and restart questions, the badges, the themes, the coin offer, the ranks, the
 // congratulation and the no-move indicator (build/screenshots/<phone|desktop>-large-*[-on].png).
 //   QB_WEB_URL=http://127.0.0.1:8080/ node a11y-screenshots.mjs
 import { mkdirSync } from "node:fs";
@@ -94,10 +94,6 @@ for (const [label, screen] of [["phone", PHONE], ["desktop", DESKTOP]]) {
             localStorage.setItem(pre + "BadgeData", "s:" + b);
         }, [STORE_PREFIX, large ? 1 : 0, badges]);
         let page = await openWithBoard(context, testBoard(), 1234, "?dev");
-        await press(page, "UndoButton");  // nothing to take back yet: the toast
-        await page.waitForTimeout(400);
-        await page.screenshot({ path: shotOf("toast") });
-        await page.waitForTimeout(2500);
         await popUp(page, "PauseButton", "PauseScreen", shotOf("pause"));
         await press(page, "HOMEButton");
         await waitForState(page, (s) => s.active.includes("homeAssurenceScreen"), "the leave question");
