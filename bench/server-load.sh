@@ -2,15 +2,18 @@
 # Load test of quibrant-server on loopback: builds it (Release, build/release), serves a small
 # folder on 127.0.0.1 at a free port, runs bench/server-load.mjs against it and stops it.
 # Then, as its own part, bench/server-compare.sh sets it beside nginx (request rates, latency and
-# memory; nginx and wrk are installed for it).
-# Usage: bench/server-load.sh [--long] [--server PATH] [--no-compare | --compare-only]. The short
-# run takes under a minute, the long one about two, the comparison about one more.
+# memory; nginx and wrk are installed for it), and bench/server-instances.sh sets one server on SQLite
+# beside two on one throw-away PostgreSQL (writes spread over them, the leader board read from each).
+# Usage: bench/server-load.sh [--long] [--server PATH] [--no-compare | --compare-only] [--no-instances].
+# The short run takes under a minute, the long one about two, the comparison about one more, the
+# instances about half a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 long=""
 server=""
 compare=yes
+instances=yes
 load=yes
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -18,7 +21,8 @@ while [ $# -gt 0 ]; do
         --server) server="$2"; shift ;;
         --no-compare) compare="" ;;
         --compare-only) load="" ;;
-        *) echo "usage: $0 [--long] [--server PATH] [--no-compare | --compare-only]" >&2; exit 2 ;;
+        --no-instances) instances="" ;;
+        *) echo "usage: $0 [--long] [--server PATH] [--no-compare | --compare-only] [--no-instances]" >&2; exit 2 ;;
     esac
     shift
 done
@@ -34,8 +38,13 @@ compare_with_nginx() {
     [ -n "$compare" ] || return 0
     bench/server-compare.sh --server "$server"
 }
+several_instances() {
+    [ -n "$instances" ] || return 0
+    bench/server-instances.sh --server "$server"
+}
 if [ -z "$load" ]; then
     compare_with_nginx
+    several_instances
     exit
 fi
 
@@ -75,4 +84,5 @@ echo "server-load: $(grep -c -E '^quibrant-server: [A-Z]+ ' "$err") requests log
 kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
 pid=""
 compare_with_nginx || status=1
+several_instances || status=1
 exit "$status"

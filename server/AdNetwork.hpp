@@ -6,10 +6,10 @@
 #include <string>
 
 #include "OnlineConfig.hpp"
-#include "OnlineStore.hpp"
 #include "PublicAddress.hpp"
 #include "Request.hpp"
 #include "Response.hpp"
+#include "Storage.hpp"
 
 namespace qb::server {
 
@@ -20,7 +20,7 @@ public:
     static constexpr std::size_t kMaxUnitLength = 64;
     static constexpr std::size_t kMaxEventBytes = 1024;
 
-    AdNetwork(std::shared_ptr<OnlineConfig> config, std::shared_ptr<OnlineStore> store,
+    AdNetwork(std::shared_ptr<OnlineConfig> config, std::shared_ptr<Storage> store,
               std::shared_ptr<const PublicAddress> address)
         : config_(std::move(config)), store_(std::move(store)), address_(std::move(address)) {}
 
@@ -30,7 +30,7 @@ public:
 
 private:
     std::shared_ptr<OnlineConfig> config_;
-    std::shared_ptr<OnlineStore> store_;
+    std::shared_ptr<Storage> store_;
     std::shared_ptr<const PublicAddress> address_;
     std::mutex mutex_;
     std::map<std::string, std::size_t> nextCreative_;  // per unit id; kept across config reloads

@@ -27,8 +27,7 @@ nlohmann::ordered_json row(std::size_t rank, const Standing& s) {
 
 }  // namespace
 
-Leaderboard::Leaderboard(std::shared_ptr<ScoreStore> store, std::shared_ptr<ScoreVerifier> verifier,
-                         Clock clock)
+Leaderboard::Leaderboard(std::shared_ptr<Storage> store, std::shared_ptr<ScoreVerifier> verifier, Clock clock)
     : store_(std::move(store)), verifier_(std::move(verifier)), clock_(std::move(clock)) {}
 
 bool Leaderboard::validName(std::string_view name) {

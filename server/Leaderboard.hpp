@@ -8,8 +8,8 @@
 
 #include "Request.hpp"
 #include "Response.hpp"
-#include "ScoreStore.hpp"
 #include "ScoreVerifier.hpp"
+#include "Storage.hpp"
 
 namespace qb::server {
 
@@ -24,7 +24,7 @@ public:
     static constexpr std::size_t kTopRows = 100;
 
     Leaderboard(
-            std::shared_ptr<ScoreStore> store, std::shared_ptr<ScoreVerifier> verifier,
+            std::shared_ptr<Storage> store, std::shared_ptr<ScoreVerifier> verifier,
             Clock clock = [] { return std::time(nullptr); });
 
     Response scores(const Request& request) const;
@@ -39,7 +39,7 @@ public:
     static std::string shownName(const std::string& name, const std::string& device);
 
 private:
-    std::shared_ptr<ScoreStore> store_;
+    std::shared_ptr<Storage> store_;
     std::shared_ptr<ScoreVerifier> verifier_;
     Clock clock_;
 };

@@ -13,7 +13,7 @@
 namespace qb::server {
 
 void addOnlineRoutes(Router& router, const std::shared_ptr<OnlineConfig>& config,
-                     const std::shared_ptr<OnlineStore>& store, const OnlineOptions& options) {
+                     const std::shared_ptr<Storage>& store, const OnlineOptions& options) {
     auto address = std::make_shared<const PublicAddress>(options.publicUrl, options.serverNames);
     auto guard = std::make_shared<WriteGuard>(address, options.trustedProxies, options.writeLimits);
     auto writes = std::make_shared<StorageQueue>(options.storageQueue, options.storageWait);
@@ -37,8 +37,7 @@ void addOnlineRoutes(Router& router, const std::shared_ptr<OnlineConfig>& config
     router.addDeferred("/api/push/register",
                        guard->apply(onQueue(writes, PushRegistry(store)), options.pushRegistrationsPerDay));
 
-    auto scores = std::make_shared<ScoreStore>(store->folder(), store->log());
-    auto board = std::make_shared<Leaderboard>(scores, std::make_shared<ScoreVerifier>());
+    auto board = std::make_shared<Leaderboard>(store, std::make_shared<ScoreVerifier>());
     // Replays take their own queue: a burst of them never holds up the other writes.
     auto replays = std::make_shared<StorageQueue>(options.storageQueue, options.storageWait);
     router.addDeferred(

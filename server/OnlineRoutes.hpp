@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "OnlineConfig.hpp"
-#include "OnlineStore.hpp"
 #include "Router.hpp"
+#include "Storage.hpp"
 #include "WriteGuard.hpp"
 
 namespace qb::server {
@@ -32,7 +32,7 @@ struct OnlineOptions {
 // one WriteGuard and the write StorageQueue, the stats through the read queue, so no database call
 // runs on the server's thread.
 void addOnlineRoutes(Router& router, const std::shared_ptr<OnlineConfig>& config,
-                     const std::shared_ptr<OnlineStore>& store, const OnlineOptions& options = {});
+                     const std::shared_ptr<Storage>& store, const OnlineOptions& options = {});
 
 // The file handler for everything else, with /ads/img/<file> served from the configuration
 // folder's img/ (the creatives' image files) and the rest from the game's files.

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "SqliteSchema.hpp"
+
 namespace qb::server {
 namespace {
 
@@ -125,9 +127,11 @@ bool OnlineStore::ready(Connection& connection) {
         if (mode == nullptr || std::strcmp(reinterpret_cast<const char*>(mode), "wal") != 0)
             return fail(connection, "WAL mode refused");
     }
-    if (sqlite3_exec(connection.db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_exec(connection.db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (sqlite3_exec(connection.db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail(connection, "schema");
+    // Version 1 creates with IF NOT EXISTS: files from before versioning have those tables already.
+    if (std::string error; !migrateSqlite(connection.db, {kSchema}, error))
+        return fail(connection, "schema: " + error);
     if (connection.writer) {
         bool oldCounts = false;
         {

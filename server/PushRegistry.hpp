@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "OnlineStore.hpp"
 #include "Request.hpp"
 #include "Response.hpp"
+#include "Storage.hpp"
 
 namespace qb::server {
 
@@ -17,13 +17,13 @@ public:
     static constexpr const char* kService = "house-push";
     static constexpr std::size_t kMaxBodyBytes = 1024;
 
-    explicit PushRegistry(std::shared_ptr<OnlineStore> store) : store_(std::move(store)) {}
+    explicit PushRegistry(std::shared_ptr<Storage> store) : store_(std::move(store)) {}
     Response operator()(const Request& request) const;
 
     static std::string newIdentifier();
 
 private:
-    std::shared_ptr<OnlineStore> store_;
+    std::shared_ptr<Storage> store_;
 };
 
 }  // namespace qb::server

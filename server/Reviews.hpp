@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "OnlineStore.hpp"
 #include "Request.hpp"
 #include "Response.hpp"
+#include "Storage.hpp"
 
 namespace qb::server {
 
@@ -16,11 +16,11 @@ public:
     static constexpr std::size_t kMaxBodyBytes = 4096;
     static constexpr std::size_t kMaxTextCharacters = 500;
 
-    explicit Reviews(std::shared_ptr<OnlineStore> store) : store_(std::move(store)) {}
+    explicit Reviews(std::shared_ptr<Storage> store) : store_(std::move(store)) {}
     Response operator()(const Request& request) const;
 
 private:
-    std::shared_ptr<OnlineStore> store_;
+    std::shared_ptr<Storage> store_;
 };
 
 }  // namespace qb::server

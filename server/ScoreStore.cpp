@@ -8,6 +8,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "SqliteSchema.hpp"
+
 namespace qb::server {
 namespace {
 
@@ -54,16 +56,16 @@ bool makeFolders(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+}  // namespace
+
 // The stored event list is a prefix of the new one: the same game, continued after a revive.
-bool continues(const std::string& kept, const std::string& next) {
+bool continuesRecord(const std::string& kept, const std::string& next) {
     if (kept.size() < 2 || kept.front() != '[' || kept.back() != ']') return false;
     if (kept == "[]") return next.size() >= 2 && next.front() == '[';
     const std::string_view head(kept.data(), kept.size() - 1);
     return next.size() > head.size() && next.compare(0, head.size(), head) == 0 &&
            (next[head.size()] == ',' || next[head.size()] == ']');
 }
-
-}  // namespace
 
 ScoreStore::ScoreStore(std::string folder, Log log)
     : folder_(std::move(folder)), path_(folder_ + "/scores.sqlite"), log_(std::move(log)) {}
@@ -94,9 +96,9 @@ bool ScoreStore::ready() {
         return fail("open");
     sqlite3_busy_timeout(db_, 2000);
     if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail("schema");
+    if (std::string error; !migrateSqlite(db_, {kSchema}, error)) return fail("schema: " + error);
     if (failing_) log_("database " + path_ + " is available again");
     failing_ = false;
     return true;
@@ -113,7 +115,7 @@ std::optional<Kept> ScoreStore::submit(const ScoreEntry& e) {
     const int code = sqlite3_step(find.get());
     if (code == SQLITE_ROW) {
         const std::int64_t kept = sqlite3_column_int64(find.get(), 0);
-        if (e.board == "daily" && !continues(find.column(1), e.events)) return Kept::Practice;
+        if (e.board == "daily" && !continuesRecord(find.column(1), e.events)) return Kept::Practice;
         if (kept >= e.score) return Kept::NotBetter;
     } else if (code != SQLITE_DONE) {
         return fail("read"), std::nullopt;

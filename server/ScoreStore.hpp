@@ -39,6 +39,9 @@ enum class Kept {
     Practice,   // a daily board already played by this device that day in another game
 };
 
+// The stored event list `kept` is a prefix of `next`: the same game, continued after a revive.
+bool continuesRecord(const std::string& kept, const std::string& next);
+
 // The leader board's SQLite file (scores.sqlite in the data folder; WAL mode, bound values only). It
 // holds device ids, names and verified scores, nothing else: no addresses. Opened when first needed
 // and again after a failure, so a failing disk only makes these calls answer nothing (503).

@@ -42,7 +42,7 @@ std::optional<ServerOptions> parseServerOptions(const std::vector<std::string>& 
         bool writes = name == "--write-burst" || name == "--reviews-per-day" || name == "--push-per-day";
         bool online = name == "--public-url" || name == "--server-name" || name == "--trusted-proxy";
         if (name != "--host" && name != "--port" && name != "--root" && name != "--config" &&
-            name != "--data" && !count && !online && !writes) {
+            name != "--data" && name != "--database" && !count && !online && !writes) {
             error = "unknown argument: " + args[i];
             return std::nullopt;
         }
@@ -98,7 +98,7 @@ std::optional<ServerOptions> parseServerOptions(const std::vector<std::string>& 
             options.online.trustedProxies.push_back(*value);
         } else if (name == "--config") {
             options.config = *value;
-        } else if (name == "--data") {
+        } else if (name == "--data" || name == "--database") {
             options.data = *value;
         } else if (std::optional<std::uint16_t> port = parsePort(*value)) {
             options.port = *port;

@@ -19,7 +19,9 @@ struct ServerOptions {
     // The repository's own folders, fixed at build time, so the server finds them from any working
     // directory (the scripts and tests start it from several).
     std::string config = QB_SERVER_CONFIG_DIR;  // the online side's configuration files
-    std::string data = QB_SERVER_DATA_DIR;      // the SQLite file lives here; created when missing
+    // --database (or --data): the SQLite files' folder, created when missing, or a postgresql://
+    // address that several servers may share.
+    std::string data = QB_SERVER_DATA_DIR;
     // --public-url, --server-name, --trusted-proxy, --write-burst, --reviews-per-day and
     // --push-per-day set six of them
     OnlineOptions online;
@@ -27,14 +29,14 @@ struct ServerOptions {
 };
 
 // Parses the arguments after the program name: --host H, --port P (0 to 65535), --root DIR,
-// --config DIR, --data DIR, --max-connections N and --max-per-address N (1 to 65535), --public-url
-// URL, the repeatable --server-name NAME and --trusted-proxy ADDR, --write-burst N,
+// --config DIR, --database DIR|URL (also --data), --max-connections N and --max-per-address N (1 to 65535),
+// --public-url URL, the repeatable --server-name NAME and --trusted-proxy ADDR, --write-burst N,
 // --reviews-per-day N and --push-per-day N (1 to 65535), each also as --name=value, and --help. Returns
 // nothing and says why in error for anything else.
 std::optional<ServerOptions> parseServerOptions(const std::vector<std::string>& args, std::string& error);
 
 inline constexpr std::string_view kServerUsage =
-        "usage: quibrant-server [--host H] [--port P] [--root DIR] [--config DIR] [--data DIR]\n"
+        "usage: quibrant-server [--host H] [--port P] [--root DIR] [--config DIR] [--database DIR|URL]\n"
         "                       [--max-connections N] [--max-per-address N] [--public-url URL]\n"
         "                       [--server-name NAME]... [--trusted-proxy ADDR]...\n"
         "                       [--write-burst N] [--reviews-per-day N] [--push-per-day N]\n"
@@ -44,8 +46,9 @@ inline constexpr std::string_view kServerUsage =
         "  --root DIR  folder to serve (default build/web/dist)\n"
         "  --config DIR  ad, creative and consent configuration (default the repository's\n"
         "                server/config)\n"
-        "  --data DIR    folder of the SQLite database, created when missing (default the\n"
-        "                repository's build/server-data)\n"
+        "  --database DIR|URL  folder of the SQLite databases, created when missing (default the\n"
+        "                repository's build/server-data; --data DIR is the same), or a\n"
+        "                postgresql://user@host/db address several servers may share\n"
         "  --max-connections N  connections open at once (default 1024)\n"
         "  --max-per-address N  connections open at once from one client address (default 64)\n"
         "  --public-url URL     the address clients reach the server at (behind a reverse proxy):\n"

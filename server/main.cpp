@@ -14,11 +14,11 @@
 #include "HttpServer.hpp"
 #include "OnlineConfig.hpp"
 #include "OnlineRoutes.hpp"
-#include "OnlineStore.hpp"
 #include "Router.hpp"
 #include "ServedFolder.hpp"
 #include "ServerOptions.hpp"
 #include "StaticFiles.hpp"
+#include "Storage.hpp"
 
 using namespace qb::server;
 
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     // A database that cannot be opened is logged here and the server runs on without it.
-    auto store = std::make_shared<OnlineStore>(options->data, log);
+    std::shared_ptr<Storage> store = makeStorage(options->data, log);
     store->open();
 
     // The stop signals only wake the main thread through a pipe: whichever thread the kernel

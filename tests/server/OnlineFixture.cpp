@@ -12,7 +12,7 @@ void OnlineFixture::start(const std::string& dataFolder) {
     std::string error;
     config = OnlineConfig::open(temp.path() + "/config", log, error);
     ASSERT_TRUE(config) << error;
-    store = std::make_shared<OnlineStore>(temp.path() + "/" + dataFolder, log);
+    store = std::make_shared<SqliteStorage>(temp.path() + "/" + dataFolder, log);
     router = std::make_unique<Router>([](const Request&) { return Response::text(404, "Not Found"); });
     addOnlineRoutes(*router, config, store, options);
 }

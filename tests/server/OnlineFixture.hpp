@@ -11,8 +11,8 @@
 
 #include "OnlineConfig.hpp"
 #include "OnlineRoutes.hpp"
-#include "OnlineStore.hpp"
 #include "Router.hpp"
+#include "Storage.hpp"
 #include "TempFolder.hpp"
 
 namespace qb::server::test {
@@ -61,7 +61,7 @@ protected:
         return wide;
     }();
     std::shared_ptr<OnlineConfig> config;
-    std::shared_ptr<OnlineStore> store;
+    std::shared_ptr<SqliteStorage> store;
     std::unique_ptr<Router> router;
 
 private:

@@ -79,6 +79,14 @@ int ServerProcess::terminate(int waitMs) {
     return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
 }
 
+void ServerProcess::kill() {
+    if (!running()) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, &status_, 0);
+    ended_ = true;
+    endSignal_ = SIGKILL;
+}
+
 ServerProcess::~ServerProcess() {
     if (running()) terminate(5000);
 }

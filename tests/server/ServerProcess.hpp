@@ -22,6 +22,8 @@ public:
     // Sends SIGTERM and waits for the end, at most waitMs; the exit code, or -1 when it was still
     // running (it is then killed) or ended by a signal.
     int terminate(int waitMs);
+    // kill -9: no chance to finish anything, and waits for the end.
+    void kill();
     // Whether it is still running, and, once it has ended, the signal that ended it (0 for an exit).
     bool running();
     int endSignal() const { return endSignal_; }

@@ -21,7 +21,7 @@ const char* const kDevice = "device-aaaa-0001";
 class LeaderboardTest : public testing::Test {
 protected:
     void SetUp() override {
-        store = std::make_shared<ScoreStore>(temp.path() + "/data", [](std::string_view) {});
+        store = std::make_shared<SqliteStorage>(temp.path() + "/data", [](std::string_view) {});
         board = std::make_unique<Leaderboard>(store, std::make_shared<ScoreVerifier>(),
                                               [this] { return now; });
     }
@@ -61,7 +61,7 @@ protected:
 
     test::TempFolder temp;
     std::time_t now = kNoon;
-    std::shared_ptr<ScoreStore> store;
+    std::shared_ptr<SqliteStorage> store;
     std::unique_ptr<Leaderboard> board;
 };
 

@@ -10,11 +10,11 @@
 #include "HttpServer.hpp"
 #include "OnlineConfig.hpp"
 #include "OnlineRoutes.hpp"
-#include "OnlineStore.hpp"
 #include "RawConnection.hpp"
 #include "RawHttpClient.hpp"
 #include "SecurityHeaders.hpp"
 #include "StaticFiles.hpp"
+#include "Storage.hpp"
 #include "TempFolder.hpp"
 
 namespace qb::server {
@@ -49,7 +49,7 @@ protected:
         std::string error;
         std::shared_ptr<OnlineConfig> config = OnlineConfig::open(temp.path() + "/config", log, error);
         ASSERT_TRUE(config) << error;
-        auto store = std::make_shared<OnlineStore>(dataFolder, log);
+        auto store = std::make_shared<SqliteStorage>(dataFolder, log);
         std::optional<ServedFolder> folder = ServedFolder::open(temp.path() + "/root");
         ASSERT_TRUE(folder);
         Router router(filesWithAdImages(StaticFiles(std::move(*folder)), config->folder()));

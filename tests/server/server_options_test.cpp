@@ -34,6 +34,9 @@ TEST(ParseServerOptions, TakesEachFlagSpacedOrWithEquals) {
     EXPECT_EQ(options->host, "::1");
     EXPECT_EQ(options->config, "/etc/q");
     EXPECT_EQ(options->data, "/var/q");
+    options = parseServerOptions({"--database", "postgresql://q@db/quibrant"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->data, "postgresql://q@db/quibrant");
 
     options = parseServerOptions({"--max-connections", "300", "--max-per-address=8"}, error);
     ASSERT_TRUE(options) << error;
