@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
 import { centre, findChain, testBoard } from "./lib/boards.mjs";
-import { PHONE, frames, launch, openGame, touchDrag, waitForState, waitForStill } from "./lib/browser.mjs";
+import { PHONE, frames, launch, openGame, touchDrag, waitForState } from "./lib/browser.mjs";
 import { openWithBoard, press, waitForSettled } from "./lib/game.mjs";
 
 // Counts the canvas's drawing calls and clips, and keeps a copy of its pixels on request.
@@ -82,10 +82,10 @@ describe("render", () => {
 
     test("partial redraws of the moving decorations leave the picture a full redraw draws", async () => {
         const { context, page } = await openStartScreen(browser, "no-preference");
-        await waitForStill(page, "the start screen to come in");
+        await page.waitForTimeout(1000);
         const counts = () => page.evaluate(() => ({ draws: window.__draws, clips: window.__clips, fillRects: window.__fillRects }));
         const start = await counts();
-        await page.waitForTimeout(4000);  // on purpose: the star turns, the light strips sweep
+        await page.waitForTimeout(4000);  // the star turns, the light strips sweep
         const moving = await counts();
         assert.ok(moving.clips - start.clips > 30, `partial frames: ${moving.clips - start.clips}`);
         assert.ok(moving.draws > start.draws, "the decorations still move");
@@ -94,8 +94,6 @@ describe("render", () => {
 
         // Still the motion (a running sweep ends on its own), keep the picture, then draw it whole.
         await page.emulateMedia({ reducedMotion: "reduce" });
-        // Kept as time: the sweep's end is in the snapshot (`tweens`), but what else settles when the
-        // motion setting changes is not.
         await page.waitForTimeout(3500);
         assert.equal(await diffFromFullRedraw(page), 0, "pixel channels that differ from a full redraw");
         await context.close();
@@ -103,16 +101,16 @@ describe("render", () => {
 
     test("a decoration turning behind a pop-up's panel draws nothing", async () => {
         const { context, page } = await openStartScreen(browser, "no-preference");
-        await waitForStill(page, "the start screen to come in");
+        await page.waitForTimeout(1000);
         const draws = () => page.evaluate(() => window.__draws);
         let start = await draws();
-        await page.waitForTimeout(3000);  // on purpose: the draws of 3 s on the start screen
+        await page.waitForTimeout(3000);
         const onStartScreen = (await draws()) - start;
         await press(page, "SettingsButton");
         await waitForState(page, (s) => s.active.includes("settingPopUp"), "the settings pop-up");
-        await waitForStill(page, "the panel to grow in");
+        await page.waitForTimeout(1000);  // the panel has grown in
         start = await draws();
-        await page.waitForTimeout(3000);  // on purpose: the star under the panel turns on; a light strip may sweep
+        await page.waitForTimeout(3000);  // the star under the panel turns on; a light strip may sweep
         const underPanel = (await draws()) - start;
         // Before, the turning star under the opaque panel made the pop-up draw twice as often as the
         // start screen; what is left is a light strip sweeping past the panel's sides.
@@ -138,17 +136,16 @@ describe("render", () => {
             const several = (await page.evaluate(() => window.__multiClips)) - start;
             assert.ok(several > 5, `frames of the merge that redrew several areas: ${several}`);
         }
-        await waitForStill(page, "praise and score pop-ups to fade out");
+        await page.waitForTimeout(3000);  // praise and score pop-ups fade out
         assert.equal(await diffFromFullRedraw(page), 0, "pixel channels that differ from a full redraw");
         await context.close();
     });
 
     test("with reduced motion the idle start screen draws nothing", async () => {
         const { context, page } = await openStartScreen(browser, "reduce");
-        // Kept as time: the labels' bitmaps come in their own time, which the snapshot does not show.
         await page.waitForTimeout(1500);  // the first frames and the labels' bitmaps
         const before = await page.evaluate(() => window.__draws);
-        await page.waitForTimeout(2000);  // on purpose: an idle while, which draws nothing
+        await page.waitForTimeout(2000);
         assert.equal(await page.evaluate(() => window.__draws), before);
         await context.close();
     });
