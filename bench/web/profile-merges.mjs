@@ -2,6 +2,8 @@
 // chain of merges plays (the same board as web-bench.mjs), then the functions with the most self time
 // are listed, and the totals of the engine (wasm), the page's script and the browser's canvas.
 //   QB_WEB_URL=http://127.0.0.1:8080/ node bench/web/profile-merges.mjs [MERGES] [TOP]
+// MERGES 0 profiles 3 s of the idle board instead (settled, its toasts gone): what frames cost that
+// draw nothing.
 // A build with function names (bench/web/wasm-size.sh's tree) names the wasm's functions too.
 import { centre, findChain } from "../../tests/web/lib/boards.mjs";
 import { PHONE, launch, newContext, state, touchDrag, waitForState } from "../../tests/web/lib/browser.mjs";
@@ -36,6 +38,12 @@ for (let i = 0; i <= MERGES; ++i) {
     await waitForState(page, (x) => x.score > s.score, "the merge");
     await waitForSettled(page).catch(() => {});
 }
+if (MERGES === 0) {
+    await waitForSettled(page);
+    await page.waitForTimeout(3000);  // praise and toasts fade out
+    await cdp.send("Profiler.start");
+    await page.waitForTimeout(3000);
+}
 const { profile } = await cdp.send("Profiler.stop");
 await browser.close();
 
@@ -58,6 +66,6 @@ for (const node of profile.nodes) {
     else kinds.native += us;
 }
 const ms = (us) => (us / 1000).toFixed(1).padStart(8);
-console.log(`self time over ${MERGES} merges (ms): engine wasm ${ms(kinds.wasm)}, page script ${ms(kinds.app)}, ` +
+console.log(`self time over ${MERGES ? `${MERGES} merges` : "3 s of the idle board"} (ms): engine wasm ${ms(kinds.wasm)}, page script ${ms(kinds.app)}, ` +
     `engine glue ${ms(kinds.engineJs)}, browser built-ins (canvas, GC) ${ms(kinds.native)}, idle/program ${ms(kinds.idle)}`);
 for (const [key, us] of [...byFunction].sort((a, b) => b[1] - a[1]).slice(0, TOP)) console.log(`${ms(us)}  ${key}`);

@@ -10,6 +10,8 @@ scripts/build-web.sh
 source scripts/serve-web.sh
 echo "bench: $(ls build/web/dist/*.wasm | xargs -n1 basename) at $url"
 QB_WEB_URL=$url node bench/web/web-bench.mjs
+# Where the first frame's time goes (fetch, compile, runtime start and first draw), plain and at 4x.
+QB_WEB_URL=$url node bench/web/first-frame.mjs
 # The screens that wait for the player (start screen, settings pop-up, tutorial, idle board), plain and
 # at 4x CPU throttle.
 QB_WEB_URL=$url node bench/web/idle-screens.mjs

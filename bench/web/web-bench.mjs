@@ -4,7 +4,8 @@
 // - navigation to the first drawn frame, on a cold cache, over several loads
 // - script time of one frame while chains merge (from the lift until the board settles, after one
 //   unrecorded warm-up merge): performance.now around each animation-frame callback (headless
-//   Chromium runs frames on a fixed 60 Hz clock, so gaps between frames say nothing)
+//   Chromium runs frames on a fixed 60 Hz clock, so gaps between frames say nothing); p95 and p99,
+//   plain and at 4x CPU throttle (Emulation.setCPUThrottlingRate), a slow phone's speed
 // - an idle board: how many frames draw, and their script time
 // - the idle start screen: canvas calls a second (its decorations move), and with reduced motion
 // - the wasm memory's size, at start and after the merges (it may grow, but should not in play)
@@ -130,11 +131,12 @@ const browser = await launch();
         `max ${Math.max(...times).toFixed(1)} ms over ${LOADS} cold loads`);
 }
 
-// --- frame script time during merges, and memory ---
-{
+// --- frame script time during merges, and memory; the merges again at 4x CPU throttle (a slow phone) ---
+for (const throttle of [1, 4]) {
     const context = await newContext(browser, PHONE);
     await context.addInitScript(instrument);
     const page = await openWithBoard(context, pairedBoard());
+    if (throttle > 1) await (await context.newCDPSession(page)).send("Emulation.setCPUThrottlingRate", { rate: throttle });
     const memoryAtStart = await page.evaluate(() => window.__wasmMemory && window.__wasmMemory.buffer.byteLength);
     const heapAtStart = await heapTop(page);
     // The first merge warms the JavaScript engine up and is not counted. Frames are timed from the
@@ -157,6 +159,16 @@ const browser = await launch();
     const ms = await page.evaluate(() => window.__frameMs);
     if (process.env.QB_BENCH_HIST) console.log(JSON.stringify(ms.map((x) => Math.round(x * 10) / 10)));
     const drawnMs = await page.evaluate(() => window.__drawnMs);
+    const mergeLine = `frame script time during ${merges} merges${throttle > 1 ? ` at ${throttle}x CPU throttle` : ""}: ` +
+        `p95 ${percentile(ms, 95).toFixed(3)} ms, p99 ${percentile(ms, 99).toFixed(3)} ms, ` +
+        `median ${percentile(ms, 50).toFixed(3)} ms, max ${Math.max(...ms).toFixed(3)} ms over ${ms.length} frames; ` +
+        `the ${drawnMs.length} frames that drew: p95 ${percentile(drawnMs, 95).toFixed(3)} ms, ` +
+        `p99 ${percentile(drawnMs, 99).toFixed(3)} ms, median ${percentile(drawnMs, 50).toFixed(3)} ms`;
+    if (throttle > 1) {
+        console.log(mergeLine);
+        await context.close();
+        continue;
+    }
     // An idle board: frames still run (timers advance) but draw nothing.
     await waitForSettled(page).catch(() => {});
     await page.waitForTimeout(3000);  // congratulations and toasts fade out
@@ -173,10 +185,7 @@ const browser = await launch();
     const memoryAfter = await page.evaluate(() => window.__wasmMemory && window.__wasmMemory.buffer.byteLength);
     const heapAfter = await heapTop(page);
     const final = await state(page);
-    console.log(`frame script time during ${merges} merges: p95 ${percentile(ms, 95).toFixed(3)} ms, ` +
-        `median ${percentile(ms, 50).toFixed(3)} ms, max ${Math.max(...ms).toFixed(3)} ms over ${ms.length} frames; ` +
-        `the ${drawnMs.length} frames that drew: p95 ${percentile(drawnMs, 95).toFixed(3)} ms, ` +
-        `median ${percentile(drawnMs, 50).toFixed(3)} ms`);
+    console.log(mergeLine);
     console.log(`idle board: ${idle.drawn} of ${idle.ms.length} frames drawn in 2 s, frame script time ` +
         `p95 ${percentile(idle.ms, 95).toFixed(3)} ms`);
     console.log(`wasm memory: ${(memoryAtStart / 1048576).toFixed(2)} MiB at start, ` +

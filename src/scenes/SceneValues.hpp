@@ -175,6 +175,7 @@ constexpr float kRibbonMoveTime = 2.6f;
 constexpr float kRibbonPauseMin = 1.5f;
 constexpr float kRibbonPauseMax = 4;
 constexpr float kSpinnerSpeed = 0.6f;  // degrees per fixed step: 30 per second
-constexpr float kSpinnerShowStep = 3;  // degrees: ten steps a second
+// Degrees: under seven steps a second, a tenth of the star's 45° symmetry.
+constexpr float kSpinnerShowStep = 4.5f;
 
 }  // namespace quibrant::scene_values

@@ -13,7 +13,7 @@ import { startServer } from "./lib/server.mjs";
 
 const out = join(dirname(fileURLToPath(import.meta.url)), "..", "..", "build", "screenshots");
 mkdirSync(out, { recursive: true });
-const sdk = ["ad-pictures.js", "web-ads.js"]
+const sdk = ["page-helpers.js", "ad-pictures.js", "web-ads.js"]
     .map((f) => readFileSync(new URL(`../../src/ports/web/js/${f}`, import.meta.url), "utf8")).join("\n");
 
 async function shot(page, name) {

@@ -148,7 +148,7 @@ describe("ads", () => {
         const context = await newContext(browser);
         const page = await openGame(context);
         // The page's ad SDK itself, driven here with a stand-in engine that records what it is told.
-        const sdk = ["ad-pictures.js", "web-ads.js"]
+        const sdk = ["page-helpers.js", "ad-pictures.js", "web-ads.js"]
             .map((f) => readFileSync(new URL(`../../src/ports/web/js/${f}`, import.meta.url), "utf8")).join("\n");
         await page.evaluate(`(() => {
             ${sdk}

@@ -149,35 +149,42 @@ function mulColor(rgb, color) {
 // The tutorial's pointing hand, in the item's colour with a dark outline so it reads on any block; the
 // tip of the index finger is the rectangle's top centre.
 ICONS.hand = (ctx, w, h, color) => {
-    const rr = (x0, y0, x1, y1, r) => roundedRectPath(ctx, x0 * w, y0 * h, (x1 - x0) * w, (y1 - y0) * h, r * w);
-    const shapes = () => {
-        rr(-0.13, -0.5, 0.13, 0.2, 0.13);   // index finger
-        rr(0.06, -0.1, 0.3, 0.24, 0.12);    // folded middle finger
-        rr(0.22, -0.02, 0.44, 0.28, 0.11);  // ring finger
-        rr(0.34, 0.06, 0.5, 0.32, 0.08);    // little finger
-        rr(-0.2, 0.04, 0.46, 0.5, 0.18);    // palm
-        // The thumb, leaning out to the left.
-        ctx.save();
-        ctx.translate(-0.2 * w, 0.16 * h);
-        ctx.rotate(-0.75);
-        roundedRectPath(ctx, -0.11 * w, -0.2 * h, 0.22 * w, 0.34 * h, 0.11 * w);
-        ctx.restore();
-    };
+    const paths = handPaths(w, h);
     ctx.lineJoin = "round";
     ctx.lineWidth = Math.min(w, h) * 0.09;
     ctx.strokeStyle = `rgba(27,34,51,${0.9 * color[3]})`;
-    ctx.beginPath();
-    shapes();
-    ctx.stroke();
-    ctx.beginPath();
-    shapes();
-    ctx.fill();
+    ctx.stroke(paths.outline);
+    ctx.fill(paths.outline);
     // The nail hints at which way the finger points.
-    ctx.beginPath();
-    roundedRectPath(ctx, -0.07 * w, -0.45 * h, 0.14 * w, 0.12 * h, 0.05 * w);
     ctx.fillStyle = `rgba(27,34,51,${0.18 * color[3]})`;
-    ctx.fill();
+    ctx.fill(paths.nail);
 };
+
+// The hand moves every frame at one size: its paths are made once per size, not rebuilt from their
+// many arcs every frame.
+const HAND_PATHS = new Map();
+function handPaths(w, h) {
+    const key = w * 100003 + h;
+    let paths = HAND_PATHS.get(key);
+    if (paths && paths.w === w && paths.h === h) return paths;
+    const outline = new Path2D();
+    const rr = (x0, y0, x1, y1, r) => roundedRectPath(outline, x0 * w, y0 * h, (x1 - x0) * w, (y1 - y0) * h, r * w);
+    rr(-0.13, -0.5, 0.13, 0.2, 0.13);   // index finger
+    rr(0.06, -0.1, 0.3, 0.24, 0.12);    // folded middle finger
+    rr(0.22, -0.02, 0.44, 0.28, 0.11);  // ring finger
+    rr(0.34, 0.06, 0.5, 0.32, 0.08);    // little finger
+    rr(-0.2, 0.04, 0.46, 0.5, 0.18);    // palm
+    // The thumb, leaning out to the left.
+    const thumb = new Path2D();
+    roundedRectPath(thumb, -0.11 * w, -0.2 * h, 0.22 * w, 0.34 * h, 0.11 * w);
+    outline.addPath(thumb, new DOMMatrix().translateSelf(-0.2 * w, 0.16 * h).rotateSelf((-0.75 * 180) / Math.PI));
+    const nail = new Path2D();
+    roundedRectPath(nail, -0.07 * w, -0.45 * h, 0.14 * w, 0.12 * h, 0.05 * w);
+    if (HAND_PATHS.size > 16) HAND_PATHS.clear();
+    paths = { w, h, outline, nail };
+    HAND_PATHS.set(key, paths);
+    return paths;
+}
 
 // A padlock: the shackle's arc over a rounded body with a keyhole.
 ICONS["icon-lock"] = (ctx, w, h) => {
