@@ -107,7 +107,7 @@ void celebrations(CongratulationsHandler& congratulations, qb::GameObject* gameC
     spinningStar(band, "Glow", h * 0.92f, {0, 0}, 0.22f);
     lightStrip(band, h);
     qb::Text* title =
-            ui::label(band, "Title", "", sv::kTitleFontSize * 1.05f, {1000, 140}, {0.5f, 0.5f}, {0, 62});
+            ui::label(band, "Title", "", sv::kTitleFontSize * 1.05f, {1000, 156}, {0.5f, 0.5f}, {0, 62});
     title->bold = true;
     title->color = qb::Color::rgb(sv::kHighlightColor);
     congratulations.titleText = title;

@@ -19,11 +19,11 @@ void hud(GuiHandler& gui, HomeHandler& home, GameMaster& gm, qb::GameObject* res
 
     // Narrow enough to stay clear of the undo button; long scores shrink to fit. The caption above
     // tells a newcomer which number is which.
-    gui.Scoretxt = ui::label(canvas, "Score", "0 / 0", sv::kScoreFontSize, {400, 90}, {0.5f, 1},
+    gui.Scoretxt = ui::label(canvas, "Score", "0 / 0", sv::kScoreFontSize, {400, 104}, {0.5f, 1},
                              {0, -sv::kHudTop - 18});
     gui.Scoretxt->bold = true;
     qb::Text* caption = ui::label(canvas, "ScoreCaption", "SCORE / BEST", sv::kScoreCaptionFontSize,
-                                  {400, 44}, {0.5f, 1}, {0, -sv::kHudTop + 46});
+                                  {400, 48}, {0.5f, 1}, {0, -sv::kHudTop + 46});
     caption->color = qb::Color::rgb(sv::kMutedTextColor);
     gui.pauseButton = ui::button(canvas, "PauseButton", "", "icon-pause", icon, {0, 1}, {edge, -sv::kHudTop},
                                  quiet, ui::bind(&gm, &GameMaster::ClickToPause));
@@ -75,9 +75,9 @@ void startScreen(GuiHandler& gui, HomeHandler& home) {
     ui::label(screen, "Title", "Quibrant", sv::kTitleFontSize * 1.4f, {1000, 220}, {0.5f, 0.72f})->bold =
             true;
     ui::label(screen, "BestCaption", "BEST", sv::kBodyFontSize, {600, 80}, {0.5f, 0.56f});
-    home.highScoreLable = ui::label(screen, "BestScore", "0", sv::kTitleFontSize, {800, 140}, {0.5f, 0.5f});
+    home.highScoreLable = ui::label(screen, "BestScore", "0", sv::kTitleFontSize, {800, 160}, {0.5f, 0.5f});
     home.highScoreLable->bold = true;
-    ui::button(screen, "PlayButton", "PLAY", "", sv::kButtonSize, {0.5f, 0.32f}, {},
+    ui::button(screen, "PlayButton", "PLAY", "", sv::kPlayButtonSize, {0.5f, 0.32f}, {},
                qb::Color::rgb(sv::kButtonColor), ui::bind(&home, &HomeHandler::ClickToPlay));
 
     const float c = sv::kIconButtonSize * 0.7f;

@@ -15,10 +15,10 @@ namespace sv = scene_values;
 
 namespace {
 
-constexpr qb::Vec2 kPanel{1000, 1500};
+constexpr qb::Vec2 kPanel{1000, 1560};
 constexpr float kTarget = 140;
 constexpr int kRows = 10;
-constexpr float kRowHeight = 56;
+constexpr float kRowHeight = 62;  // a line of Large text
 constexpr float kRowFont = 40;
 
 qb::Text* line(qb::GameObject* parent, const char* name, float y, float font, unsigned color) {
@@ -38,17 +38,18 @@ void leaderboardPopUp(qb::GameObject* popUps) {
     p.popsIn(title->owner());
 
     auto tab = [&](const char* name, const char* caption, float x, float y, float width,
-                   void (LeaderboardHandler::*a)()) {
-        qb::Button* b = ui::button(p.panel, name, caption, "", {width, kTarget}, {0.5f, 0.5f}, {x, y},
+                   void (LeaderboardHandler::*a)(), float height = kTarget) {
+        qb::Button* b = ui::button(p.panel, name, caption, "", {width, height}, {0.5f, 0.5f}, {x, y},
                                    qb::Color::rgb(sv::kQuietButtonColor), ui::bind(h, a));
         p.popsIn(b->owner());
         return b;
     };
-    h->boardTabs = {tab("ClassicTab", "CLASSIC", -225, top - 230, 430, &LeaderboardHandler::ClickClassic),
-                    tab("DailyTab", "DAILY", 225, top - 230, 430, &LeaderboardHandler::ClickDaily)};
-    h->periodTabs = {tab("DayTab", "TODAY", -300, top - 390, 280, &LeaderboardHandler::ClickDay),
-                     tab("WeekTab", "WEEK", 0, top - 390, 280, &LeaderboardHandler::ClickWeek),
-                     tab("AllTab", "ALL", 300, top - 390, 280, &LeaderboardHandler::ClickAll)};
+    h->boardTabs = {tab("ClassicTab", "CLASSIC", -235, top - 230, 450, &LeaderboardHandler::ClickClassic),
+                    tab("DailyTab", "DAILY", 235, top - 230, 450, &LeaderboardHandler::ClickDaily)};
+    // Three across the panel: a lower face than the touch area leaves their captions room to grow.
+    h->periodTabs = {tab("DayTab", "TODAY", -330, top - 390, 320, &LeaderboardHandler::ClickDay, 100),
+                     tab("WeekTab", "WEEK", 0, top - 390, 320, &LeaderboardHandler::ClickWeek, 100),
+                     tab("AllTab", "ALL", 330, top - 390, 320, &LeaderboardHandler::ClickAll, 100)};
 
     qb::GameObject* list = ui::rect(p.panel, "Rows", {900, kRows * kRowHeight}, {0.5f, 0.5f},
                                     {0, top - 500 - kRows * kRowHeight / 2});
@@ -99,9 +100,10 @@ void leaderboardScreens(GuiHandler& gui, HomeHandler& homeHandler, qb::GameObjec
     HomeHandler* home = &homeHandler;
     if (start) {
         auto* daily = start->addComponent<DailyBoard>();
-        // Either side of PLAY: the column below it is taken by the badges, themes and settings.
-        constexpr qb::Vec2 side{260, kTarget};
-        constexpr float x = sv::kButtonSize.x / 2 + 15 + side.x / 2;
+        // Either side of PLAY: the column below it is taken by the badges, themes and settings. Their
+        // captions have room for Large text's size, the row still inside the screen's width.
+        constexpr qb::Vec2 side{343, kTarget};
+        constexpr float x = sv::kPlayButtonSize.x / 2 + 12 + side.x / 2;
         ui::button(start, "DailyButton", "DAILY", "", side, {0.5f, 0.32f}, {-x, 0},
                    qb::Color::rgb(sv::kQuietButtonColor), ui::bind(daily, &DailyBoard::ClickToDaily));
         ui::button(start, "LeaderboardButton", "RANKS", "", side, {0.5f, 0.32f}, {x, 0},

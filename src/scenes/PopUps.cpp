@@ -20,13 +20,15 @@ struct Choice {
 /// A pop-up with a title, an optional line of text and up to two buttons, stacked.
 ui::PopUp dialog(qb::GameObject* root, const std::string& name, const std::string& title,
                  const std::string& body, std::vector<Choice> choices) {
-    ui::PopUp p = ui::popUp(root, name, sv::kPanelSize);
-    const float top = sv::kPanelSize.y / 2;
-    p.popsIn(ui::label(p.panel, "Title", title, sv::kTitleFontSize * 0.8f, {760, 130}, {0.5f, 0.5f},
+    ui::PopUp p = ui::popUp(root, name, sv::kDialogPanelSize);
+    const float top = sv::kDialogPanelSize.y / 2;
+    const float width = sv::kDialogPanelSize.x - 60;
+    p.popsIn(ui::label(p.panel, "Title", title, sv::kTitleFontSize * 0.8f, {width, 130}, {0.5f, 0.5f},
                        {0, top - 120})
                      ->owner());
     if (!body.empty())
-        p.popsIn(ui::label(p.panel, "Body", body, sv::kBodyFontSize, {760, 100}, {0.5f, 0.5f}, {0, top - 250})
+        p.popsIn(ui::label(p.panel, "Body", body, sv::kBodyFontSize, {width, 100}, {0.5f, 0.5f},
+                           {0, top - 250})
                          ->owner());
     float y = -40;
     for (Choice& c : choices) {

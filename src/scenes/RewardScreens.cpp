@@ -39,13 +39,13 @@ void coinCounters(CoinsHandler& coins, GuiHandler& gui, HomeHandler& home, Badge
             ui::rect(hud, "CoinCounter", {c, c}, {0, 1}, {sv::kHudMargin + c / 2, -sv::kHudSecondRow});
     ui::coinImage(counter);
     coins.coinTargetPoint = counter;
-    qb::Text* game = ui::label(hud, "Coins", "0", sv::kBodyFontSize * 1.1f, {240, 76}, {0, 1},
+    qb::Text* game = ui::label(hud, "Coins", "0", sv::kBodyFontSize * 1.1f, {240, 84}, {0, 1},
                                {sv::kHudMargin + c + 16 + 120, -sv::kHudSecondRow});
     game->align = qb::Text::Align::Left;
     game->bold = true;
     coins.coinValueGame = game;
-    ui::button(hud, "BadgeButton", "BADGES", "", {340, 80}, {1, 1},
-               {-sv::kHudMargin - 170, -sv::kHudSecondRow}, qb::Color::rgb(sv::kQuietButtonColor),
+    ui::button(hud, "BadgeButton", "BADGES", "", {360, 84}, {1, 1},
+               {-sv::kHudMargin - 180, -sv::kHudSecondRow}, qb::Color::rgb(sv::kQuietButtonColor),
                ui::bind(&badges, &BadgeHandler::ClickToBadge));
 
     // The start screen: coin, wallet and a button to the coin offer, along the top right.
@@ -89,8 +89,8 @@ qb::GameObject* badgeRowTemplate() {
                               {100 + w * 0.2f, 0});
     e->numberText->align = qb::Text::Align::Left;
     e->numberText->bold = true;
-    e->dateText = ui::label(row, "Date", "", sv::kBodyFontSize * 0.9f, {w * 0.45f, h}, {1, 0.5f},
-                            {-30 - w * 0.225f, 0});
+    e->dateText = ui::label(row, "Date", "", sv::kBodyFontSize * 0.9f, {w * 0.5f, h}, {1, 0.5f},
+                            {-30 - w * 0.25f, 0});
     e->dateText->align = qb::Text::Align::Right;
     e->dateText->color = qb::Color::rgb(sv::kMutedTextColor);
     return row;
@@ -136,27 +136,28 @@ void addCoinContent(GuiHandler& gui) {
     qb::GameObject* panel = root->find("Panel");
     auto* pop = panel->getComponent<PanelAnimation>();
     const float top = sv::kAddCoinPanelSize.y / 2;
-    qb::GameObject* coin = ui::rect(panel, "Coin", {150, 150}, {0.5f, 0.5f}, {0, top - 140});
+    qb::GameObject* coin = ui::rect(panel, "Coin", {150, 150}, {0.5f, 0.5f}, {0, top - 120});
     ui::coinImage(coin);
     pop->elements.emplace_back(coin);
     pop->elements.emplace_back(ui::label(panel, "Title", "GET COINS", sv::kTitleFontSize * 0.8f, {760, 130},
-                                         {0.5f, 0.5f}, {0, top - 290})
+                                         {0.5f, 0.5f}, {0, top - 265})
                                        ->owner());
+    // Three short lines: at Large text's size each still fits the panel, clear of the title and WATCH.
     qb::Text* body = ui::label(panel, "Body",
-                               "Watch a video for " + std::to_string(GuiHandler::kVideoCoins) +
-                                       " coins,\nor merge blocks that carry one.",
-                               sv::kBodyFontSize, {760, 160}, {0.5f, 0.5f}, {0, top - 430});
+                               "Watch a video for\n" + std::to_string(GuiHandler::kVideoCoins) +
+                                       " coins, or merge\nblocks that carry one.",
+                               sv::kBodyFontSize, {760, 230}, {0.5f, 0.5f}, {0, top - 460});
     body->color = qb::Color::rgb(sv::kMutedTextColor);
     pop->elements.emplace_back(body->owner());
     qb::Button* watch =
-            ui::button(panel, "WatchButton", "WATCH", "", sv::kReviveButtonSize, {0.5f, 0.5f}, {0, top - 620},
+            ui::button(panel, "WatchButton", "WATCH", "", sv::kReviveButtonSize, {0.5f, 0.5f}, {0, top - 670},
                        qb::Color::rgb(sv::kReviveColor), ui::bind(&gui, &GuiHandler::AddCoinWatchClick));
     ui::roomForSign(*watch, -1);
     videoSign(watch->owner(), {1, 0.5f}, {-sv::kReviveSignSize / 2 - 26, 0},
               qb::Color::rgb(sv::kReviveColor));
     pop->elements.emplace_back(watch->owner());
     pop->elements.emplace_back(ui::button(panel, "CloseButton", "CLOSE", "", sv::kButtonSize, {0.5f, 0.5f},
-                                          {0, top - 800}, qb::Color::rgb(sv::kQuietButtonColor),
+                                          {0, top - 850}, qb::Color::rgb(sv::kQuietButtonColor),
                                           ui::bind(&gui, &GuiHandler::AddCoinCloseClick))
                                        ->owner());
 }
@@ -195,7 +196,7 @@ void startScreenOffers(GuiHandler& gui, HomeHandler& home) {
     ui::roomForSign(*video, 1);
     videoSign(video->owner(), {0, 0.5f}, {sv::kReviveSignSize / 2 + 26, 0}, qb::Color::rgb(sv::kReviveColor));
     // Wide enough for their captions at Large text's size.
-    const qb::Vec2 small{sv::kButtonSize.x, sv::kButtonSize.y * 0.85f};
+    const qb::Vec2 small{480, sv::kButtonSize.y * 0.85f};
     ui::button(start, "ThemesButton", "THEMES", "", small, {0.5f, 0.16f}, {-small.x / 2 - 20, 0},
                qb::Color::rgb(sv::kQuietButtonColor), ui::bind(&gui, &GuiHandler::HomeThemeClick));
     ui::button(start, "SettingsButton", "SETTINGS", "", small, {0.5f, 0.16f}, {small.x / 2 + 20, 0},

@@ -113,7 +113,10 @@ constexpr float kHudMargin = 40;
 constexpr float kHudTop = 100;                       // centre of the score bar below the top edge
 constexpr float kScoreCaptionFontSize = 30;          // "SCORE / BEST" above the score label
 constexpr unsigned kUndoButtonColor = kButtonColor;  // a filled disc: it must not look like restart's arrow
-constexpr qb::Vec2 kButtonSize{460, 130};
+constexpr qb::Vec2 kButtonSize{500, 130};            // "CONTINUE" at Large text's size
+constexpr qb::Vec2 kPlayButtonSize{340, 130};        // narrower: the ranks and the daily board flank it
+// The questions' panel: room for a title such as "Start a new game?" at Large text's size.
+constexpr qb::Vec2 kDialogPanelSize{1000, 760};
 constexpr qb::Vec2 kPanelSize{820, 760};
 constexpr float kNoMoveLeftShowTime = 2.3f;  // gone just before the game-over screen opens
 
@@ -142,7 +145,7 @@ constexpr int kToastOrder = 30;                 // above everything
 constexpr float kHudSecondRow = 242;  // centre of the coin counter row: its buttons clear the first row
 constexpr float kChainValueFontSize = 72;
 constexpr float kHudCoinSize = 60;
-constexpr qb::Vec2 kToastSize{920, 150};
+constexpr qb::Vec2 kToastSize{960, 150};
 constexpr unsigned kToastColor = 0xF4F6FB;
 constexpr unsigned kToastTextColor = 0x1B2233;
 constexpr float kToastFontSize = 50;

@@ -27,6 +27,10 @@ constexpr qb::Vec2 kEntrySize{380, 340};
 constexpr float kEntryGap = 30;
 constexpr float kBarHeight = 76;
 constexpr float kBarY = 12 + kBarHeight / 2;  // above the entry's bottom edge
+// The price or "VIDEO" beside its sign, from the sign's right edge to the bar's round end: room for the
+// word at Large text's size, a line high at that size.
+constexpr qb::Vec2 kAmountSize{200, 84};
+constexpr float kAmountX = 130 + kAmountSize.x / 2;
 
 /// The sign of a locked entry, covering the bar: the coin price, or the video mark.
 void priceSign(qb::GameObject* lock, const tv::Theme& t) {
@@ -36,11 +40,11 @@ void priceSign(qb::GameObject* lock, const tv::Theme& t) {
         ui::image(ui::rect(tag, "Video", {60, 60}, {0, 0.5f}, {90, 0}), qb::Color::rgb(sv::kReviveColor), 30);
         ui::image(ui::rect(tag, "Play", {60, 60}, {0, 0.5f}, {90, 0}), qb::Color::rgb(sv::kTextColor), 0,
                   "icon-play");
-        ui::label(tag, "Amount", "VIDEO", 40, {170, 70}, {0, 0.5f}, {215, 0})->bold = true;
+        ui::label(tag, "Amount", "VIDEO", 40, kAmountSize, {0, 0.5f}, {kAmountX, 0})->bold = true;
         return;
     }
     ui::coinImage(ui::rect(tag, "Coin", {60, 60}, {0, 0.5f}, {90, 0}));
-    ui::label(tag, "Amount", std::to_string(t.price), 44, {170, 70}, {0, 0.5f}, {215, 0})->bold = true;
+    ui::label(tag, "Amount", std::to_string(t.price), 44, kAmountSize, {0, 0.5f}, {kAmountX, 0})->bold = true;
 }
 
 /// One entry: the theme's picture with its name; "IN USE" below, which the selection bar covers on
@@ -54,7 +58,8 @@ qb::GameObject* entry(qb::GameObject* panel, int index, qb::Vec2 pos) {
     const qb::Vec2 preview{kEntrySize.x - 24, kEntrySize.y - kBarHeight - 36};
     ui::image(ui::rect(root, "Preview", preview, {0.5f, 1}, {0, -12 - preview.y / 2}),
               qb::Color::rgb(0xFFFFFF), 0, t.background);
-    ui::label(root, "Name", t.name, 40, {kEntrySize.x - 60, 60}, {0.5f, 1}, {0, -60})->bold = true;
+    // A line high at Large text's size too.
+    ui::label(root, "Name", t.name, 40, {kEntrySize.x - 60, 80}, {0.5f, 1}, {0, -60})->bold = true;
 
     qb::GameObject* bar = ui::rect(root, "Bar", {kEntrySize.x - 24, kBarHeight}, {0.5f, 0}, {0, kBarY});
     ui::label(bar, "InUse", "IN USE", 40, {kEntrySize.x - 60, 70})->color =

@@ -61,8 +61,10 @@ qb::Button* button(qb::GameObject* parent, const std::string& name, const std::s
     qb::Image* img = image(face, color, size.y / 2, sprite);
     img->raycastTarget = true;
     if (!caption.empty()) {
-        // Clear of the pill's round ends, also once Large text makes the caption fill its box.
-        qb::Text* t = label(face, "Caption", caption, sv::kButtonFontSize, {size.x - size.y * 0.6f, size.y});
+        // Clear of the pill's round ends, also once Large text makes the caption fill its box; a round
+        // button's sign may take most of the disc.
+        const float width = size.x > size.y * 1.5f ? size.x - size.y * 0.6f : size.x * 0.8f;
+        qb::Text* t = label(face, "Caption", caption, sv::kButtonFontSize, {width, size.y});
         t->bold = true;
     }
     auto* b = obj->addComponent<qb::Button>();
