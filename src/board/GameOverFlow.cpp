@@ -38,9 +38,16 @@ void GameMaster::ReArrangeBlocks() {
     const size_t cells = static_cast<size_t>(row) * static_cast<size_t>(column);
     if (block.size() != cells) return;
     std::vector<qb::Ref<blockcontroler>> sorted = block;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
-        return (a ? a->getNum() : 0) > (b ? b->getNum() : 0);
-    });
+    // Equal numbers keep their board order. An insertion sort (a board has a few dozen cells) gives
+    // std::stable_sort's order without its merge code in the web build.
+    auto num = [](const qb::Ref<blockcontroler>& b) { return b ? b->getNum() : 0; };
+    for (size_t i = 1; i < sorted.size(); ++i) {
+        qb::Ref<blockcontroler> moving = std::move(sorted[i]);
+        const int64_t n = num(moving);
+        size_t j = i;
+        for (; j > 0 && num(sorted[j - 1]) < n; --j) sorted[j] = std::move(sorted[j - 1]);
+        sorted[j] = std::move(moving);
+    }
     for (int i = 0; i < column; i += 2) {
         auto first = sorted.begin() + static_cast<long>(i) * row;
         std::reverse(first, first + row);

@@ -39,6 +39,12 @@ void add(Entry e) {
     table().push_back(std::move(e));
 }
 
+namespace detail {
+void addMethod(const char* className, const char* action, MethodCall call, ArgKind arg) {
+    add(Entry{className, action, call, arg});
+}
+}  // namespace detail
+
 bool call(const std::string& className, const std::string& action, const Arg& arg) {
     const Entry* e = lookup(className, action);
     if (!e || static_cast<size_t>(e->arg) != arg.index()) return false;

@@ -69,6 +69,9 @@ M methodOf(const MethodCall& call) {
     return method;
 }
 
+// Builds and adds the entry out of line, so each registered method's template holds only its call.
+void addMethod(const char* className, const char* action, MethodCall call, ArgKind arg);
+
 template <class A>
 constexpr ArgKind kindOf() {
     if constexpr (std::is_same_v<A, bool>) {
@@ -89,31 +92,34 @@ T* findLive() {
 }
 
 template <class T>
-void add(const std::string& className, const std::string& action, void (T::*method)()) {
+void add(const char* className, const char* action, void (T::*method)()) {
     using Method = void (T::*)();
-    add(Entry{className, action, detail::methodCall(method, [](const detail::MethodCall& call, const Arg&) {
-                  T* t = findLive<T>();
-                  if (!t) return false;
-                  (t->*detail::methodOf<Method>(call))();
-                  return true;
-              })});
+    detail::addMethod(className, action,
+                      detail::methodCall(method,
+                                         [](const detail::MethodCall& call, const Arg&) {
+                                             T* t = findLive<T>();
+                                             if (!t) return false;
+                                             (t->*detail::methodOf<Method>(call))();
+                                             return true;
+                                         }),
+                      ArgKind::None);
 }
 
 /// An action of one argument: a bool, a 32-bit integer or a string.
 template <class T, class A>
-void add(const std::string& className, const std::string& action, void (T::*method)(A)) {
+void add(const char* className, const char* action, void (T::*method)(A)) {
     using Plain = std::remove_cvref_t<A>;
     using Method = void (T::*)(A);
-    add(Entry{className, action,
-              detail::methodCall(method,
-                                 [](const detail::MethodCall& call, const Arg& arg) {
-                                     T* t = findLive<T>();
-                                     if (!t) return false;
-                                     // `call` checked the kind
-                                     (t->*detail::methodOf<Method>(call))(*std::get_if<Plain>(&arg));
-                                     return true;
-                                 }),
-              detail::kindOf<Plain>()});
+    detail::addMethod(className, action,
+                      detail::methodCall(method,
+                                         [](const detail::MethodCall& call, const Arg& arg) {
+                                             T* t = findLive<T>();
+                                             if (!t) return false;
+                                             // `call` checked the kind
+                                             (t->*detail::methodOf<Method>(call))(*std::get_if<Plain>(&arg));
+                                             return true;
+                                         }),
+                      detail::kindOf<Plain>());
 }
 
 }  // namespace control_actions

@@ -1,6 +1,5 @@
 #include "platform/Input.hpp"
 
-#include <deque>
 #include <vector>
 
 #include "platform/EngineParts.hpp"
@@ -23,8 +22,28 @@ struct TouchState {
     bool captured = false;  // taken by a screen element
 };
 
+// A first-in first-out queue on a vector: events wait at most a few frames, so the consumed front is
+// dropped when the queue runs empty or once per drain (a std::deque cost the web build 1.5 KB of code).
+struct EventQueue {
+    std::vector<Event> items;
+    size_t head = 0;
+    void push_back(const Event& e) { items.push_back(e); }
+    bool empty() const { return head == items.size(); }
+    const Event& front() const { return items[head]; }
+    void pop_front() {
+        if (++head == items.size()) {
+            items.clear();
+            head = 0;
+        }
+    }
+    void compact() {
+        items.erase(items.begin(), items.begin() + static_cast<long>(head));
+        head = 0;
+    }
+};
+
 struct InputState {
-    std::deque<Event> queue;
+    EventQueue queue;
     std::vector<TouchState> touches;
     bool mouseHeld[3] = {false, false, false};
     bool mouseDown[3] = {false, false, false};
@@ -200,6 +219,7 @@ void beginInputFrame() {
                 break;
         }
     }
+    s.queue.compact();
 }
 
 void resetInput() { st() = InputState{}; }

@@ -5,6 +5,7 @@
 // key's place.
 #include <algorithm>
 
+#include "platform/HeapSort.hpp"
 #include "platform/Json.hpp"
 #include "platform/JsonNumber.hpp"
 #include "platform/JsonUtf8.hpp"
@@ -107,7 +108,7 @@ private:
         if (members.size() < 2) return;
         std::vector<uint32_t> order(members.size());
         for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;
-        std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        heapSort(order, [&](uint32_t a, uint32_t b) {
             return members[a].first != members[b].first ? members[a].first < members[b].first : a < b;
         });
         std::vector<bool> dropped(members.size());

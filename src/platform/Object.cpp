@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/HeapSort.hpp"
+
 namespace qb {
 namespace {
 
@@ -83,7 +85,8 @@ CloneScope* CloneScope::current() { return currentScope(); }
 
 void CloneScope::finish() {
     currentScope() = previous_;
-    std::sort(map.begin(), map.end(), [](const auto& a, const auto& b) { return before(a.first, b.first); });
+    // Each object is cloned once, so no two entries have the same first id.
+    heapSort(map, [](const auto& a, const auto& b) { return before(a.first, b.first); });
     for (RefBase* r : refs) r->remap(map);
     refs.clear();
 }

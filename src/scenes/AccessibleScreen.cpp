@@ -263,9 +263,17 @@ bool AccessibleScreen::rebuild() {
         // Only a board nothing covers (the start screen and the pop-ups catch presses over it).
         if (!topmostAt(catchers, gm->gameGround->worldPosition().xy())) describeBoard(*gm, entries);
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    // Top to bottom by band, left to right within one; equal places keep the walk's order. An insertion
+    // sort (a screen has a few dozen entries) gives std::stable_sort's order without its merge code.
+    auto before = [](const Entry& a, const Entry& b) {
         return a.band != b.band ? a.band < b.band : a.x < b.x;
-    });
+    };
+    for (size_t i = 1; i < entries.size(); ++i) {
+        Entry moving = std::move(entries[i]);
+        size_t j = i;
+        for (; j > 0 && before(moving, entries[j - 1]); --j) entries[j] = std::move(entries[j - 1]);
+        entries[j] = std::move(moving);
+    }
     building_.clear();
     for (const PopUpHandler* p : dialogs) {
         const qb::GameObject& root = p->gameObject();

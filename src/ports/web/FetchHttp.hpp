@@ -2,10 +2,10 @@
 // HTTP GET through the browser's fetch, with an AbortController time-out and a cap on the body's size.
 // The completion is handed to the main-thread dispatcher, so it runs at the start of a later frame.
 #include <functional>
-#include <map>
 
 #include "platform/Function.hpp"
 #include "platform/Http.hpp"
+#include "ports/web/IdMap.hpp"
 
 namespace qb::web {
 
@@ -19,7 +19,7 @@ public:
 
 private:
     int nextId_ = 1;
-    std::map<int, qb::Function<void(HttpResponse)>> pending_;
+    IdMap<qb::Function<void(HttpResponse)>> pending_;
 };
 
 FetchHttp& fetchHttp();

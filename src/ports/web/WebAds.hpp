@@ -2,11 +2,11 @@
 // The ad SDK on the house ad network of the game's server: the page's web-ads.js fetches the creatives,
 // draws the overlays and the banner strip, and reports back through qb_ad_event. Every report is handed
 // to the main-thread dispatcher, so the ad manager's handlers run at the start of a frame.
-#include <map>
 #include <memory>
 
 #include "platform/Function.hpp"
 #include "platform/Services.hpp"
+#include "ports/web/IdMap.hpp"
 
 namespace qb::web {
 
@@ -26,10 +26,10 @@ public:
 private:
     struct PendingLoad;
     int nextId_ = 1;
-    std::map<int, std::shared_ptr<PendingLoad>> loads_;
-    std::map<int, std::weak_ptr<FullScreenAd>> ads_;
-    std::map<int, std::weak_ptr<BannerView>> banners_;
-    std::map<int, std::shared_ptr<FullScreenAd>> onScreen_;
+    IdMap<std::shared_ptr<PendingLoad>> loads_;
+    IdMap<std::weak_ptr<FullScreenAd>> ads_;
+    IdMap<std::weak_ptr<BannerView>> banners_;
+    IdMap<std::shared_ptr<FullScreenAd>> onScreen_;
 };
 
 WebAds& webAds();

@@ -2,10 +2,10 @@
 // The in-app review stand-in: the page's dialog (stars and "Not now") posts to the server's reviews.
 // The request fails, as a store's review service would, when the server cannot be reached.
 #include <functional>
-#include <map>
 
 #include "platform/Function.hpp"
 #include "platform/Services.hpp"
+#include "ports/web/IdMap.hpp"
 
 namespace qb::web {
 
@@ -23,7 +23,7 @@ public:
 
 private:
     int nextId_ = 1;
-    std::map<int, qb::Function<void(int, const std::string&)>> pending_;
+    IdMap<qb::Function<void(int, const std::string&)>> pending_;
 };
 
 WebReview& webReview();

@@ -2,11 +2,11 @@
 // The share sheet on the web: the Web Share API where the browser has it, otherwise the text copied to
 // the clipboard (reported as ShareSheet::kCopied).
 #include <functional>
-#include <map>
 #include <string>
 
 #include "platform/Function.hpp"
 #include "platform/Services.hpp"
+#include "ports/web/IdMap.hpp"
 
 namespace qb::web {
 
@@ -19,7 +19,7 @@ public:
 
 private:
     int nextId_ = 1;
-    std::map<int, qb::Function<void(const std::string&, const std::string&)>> pending_;
+    IdMap<qb::Function<void(const std::string&, const std::string&)>> pending_;
 };
 
 WebShare& webShare();
