@@ -66,7 +66,15 @@ engine_hash=$(hash_of "$obj/quibrant.js" "$obj/quibrant.wasm")
 engine_js=quibrant.$engine_hash.js
 wasm=quibrant.$engine_hash.wasm
 cp "$obj/quibrant.js" "$dist.new/$engine_js"
-cp "$obj/quibrant.wasm" "$dist.new/$wasm"
+# The release wasm gets one more Binaryen size pass: Emscripten's own passes run before it renames
+# imports and exports and drops dead code last, and -Oz over that result packs about 600 bytes
+# smaller on the wire. It only optimises: the names the engine's script uses stay.
+if [ "$debug" != ON ] && [ -z "$dev" ] && command -v wasm-opt >/dev/null 2>&1; then
+    cached "wasm-oz-$(hash_of "$obj/quibrant.wasm")" "$dist.new/$wasm" \
+        sh -c 'wasm-opt -Oz "$1" -o /dev/stdout' sh "$obj/quibrant.wasm"
+else
+    cp "$obj/quibrant.wasm" "$dist.new/$wasm"
+fi
 
 # The page's script: its parts in order, in one scope.
 {
