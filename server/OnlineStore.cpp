@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "SqliteSchema.hpp"
+#include "SqliteStatement.hpp"
 
 namespace qb::server {
 namespace {
@@ -38,33 +39,6 @@ constexpr const char* kMoveOldCounts =
         " ON CONFLICT DO UPDATE SET count = count + excluded.count;"
         "DROP TABLE ad_counts;"
         "COMMIT;";
-
-// One prepared statement, finalised on every path out.
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) { code_ = sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr); }
-    ~Statement() { sqlite3_finalize(statement_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    bool ok() const { return code_ == SQLITE_OK && statement_ != nullptr; }
-    sqlite3_stmt* get() const { return statement_; }
-
-private:
-    sqlite3_stmt* statement_ = nullptr;
-    int code_ = SQLITE_ERROR;
-};
-
-// Creates a folder and its parents; true when it exists afterwards.
-bool makeFolders(const std::string& path) {
-    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        std::string part = path.substr(0, slash);
-        if (!part.empty() && ::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
-        if (slash == std::string::npos) break;
-    }
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 std::int64_t now() { return static_cast<std::int64_t>(std::time(nullptr)); }
 

@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "SqliteSchema.hpp"
+#include "SqliteStatement.hpp"
 
 namespace qb::server {
 namespace {
@@ -21,40 +22,6 @@ constexpr const char* kSchema =
         "CREATE INDEX IF NOT EXISTS scores_by_day ON scores(board, day);"
         "CREATE TABLE IF NOT EXISTS names(device TEXT PRIMARY KEY, name TEXT NOT NULL);"
         "CREATE TABLE IF NOT EXISTS daily_seeds(day TEXT PRIMARY KEY, seed INTEGER NOT NULL);";
-
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) { code_ = sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr); }
-    ~Statement() { sqlite3_finalize(statement_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    bool ok() const { return code_ == SQLITE_OK && statement_ != nullptr; }
-    sqlite3_stmt* get() const { return statement_; }
-    void text(int index, const std::string& value) {
-        sqlite3_bind_text(statement_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    }
-    void number(int index, std::int64_t value) { sqlite3_bind_int64(statement_, index, value); }
-    std::string column(int index) const {
-        const unsigned char* t = sqlite3_column_text(statement_, index);
-        return t != nullptr ? std::string(reinterpret_cast<const char*>(t),
-                                          static_cast<std::size_t>(sqlite3_column_bytes(statement_, index)))
-                            : std::string();
-    }
-
-private:
-    sqlite3_stmt* statement_ = nullptr;
-    int code_ = SQLITE_ERROR;
-};
-
-bool makeFolders(const std::string& path) {
-    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        std::string part = path.substr(0, slash);
-        if (!part.empty() && ::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
-        if (slash == std::string::npos) break;
-    }
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 }  // namespace
 
