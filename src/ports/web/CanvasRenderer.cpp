@@ -42,6 +42,8 @@ static_assert(kClip + 4 == CanvasRenderer::kStride);
 constexpr float kMaxPartialShare = 0.5f;
 // Device pixels around a changed item's bounds: antialiased edges and glyphs reaching out of their box.
 constexpr float kBoundsMargin = 3;
+// Frames without a change (half a second) before the cut shapes of a resting screen are drawn whole.
+constexpr int kRestingFramesBeforeWhole = 30;
 
 }  // namespace
 
@@ -161,16 +163,68 @@ void CanvasRenderer::measure() {
     for (size_t i = 0; i < bounds_.size(); ++i) bounds_[i] = deviceBounds(building_.items[i]);
 }
 
+namespace {
+
+// Items from one object and of one kind are the same item from frame to frame (a block's face, its
+// number), whatever else changed.
+bool sameSource(const DrawItem& a, const DrawItem& b) { return a.object == b.object && a.kind == b.kind; }
+// How far ahead a joined or left item's neighbours are looked for: a chain merging away takes a few
+// blocks with their numbers, a refill brings as many.
+constexpr size_t kLookAhead = 32;
+
+}  // namespace
+
+void CanvasRenderer::align() {
+    const std::vector<DrawItem>& now = building_.items;
+    const std::vector<DrawItem>& before = drawn_.items;
+    edits_.clear();
+    covers_.clear();
+    const size_t n = now.size(), m = before.size();
+    size_t i = 0, j = 0;
+    auto edit = [&](size_t a, size_t b) {
+        edits_.push_back({a < n ? static_cast<int32_t>(a) : -1, b < m ? static_cast<int32_t>(b) : -1});
+    };
+    while (i < n && j < m) {
+        if (now[i] == before[j]) {
+            // A cover matters only over an edit drawn before it: the cheap test first.
+            if (!edits_.empty())
+                if (DeviceRect c = coverInside(now[i]); c.width > 0)
+                    covers_.push_back({static_cast<int32_t>(i), static_cast<int32_t>(j), c});
+            ++i, ++j;
+            continue;
+        }
+        if (sameSource(now[i], before[j])) {
+            edit(i++, j++);
+            continue;
+        }
+        // An item joined or left (a block merged away, a word shown): whichever of the two lists
+        // meets the other's item again sooner has the extra items.
+        size_t joined = 0, left = 0;
+        for (size_t k = 1; k <= kLookAhead && !joined && !left; ++k) {
+            if (i + k < n && sameSource(now[i + k], before[j]))
+                joined = k;
+            else if (j + k < m && sameSource(now[i], before[j + k]))
+                left = k;
+        }
+        if (joined)
+            while (joined--) edit(i++, m);
+        else if (left)
+            while (left--) edit(n, j++);
+        else
+            edit(i++, j++);  // neither is seen again nearby: one more changed item, drawn where both were
+    }
+    while (i < n) edit(i++, m);
+    while (j < m) edit(n, j++);
+}
+
 CanvasRenderer::Change CanvasRenderer::compare(Areas& areas) {
     const std::vector<DrawItem>& now = building_.items;
     const std::vector<DrawItem>& before = drawn_.items;
     const float w = std::round(width_ * dpr_), h = std::round(height_ * dpr_);
     const float most = kMaxPartialShare * w * h;
     areas.count = 0;
-    bool changed = false;
     // Adds an area to redraw; false once they cover too much for a partial frame.
     auto add = [&](const DeviceRect& r) {
-        changed = true;
         const float rx0 = std::max(0.0f, std::floor(r.x)), ry0 = std::max(0.0f, std::floor(r.y));
         const float rx1 = std::min(w, std::ceil(r.x + r.width)), ry1 = std::min(h, std::ceil(r.y + r.height));
         if (rx1 <= rx0 || ry1 <= ry0) return true;  // off the screen
@@ -180,44 +234,69 @@ CanvasRenderer::Change CanvasRenderer::compare(Areas& areas) {
         return sum <= most;
     };
 
-    // A frame with other items than the last one drawn (a block merged away, a word shown) is drawn
-    // whole: where an item leaves or joins, the items around it would shift against the last frame.
-    if (now.size() != before.size()) return Change::Whole;
+    // The unchanged items keep their order, so where an item changed, joined or left, its bounds in
+    // this frame and in the last one hold everything that looks different.
+    align();
+    if (edits_.empty()) return Change::None;
+    measure();
     // Unchanged opaque rectangles drawn later (a pop-up's panel): a change wholly inside one, before
     // and after, cannot be seen, so it draws nothing (a decoration turning behind the pop-up).
-    covers_.clear();
-    bool coversFound = false;
-    auto hidden = [&](size_t i) {
-        if (!coversFound) {
-            coversFound = true;
-            for (size_t j = i + 1; j < now.size(); ++j)  // the cheap test first
-                if (DeviceRect c = coverInside(now[j]); c.width > 0 && now[j] == before[j])
-                    covers_.push_back({j, c});
-        }
-        auto inside = [](const DeviceRect& a, const DeviceRect& c) {
-            return a.x >= c.x && a.y >= c.y && a.x + a.width <= c.x + c.width &&
-                   a.y + a.height <= c.y + c.height;
-        };
+    auto inside = [](const DeviceRect& a, const DeviceRect& c) {
+        return a.x >= c.x && a.y >= c.y && a.x + a.width <= c.x + c.width && a.y + a.height <= c.y + c.height;
+    };
+    auto hidden = [&](const Edit& e) {
         bool tried = false;
         DeviceRect a, b;
-        for (const auto& [j, c] : covers_) {
-            if (j <= i) continue;
+        for (const Cover& c : covers_) {
+            if (c.now <= e.now || c.before <= e.before) continue;
             if (!tried) {
                 tried = true;
-                a = deviceBounds(now[i], true);
-                b = deviceBounds(before[i], true);
+                if (e.now >= 0) a = deviceBounds(now[e.now], true);
+                if (e.before >= 0) b = deviceBounds(before[e.before], true);
             }
-            if (inside(a, c) && inside(b, c)) return true;
+            if ((e.now < 0 || inside(a, c.inside)) && (e.before < 0 || inside(b, c.inside))) return true;
         }
         return false;
     };
-    for (size_t i = 0; i < now.size(); ++i) {
-        if (now[i] == before[i]) continue;
-        measure();
-        if (hidden(i)) continue;
-        if (!add(bounds_[i]) || !add(drawnBounds_[i])) return Change::Whole;
+    for (const Edit& e : edits_) {
+        if (!covers_.empty() && hidden(e)) continue;
+        if (e.now >= 0 && !add(bounds_[e.now])) return Change::Whole;
+        if (e.before >= 0 && !add(drawnBounds_[e.before])) return Change::Whole;
     }
-    return changed ? Change::Part : Change::None;
+    return Change::Part;
+}
+
+namespace {
+
+// Outlines that are not straight upright edges: rounded corners, circles, pictures, lines, anything
+// turned. Labels and the themes' backdrops ("bg-...") are bitmaps, which a clip cuts exactly.
+bool curved(const DrawItem& d) {
+    if (d.transform.b != 0 || d.transform.c != 0) return d.kind != DrawItem::Kind::Text;
+    if (d.kind == DrawItem::Kind::Text) return false;
+    if (d.kind != DrawItem::Kind::Rect || d.fill == Image::Fill::Radial) return true;
+    if (!d.picture.empty()) return d.picture.compare(0, 3, "bg-") != 0;
+    return d.cornerRadius > 0;
+}
+
+}  // namespace
+
+bool CanvasRenderer::cutsShapes(const Areas& areas) const {
+    const float w = std::round(width_ * dpr_), h = std::round(height_ * dpr_);
+    for (uint32_t i : encodedFrom_) {
+        const DrawItem& d = building_.items[i];
+        if (!curved(d)) continue;
+        DeviceRect t = deviceBounds(d, true);
+        t.x = std::max(0.0f, t.x), t.y = std::max(0.0f, t.y);
+        t.width = std::min(w, t.x + t.width) - t.x, t.height = std::min(h, t.y + t.height) - t.y;
+        for (int a = 0; a < areas.count; ++a) {
+            const DeviceRect& r = areas.rects[a];
+            if (t.x >= r.x && t.y >= r.y && t.x + t.width <= r.x + r.width &&
+                t.y + t.height <= r.y + r.height)
+                break;  // wholly inside one area
+            if (a == areas.count - 1) return true;
+        }
+    }
+    return false;
 }
 
 bool CanvasRenderer::renderFrame() {
@@ -242,7 +321,16 @@ bool CanvasRenderer::renderFrame() {
             change = Change::Part;
         }
     }
-    if (change == Change::None) return false;
+    // A clip that crosses a curved outline (a rounded block, a circle, a picture) makes the
+    // rasteriser split it, and its antialiased edge comes out a shade different from the outline
+    // drawn whole. While the screen moves that is invisible; once it has rested a moment, a screen
+    // whose partial frames cut such shapes is drawn whole once, so that what stays on it is exactly
+    // what a whole frame draws.
+    if (change == Change::None) {
+        if (!shapesCut_ || ++restingFrames_ < kRestingFramesBeforeWhole) return false;
+        change = Change::Whole;
+    }
+    restingFrames_ = 0;
     const bool partial = change == Change::Part;
     width_ = w;
     height_ = h;
@@ -255,6 +343,7 @@ bool CanvasRenderer::renderFrame() {
         return false;
     }
     encode(building_, partial ? &areas : nullptr);
+    shapesCut_ = partial && (shapesCut_ || cutsShapes(areas));
     clip_[0] = partial ? static_cast<float>(areas.count) : 0;
     for (int i = 0; partial && i < areas.count; ++i) {
         const DeviceRect& r = areas.rects[i];
@@ -282,11 +371,12 @@ bool CanvasRenderer::renderFrame() {
 }
 
 bool CanvasRenderer::standInsChangeAgain() const {
-    // Not a whole frame: this frame's list has the last one's items in the same places.
-    const std::vector<DrawItem>& now = building_.items;
-    const std::vector<DrawItem>& before = drawn_.items;
-    for (uint32_t k : standInItems_)
-        if (k >= now.size() || k >= before.size() || now[k] == before[k]) return false;
+    // Both lists are in the last frame's drawing order: the edits' items of that frame, and the labels.
+    auto e = edits_.begin();
+    for (uint32_t k : standInItems_) {
+        while (e != edits_.end() && (e->before < 0 || static_cast<uint32_t>(e->before) < k)) ++e;
+        if (e == edits_.end() || static_cast<uint32_t>(e->before) != k) return false;
+    }
     return true;
 }
 

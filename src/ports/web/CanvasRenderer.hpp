@@ -48,12 +48,17 @@ private:
     DeviceRect coverInside(const DrawItem& d) const;
     /// Fills `bounds_` with the device bounds of this frame's items, once per frame.
     void measure();
+    /// Pairs this frame's items with the last drawn frame's in drawing order, by the object each came
+    /// from: fills `edits_` with the items that changed, joined or left, and `covers_`.
+    void align();
     enum class Change { None, Part, Whole };
     /// How this frame's list differs from the last one drawn; for Part, `areas` are the device-pixel
     /// rectangles covering every change (none when the changes lie off the screen).
     Change compare(Areas& areas);
-    /// Whether every label the last frame drew from a stand-in changes in this frame (whose list is
-    /// not drawn whole): each is then drawn again with the other changes.
+    /// Whether `areas` cut into a curved shape drawn in them (its outline crosses an area's edge).
+    bool cutsShapes(const Areas& areas) const;
+    /// Whether every label the last frame drew from a stand-in changes (or leaves) in this frame (whose
+    /// list is not drawn whole): each is then drawn again with the other changes.
     bool standInsChangeAgain() const;
     /// This frame's list (and its bounds) becomes the one drawn.
     void keepDrawn();
@@ -62,7 +67,18 @@ private:
     /// Device bounds of the items of `building_` (when `measured_`) and of `drawn_`.
     std::vector<DeviceRect> bounds_, drawnBounds_;
     bool measured_ = false;
-    std::vector<std::pair<size_t, DeviceRect>> covers_;  ///< compare's unchanged covers, by item
+    /// An item of this frame (`now`) and of the last one drawn (`before`) that differ; -1 on the side
+    /// where it is missing (it joined or left). In drawing order on both sides.
+    struct Edit {
+        int32_t now, before;
+    };
+    std::vector<Edit> edits_;
+    /// Unchanged opaque rectangles drawn after the first edit, at their places in both lists.
+    struct Cover {
+        int32_t now, before;
+        DeviceRect inside;
+    };
+    std::vector<Cover> covers_;
     size_t encodedCount_ = 0;
     /// How many rectangles to redraw (0: the whole canvas), then x, y, width, height of each in device
     /// pixels.
@@ -76,6 +92,8 @@ private:
     std::vector<uint32_t> standInItems_;  ///< the labels of the last frame drawn from stand-ins
     bool standInsWhole_ = false;          ///< whether that frame was drawn whole
     Areas lastAreas_;                     ///< the areas of the last frame, when it was partial
+    bool shapesCut_ = false;              ///< partial frames since the last whole one cut curved shapes
+    int restingFrames_ = 0;               ///< frames in a row without a change
 };
 
 }  // namespace qb::web
