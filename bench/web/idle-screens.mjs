@@ -1,6 +1,7 @@
-// The screens that wait for the player, in headless Chromium (not a test): canvas calls a second (all
-// of them, and those that paint) over 3 s once each screen has settled, and frame script time, with
-// CPU throttling (QB_BENCH_THROTTLE, e.g. 4) when asked. Screenshots of each go to QB_BENCH_SHOTS
+// The screens that wait for the player, in headless Chromium (not a test): the start screen, the
+// settings pop-up, the tutorial, the idle board, the pause pop-up and the game-over screen. Canvas
+// calls a second (all of them, and those that paint) over 3 s once each screen has settled, and frame
+// script time, with CPU throttling (QB_BENCH_THROTTLE, e.g. 4) when asked. Screenshots of each go to QB_BENCH_SHOTS
 // (a folder) when it is set.
 //   QB_WEB_URL=http://127.0.0.1:8080/ node bench/web/idle-screens.mjs    (bench/web/run.sh runs it)
 import { mkdirSync } from "node:fs";
@@ -62,11 +63,11 @@ async function measure(page, name) {
 
 if (SHOTS) mkdirSync(SHOTS, { recursive: true });
 const browser = await launch();
-async function open(scene) {
+async function open(scene, path = "") {
     const context = await browser.newContext({ viewport: { width: PHONE.width, height: PHONE.height },
         deviceScaleFactor: PHONE.deviceScaleFactor, hasTouch: true, isMobile: true });
     await context.addInitScript(countCanvasCalls);
-    const page = await openGame(context, "", { scene });
+    const page = await openGame(context, path, { scene });
     if (THROTTLE > 1) {
         const cdp = await context.newCDPSession(page);
         await cdp.send("Emulation.setCPUThrottlingRate", { rate: THROTTLE });
@@ -93,6 +94,19 @@ async function open(scene) {
     await waitForState(page, (s) => s.settled, "a settled board");
     await page.waitForTimeout(2500);  // praise and toasts fade out
     await measure(page, "idle board");
+    await press(page, "PauseButton");
+    await waitForState(page, (s) => s.gameState === "Pause" && s.active.includes("PauseScreen"), "the pause pop-up");
+    await measure(page, "pause pop-up");
+    await context.close();
+}
+{
+    // The makers' E key ends the game although moves remain.
+    const { context, page } = await open("NewGame", "?dev");
+    await press(page, "PlayButton");
+    await waitForState(page, (s) => s.settled, "a settled board");
+    await page.keyboard.press("e");
+    await waitForState(page, (s) => s.active.includes("GameOverScreen"), "the game-over screen", 8000);
+    await measure(page, "game-over screen");
     await context.close();
 }
 await browser.close();

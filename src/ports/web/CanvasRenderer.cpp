@@ -179,17 +179,21 @@ void CanvasRenderer::align() {
     const std::vector<DrawItem>& before = drawn_.items;
     edits_.clear();
     covers_.clear();
+    coversBefore_.clear();
     const size_t n = now.size(), m = before.size();
     size_t i = 0, j = 0;
     auto edit = [&](size_t a, size_t b) {
-        edits_.push_back({a < n ? static_cast<int32_t>(a) : -1, b < m ? static_cast<int32_t>(b) : -1});
+        edits_.push_back(a < n ? static_cast<uint32_t>(a) : kAbsent);
+        edits_.push_back(b < m ? static_cast<uint32_t>(b) : kAbsent);
     };
     while (i < n && j < m) {
         if (now[i] == before[j]) {
             // A cover matters only over an edit drawn before it: the cheap test first.
             if (!edits_.empty())
-                if (DeviceRect c = coverInside(now[i]); c.width > 0)
-                    covers_.push_back({static_cast<int32_t>(i), static_cast<int32_t>(j), c});
+                if (DeviceRect c = coverInside(now[i]); c.width > 0) {
+                    covers_.push_back({i, c});
+                    coversBefore_.push_back(static_cast<uint32_t>(j));
+                }
             ++i, ++j;
             continue;
         }
@@ -244,24 +248,29 @@ CanvasRenderer::Change CanvasRenderer::compare(Areas& areas) {
     auto inside = [](const DeviceRect& a, const DeviceRect& c) {
         return a.x >= c.x && a.y >= c.y && a.x + a.width <= c.x + c.width && a.y + a.height <= c.y + c.height;
     };
-    auto hidden = [&](const Edit& e) {
+    // Absent sides compare as -1: before every cover.
+    auto hidden = [&](uint32_t i, uint32_t j) {
         bool tried = false;
         DeviceRect a, b;
-        for (const Cover& c : covers_) {
-            if (c.now <= e.now || c.before <= e.before) continue;
+        for (size_t k = 0; k < covers_.size(); ++k) {
+            const auto& [at, c] = covers_[k];
+            if (static_cast<int>(at) <= static_cast<int>(i) ||
+                static_cast<int>(coversBefore_[k]) <= static_cast<int>(j))
+                continue;
             if (!tried) {
                 tried = true;
-                if (e.now >= 0) a = deviceBounds(now[e.now], true);
-                if (e.before >= 0) b = deviceBounds(before[e.before], true);
+                if (i != kAbsent) a = deviceBounds(now[i], true);
+                if (j != kAbsent) b = deviceBounds(before[j], true);
             }
-            if ((e.now < 0 || inside(a, c.inside)) && (e.before < 0 || inside(b, c.inside))) return true;
+            if ((i == kAbsent || inside(a, c)) && (j == kAbsent || inside(b, c))) return true;
         }
         return false;
     };
-    for (const Edit& e : edits_) {
-        if (!covers_.empty() && hidden(e)) continue;
-        if (e.now >= 0 && !add(bounds_[e.now])) return Change::Whole;
-        if (e.before >= 0 && !add(drawnBounds_[e.before])) return Change::Whole;
+    for (size_t e = 0; e < edits_.size(); e += 2) {
+        const uint32_t i = edits_[e], j = edits_[e + 1];
+        if (!covers_.empty() && hidden(i, j)) continue;
+        if (i != kAbsent && !add(bounds_[i])) return Change::Whole;
+        if (j != kAbsent && !add(drawnBounds_[j])) return Change::Whole;
     }
     return Change::Part;
 }
@@ -274,27 +283,26 @@ bool curved(const DrawItem& d) {
     if (d.transform.b != 0 || d.transform.c != 0) return d.kind != DrawItem::Kind::Text;
     if (d.kind == DrawItem::Kind::Text) return false;
     if (d.kind != DrawItem::Kind::Rect || d.fill == Image::Fill::Radial) return true;
-    if (!d.picture.empty()) return d.picture.compare(0, 3, "bg-") != 0;
+    if (!d.picture.empty())
+        return d.picture.size() < 3 || d.picture[0] != 'b' || d.picture[1] != 'g' || d.picture[2] != '-';
     return d.cornerRadius > 0;
 }
 
 }  // namespace
 
 bool CanvasRenderer::cutsShapes(const Areas& areas) const {
-    const float w = std::round(width_ * dpr_), h = std::round(height_ * dpr_);
+    // Shapes reaching past the screen's edge count as cut too: the next rest draws them whole.
     for (uint32_t i : encodedFrom_) {
         const DrawItem& d = building_.items[i];
         if (!curved(d)) continue;
-        DeviceRect t = deviceBounds(d, true);
-        t.x = std::max(0.0f, t.x), t.y = std::max(0.0f, t.y);
-        t.width = std::min(w, t.x + t.width) - t.x, t.height = std::min(h, t.y + t.height) - t.y;
-        for (int a = 0; a < areas.count; ++a) {
+        const DeviceRect t = deviceBounds(d, true);
+        bool inOne = false;
+        for (int a = 0; a < areas.count && !inOne; ++a) {
             const DeviceRect& r = areas.rects[a];
-            if (t.x >= r.x && t.y >= r.y && t.x + t.width <= r.x + r.width &&
-                t.y + t.height <= r.y + r.height)
-                break;  // wholly inside one area
-            if (a == areas.count - 1) return true;
+            inOne = t.x >= r.x && t.y >= r.y && t.x + t.width <= r.x + r.width &&
+                    t.y + t.height <= r.y + r.height;
         }
+        if (!inOne) return true;
     }
     return false;
 }
@@ -372,10 +380,10 @@ bool CanvasRenderer::renderFrame() {
 
 bool CanvasRenderer::standInsChangeAgain() const {
     // Both lists are in the last frame's drawing order: the edits' items of that frame, and the labels.
-    auto e = edits_.begin();
+    size_t e = 1;
     for (uint32_t k : standInItems_) {
-        while (e != edits_.end() && (e->before < 0 || static_cast<uint32_t>(e->before) < k)) ++e;
-        if (e == edits_.end() || static_cast<uint32_t>(e->before) != k) return false;
+        while (e < edits_.size() && (edits_[e] == kAbsent || edits_[e] < k)) e += 2;
+        if (e >= edits_.size() || edits_[e] != k) return false;
     }
     return true;
 }

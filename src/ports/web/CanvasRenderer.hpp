@@ -67,18 +67,14 @@ private:
     /// Device bounds of the items of `building_` (when `measured_`) and of `drawn_`.
     std::vector<DeviceRect> bounds_, drawnBounds_;
     bool measured_ = false;
-    /// An item of this frame (`now`) and of the last one drawn (`before`) that differ; -1 on the side
-    /// where it is missing (it joined or left). In drawing order on both sides.
-    struct Edit {
-        int32_t now, before;
-    };
-    std::vector<Edit> edits_;
-    /// Unchanged opaque rectangles drawn after the first edit, at their places in both lists.
-    struct Cover {
-        int32_t now, before;
-        DeviceRect inside;
-    };
-    std::vector<Cover> covers_;
+    /// Pairs of indices: an item of this frame and of the last one drawn that differ, kAbsent on the
+    /// side where it is missing (it joined or left). In drawing order on both sides.
+    static constexpr uint32_t kAbsent = UINT32_MAX;
+    std::vector<uint32_t> edits_;
+    /// Unchanged opaque rectangles drawn after the first edit: their index in this frame with what
+    /// they surely cover, and their index in the last one.
+    std::vector<std::pair<size_t, DeviceRect>> covers_;
+    std::vector<uint32_t> coversBefore_;
     size_t encodedCount_ = 0;
     /// How many rectangles to redraw (0: the whole canvas), then x, y, width, height of each in device
     /// pixels.
