@@ -83,15 +83,13 @@ fi
     for part in "${app_parts[@]}"; do cat "src/ports/web/js/$part"; done
     echo '})();'
 } >"$dist.new/app.full.js"
-# Without comments and layout, and with short local names, it is over a third smaller on the wire;
-# Emscripten's own copy of terser does it (scripts/minify-app.js). A debug build keeps the script as
-# written.
+# Compressed, without comments and layout, and with short local names, it is some 40% smaller on
+# the wire: Debian's terser does it (scripts/minify-app.js). A debug build keeps the script as written.
 if [ "$debug" = ON ] || [ "$dev" = 1 ]; then
     mv "$dist.new/app.full.js" "$dist.new/app.js"
 else
-    key=min-$(hash_of "$dist.new/app.full.js" scripts/minify-app.js)
-    cached "$key" "$dist.new/app.js" env QB_EMSCRIPTEN_ROOT="$(qb_em_config EMSCRIPTEN_ROOT)" \
-        node scripts/minify-app.js "$dist.new/app.full.js"
+    key=min-$(hash_of "$dist.new/app.full.js" scripts/minify-app.js /usr/share/nodejs/terser/package.json)
+    cached "$key" "$dist.new/app.js" node scripts/minify-app.js "$dist.new/app.full.js"
     rm "$dist.new/app.full.js"
 fi
 app_js=app.$(hash_of "$dist.new/app.js").js
