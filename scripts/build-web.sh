@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the web app with Debian's Emscripten into build/web/dist: the page, its style, the engine's
-# script and wasm and the page's own script (both named by their content hash, so the server lets
-# browsers keep them), the manifest and icons, the service worker, and a .gz beside every text file.
+# script and wasm, the page's own script and the overlays it loads on first use (named by their
+# content hash, so the server lets browsers keep them), the manifest and icons, the service worker,
+# and a .gz beside every text file.
 # The engine is the CMake web tree (build/web/cmake: the same source lists as the native build, with
 # Emscripten's toolchain file); this script builds it and assembles the app folder. The assembly's
 # slow steps (minifying, drawing the icons, compressing) keep their results in build/web/cache by the
@@ -35,7 +36,7 @@ stamp=$dist.stamp
 inputs=$( (
     echo "debug=$debug dev=$dev emscripten=$(qb_em_config EMSCRIPTEN_ROOT) zopfli=$(command -v zopfli)"
     sha256sum "$obj/quibrant.js" "$obj/quibrant.wasm" src/ports/web/js/ORDER \
-        "${app_parts[@]/#/src/ports/web/js/}" "$page"/* scripts/build-web.sh scripts/minify-app.js \
+        "${app_parts[@]/#/src/ports/web/js/}" src/ports/web/js/overlays.js "$page"/* scripts/build-web.sh scripts/minify-app.js \
         tools/make-icons.mjs
 ) | sha256sum | cut -c1-64)
 if [ -d "$dist" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$inputs" ]; then
@@ -94,6 +95,16 @@ else
 fi
 app_js=app.$(hash_of "$dist.new/app.js").js
 mv "$dist.new/app.js" "$dist.new/$app_js"
+# The overlays most sessions never open (full-screen ads, the review dialog): a script of their own,
+# which the page's script loads on first use, minified the same way.
+if [ "$debug" = ON ] || [ "$dev" = 1 ]; then
+    cp src/ports/web/js/overlays.js "$dist.new/overlays.js"
+else
+    key=min-$(hash_of src/ports/web/js/overlays.js scripts/minify-app.js /usr/share/nodejs/terser/package.json)
+    cached "$key" "$dist.new/overlays.js" node scripts/minify-app.js src/ports/web/js/overlays.js
+fi
+overlays_js=overlays.$(hash_of "$dist.new/overlays.js").js
+mv "$dist.new/overlays.js" "$dist.new/$overlays_js"
 
 cp "$page/style.css" "$page/manifest.webmanifest" "$dist.new/"
 icons=icons-$(hash_of tools/make-icons.mjs)
@@ -106,6 +117,7 @@ if [ ! -d "$cache/$icons" ]; then
 fi
 cp "$cache/$icons"/*.png "$dist.new/"
 sed -e "s/@ENGINE_JS@/$engine_js/g" -e "s/@APP_JS@/$app_js/g" -e "s/@WASM@/$wasm/g" \
+    -e "s/@OVERLAYS_JS@/$overlays_js/g" \
     "$page/index.html" >"$dist.new/index.html"
 
 # The worker caches exactly this build; its name changes with any file, so browsers replace it.
