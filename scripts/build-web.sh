@@ -66,7 +66,16 @@ mkdir -p "$dist.new"
 engine_hash=$(hash_of "$obj/quibrant.js" "$obj/quibrant.wasm")
 engine_js=quibrant.$engine_hash.js
 wasm=quibrant.$engine_hash.wasm
-cp "$obj/quibrant.js" "$dist.new/$engine_js"
+# Emscripten (without its closure compiler, which Debian leaves out) only takes the layout out of the
+# engine's script: its own names stay long. The same minifier as the page's script gives them short
+# ones, about a third smaller on the wire; the names the page calls (createQuibrant, the exports) are
+# top-level or properties and stay.
+if [ "$debug" = ON ] || [ -n "$dev" ]; then
+    cp "$obj/quibrant.js" "$dist.new/$engine_js"
+else
+    cached "min-$(hash_of "$obj/quibrant.js" scripts/minify-app.js /usr/share/nodejs/terser/package.json)" \
+        "$dist.new/$engine_js" node scripts/minify-app.js "$obj/quibrant.js"
+fi
 # The release wasm gets one more Binaryen size pass: Emscripten's own passes run before it renames
 # imports and exports and drops dead code last, and -Oz over that result packs about 600 bytes
 # smaller on the wire. It only optimises: the names the engine's script uses stay.

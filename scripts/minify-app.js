@@ -1,8 +1,9 @@
-// Minifies the page's script (one function scope, joined by scripts/build-web.sh) with Debian's
-// terser: its compressor folds constants, drops what nothing reaches and joins statements, then the
-// locals and the names at the top of that scope get short names, printed without layout (together
-// some 40% smaller on the wire). Only the compressor's safe transforms run; property names, strings
-// and the globals the page shares stay as written.
+// Minifies one of the web app's scripts with Debian's terser: the page's script (its parts joined in
+// one function scope by scripts/build-web.sh), the overlays' script and the engine's script from
+// Emscripten. The compressor folds constants, drops what nothing reaches and joins statements; then
+// the names inside the script's functions get short names, printed without layout. Only the
+// compressor's safe transforms run; property names, strings and the script's top-level names (the
+// globals the page shares, such as createQuibrant) stay as written.
 // Usage: node scripts/minify-app.js IN.js > OUT.js   (NODE_PATH must reach Debian's node modules)
 "use strict";
 const fs = require("fs");
