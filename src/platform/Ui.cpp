@@ -1,6 +1,8 @@
 #include "platform/Ui.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace qb {
 
@@ -16,6 +18,21 @@ bool RectTransform::containsWorld(Vec2 world) const {
     if (!m.invertible()) return false;
     Vec2 local = m.inverse().apply(world);
     return std::fabs(local.x) <= size.x / 2 && std::fabs(local.y) <= size.y / 2;
+}
+
+void Text::breakInTwo(std::string& text) {
+    if (text.find('\n') != std::string::npos) return;
+    // The space that leaves the shortest longer line; one after a stop or a comma counts as an eighth
+    // of the text shorter, so that a sentence ends its line when it ends near the middle.
+    const size_t n = text.size();
+    size_t best = std::string::npos, bestLength = n;
+    for (size_t i = 1; i < n; ++i) {
+        if (text[i] != ' ') continue;
+        size_t longer = std::max(i, n - 1 - i);
+        if (std::string_view(".!?:;,").find(text[i - 1]) != std::string_view::npos) longer -= n / 8;
+        if (longer <= bestLength) best = i, bestLength = longer;  // the later one when as good
+    }
+    if (best != std::string::npos) text[best] = '\n';
 }
 
 void Button::click() {

@@ -660,4 +660,33 @@ TEST_F(EngineTest, ANonInteractableButtonDrawsItsSubtreeWithItsDisabledTint) {
     EXPECT_EQ(colours(), usableColours);
 }
 
+TEST_F(EngineTest, ATwoLineTextIsDrawnBrokenNearItsMiddleAndKeepsItsOwnText) {
+    const std::pair<const char*, const char*> cases[] = {
+            {"You just got a badge for reaching 512", "You just got a badge\nfor reaching 512"},
+            {"a bb ccc", "a bb\nccc"},    // the nearer space, before the middle
+            {"12M / 12M", "12M /\n12M"},  // both as near: the later one
+            // A sentence's end a little off the middle rather than the middle of the next sentence,
+            {"No internet connection! The leader board needs a connection.",
+             "No internet connection!\nThe leader board needs a connection."},
+            // but not one far off it.
+            {"Name saved: it shows with your next score.", "Name saved: it shows\nwith your next score."},
+            {"Loading...", "Loading..."},          // no space: one line
+            {"one\ntwo three", "one\ntwo three"},  // its own line break stays the only one
+    };
+    Text* t = createObject("t")->addComponent<Text>();
+    t->twoLines = true;
+    DrawList list;
+    for (const auto& [text, drawn] : cases) {
+        SCOPED_TRACE(text);
+        t->text = text;
+        buildDrawList(list);
+        ASSERT_EQ(list.items.size(), 1u);
+        EXPECT_EQ(list.items[0].text, drawn);
+        EXPECT_EQ(t->text, text);
+    }
+    t->twoLines = false;
+    buildDrawList(list);
+    EXPECT_EQ(list.items[0].text, "one\ntwo three");
+}
+
 }  // namespace
