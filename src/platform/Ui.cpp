@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
 
 namespace qb {
 
@@ -20,19 +19,22 @@ bool RectTransform::containsWorld(Vec2 world) const {
     return std::fabs(local.x) <= size.x / 2 && std::fabs(local.y) <= size.y / 2;
 }
 
-void Text::breakInTwo(std::string& text) {
-    if (text.find('\n') != std::string::npos) return;
+// Kept out of line: the draw list calls it for a few labels, and inlined there it would cost the page
+// more bytes than the call.
+[[gnu::noinline]] void Text::breakInTwo(std::string& text) {
     // The space that leaves the shortest longer line; one after a stop or a comma counts as an eighth
     // of the text shorter, so that a sentence ends its line when it ends near the middle.
     const size_t n = text.size();
-    size_t best = std::string::npos, bestLength = n;
+    size_t best = 0, bestLength = n;
     for (size_t i = 1; i < n; ++i) {
-        if (text[i] != ' ') continue;
+        const char c = text[i], before = text[i - 1];
+        if (c == '\n' || before == '\n') return;
+        if (c != ' ') continue;
         size_t longer = std::max(i, n - 1 - i);
-        if (std::string_view(".!?:;,").find(text[i - 1]) != std::string_view::npos) longer -= n / 8;
+        if (before == '.' || before == '!' || before == ',' || before == ':') longer -= n / 8;
         if (longer <= bestLength) best = i, bestLength = longer;  // the later one when as good
     }
-    if (best != std::string::npos) text[best] = '\n';
+    if (best) text[best] = '\n';
 }
 
 void Button::click() {

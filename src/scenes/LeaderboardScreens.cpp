@@ -90,9 +90,8 @@ void leaderboardPopUp(qb::GameObject* popUps) {
                         qb::Color::rgb(sv::kQuietButtonColor),
                         ui::bind(h, &LeaderboardHandler::ClickToEditName))
                      ->owner());
-    p.popsIn(ui::button(p.panel, "LeaderboardCloseButton", "CLOSE", "", {460, kTarget}, {0.5f, 0.5f},
-                        {0, below - 410}, qb::Color::rgb(sv::kButtonColor),
-                        ui::bind(h, &LeaderboardHandler::CloseClick))
+    p.popsIn(ui::button(p.panel, "CloseButton", "CLOSE", "", {460, kTarget}, {0.5f, 0.5f}, {0, below - 410},
+                        qb::Color::rgb(sv::kButtonColor), ui::bind(h, &LeaderboardHandler::CloseClick))
                      ->owner());
 }
 

@@ -15,6 +15,7 @@
 #include "platform/DrawList.hpp"
 #include "platform/Screen.hpp"
 #include "platform/Ui.hpp"
+#include "services/AdManager.hpp"
 #include "shell/SettingsHandler.hpp"
 
 namespace quibrant::testing {
@@ -160,6 +161,8 @@ TEST_F(LargeText, EveryTextOfAGamesScreensKeepsItsSizeInItsBoxOnTheScreen) {
              "You got 6 numbers connected"},
             // The widest score and best the bar shows: three digits and the widest letter each.
             {"long scores", [&] { play(), gm().score(888'888'888); }, "888M / 888M"},
+            {"update", [&] { AdManager::instance->forceUpdateScreen->setActive(true); },
+             "A new version of the game is out."},
             {"no move",
              [&] {
                  play(), setBoard({}, false), swipe({{0, 0}});
