@@ -58,8 +58,8 @@ public:
     /// for it on one line at the larger text size. The text itself keeps its one line.
     bool twoLines = false;
 
-    /// Turns the space of a one-line `text` that best halves it into a line break, preferring the end of
-    /// a sentence near the middle; leaves a text without a space, or with a line break, as it is.
+    /// Turns the space of a one-line `text` nearest its middle into a line break (the later one of two
+    /// as near); leaves a text without a space as it is.
     static void breakInTwo(std::string& text);
 };
 

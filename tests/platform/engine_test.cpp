@@ -665,13 +665,10 @@ TEST_F(EngineTest, ATwoLineTextIsDrawnBrokenNearItsMiddleAndKeepsItsOwnText) {
             {"You just got a badge for reaching 512", "You just got a badge\nfor reaching 512"},
             {"a bb ccc", "a bb\nccc"},    // the nearer space, before the middle
             {"12M / 12M", "12M /\n12M"},  // both as near: the later one
-            // A sentence's end a little off the middle rather than the middle of the next sentence,
             {"No internet connection! The leader board needs a connection.",
-             "No internet connection!\nThe leader board needs a connection."},
-            // but not one far off it.
-            {"Name saved: it shows with your next score.", "Name saved: it shows\nwith your next score."},
-            {"Loading...", "Loading..."},          // no space: one line
-            {"one\ntwo three", "one\ntwo three"},  // its own line break stays the only one
+             "No internet connection! The\nleader board needs a connection."},
+            {"Loading...", "Loading..."},  // no space: one line
+            {"a", "a"},
     };
     Text* t = createObject("t")->addComponent<Text>();
     t->twoLines = true;
@@ -685,8 +682,9 @@ TEST_F(EngineTest, ATwoLineTextIsDrawnBrokenNearItsMiddleAndKeepsItsOwnText) {
         EXPECT_EQ(t->text, text);
     }
     t->twoLines = false;
+    t->text = "a bb ccc";
     buildDrawList(list);
-    EXPECT_EQ(list.items[0].text, "one\ntwo three");
+    EXPECT_EQ(list.items[0].text, "a bb ccc");
 }
 
 }  // namespace
