@@ -39,7 +39,7 @@ qb::GameObject* forceUpdateScreen(qb::GameObject* canvas, AdManager* ads) {
                        {0, top - 400})
                      ->owner());
     p.popsIn(ui::button(p.panel, "UpdateButton", svc::kForceUpdateButton, "", sv::kButtonSize, {0.5f, 0.5f},
-                        {0, -160}, qb::Color::rgb(sv::kButtonColor),
+                        {0, -230}, qb::Color::rgb(sv::kButtonColor),
                         ui::bind(ads, &AdManager::ForceUpdateButtonClick))
                      ->owner());
     return p.root;
