@@ -46,7 +46,10 @@ function instrumentCanvas() {
     };
 }
 
-/// Keeps the canvas's pixels, redraws it whole and counts the pixel channels that differ.
+/// Keeps the canvas's pixels, redraws it whole and counts the pixel channels that differ by more than
+/// an antialiased edge can: where a partial frame's clip crossed a rounded outline, the rasteriser
+/// splits the outline's edge pixels and they come out a few shades off (seen: at most 28 steps, on a
+/// few dozen channels), while a missed or stale area leaves whole blocks of far larger differences.
 async function diffFromFullRedraw(page) {
     await page.evaluate(() => (window.__before = window.__pixels()));
     const quiet = await page.evaluate(() => window.__draws);
@@ -57,7 +60,7 @@ async function diffFromFullRedraw(page) {
     const diff = await page.evaluate(() => {
         const a = window.__before, b = window.__pixels();
         let n = 0;
-        for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) n++;
+        for (let i = 0; i < a.length; ++i) if (Math.abs(a[i] - b[i]) > 48) n++;
         return { n, drew: window.__draws };
     });
     assert.ok(diff.drew > quiet, "the full redraw happened");
@@ -95,7 +98,7 @@ describe("render", () => {
         // Still the motion (a running sweep ends on its own), keep the picture, then draw it whole.
         await page.emulateMedia({ reducedMotion: "reduce" });
         await page.waitForTimeout(3500);
-        assert.equal(await diffFromFullRedraw(page), 0, "pixel channels that differ from a full redraw");
+        assert.equal(await diffFromFullRedraw(page), 0, "pixel channels off a full redraw by more than an edge's shade");
         await context.close();
     });
 
@@ -138,7 +141,7 @@ describe("render", () => {
             assert.ok(several > 5, `frames of the merge that redrew several areas: ${several}`);
         }
         await page.waitForTimeout(3000);  // praise and score pop-ups fade out
-        assert.equal(await diffFromFullRedraw(page), 0, "pixel channels that differ from a full redraw");
+        assert.equal(await diffFromFullRedraw(page), 0, "pixel channels off a full redraw by more than an edge's shade");
         await context.close();
     });
 

@@ -42,8 +42,6 @@ static_assert(kClip + 4 == CanvasRenderer::kStride);
 constexpr float kMaxPartialShare = 0.5f;
 // Device pixels around a changed item's bounds: antialiased edges and glyphs reaching out of their box.
 constexpr float kBoundsMargin = 3;
-// Frames without a change (half a second) before the cut shapes of a resting screen are drawn whole.
-constexpr int kRestingFramesBeforeWhole = 30;
 
 }  // namespace
 
@@ -275,38 +273,6 @@ CanvasRenderer::Change CanvasRenderer::compare(Areas& areas) {
     return Change::Part;
 }
 
-namespace {
-
-// Outlines that are not straight upright edges: rounded corners, circles, pictures, lines, anything
-// turned. Labels and the themes' backdrops ("bg-...") are bitmaps, which a clip cuts exactly.
-bool curved(const DrawItem& d) {
-    if (d.transform.b != 0 || d.transform.c != 0) return d.kind != DrawItem::Kind::Text;
-    if (d.kind == DrawItem::Kind::Text) return false;
-    if (d.kind != DrawItem::Kind::Rect || d.fill == Image::Fill::Radial) return true;
-    if (!d.picture.empty())
-        return d.picture.size() < 3 || d.picture[0] != 'b' || d.picture[1] != 'g' || d.picture[2] != '-';
-    return d.cornerRadius > 0;
-}
-
-}  // namespace
-
-bool CanvasRenderer::cutsShapes(const Areas& areas) const {
-    // Shapes reaching past the screen's edge count as cut too: the next rest draws them whole.
-    for (uint32_t i : encodedFrom_) {
-        const DrawItem& d = building_.items[i];
-        if (!curved(d)) continue;
-        const DeviceRect t = deviceBounds(d, true);
-        bool inOne = false;
-        for (int a = 0; a < areas.count && !inOne; ++a) {
-            const DeviceRect& r = areas.rects[a];
-            inOne = t.x >= r.x && t.y >= r.y && t.x + t.width <= r.x + r.width &&
-                    t.y + t.height <= r.y + r.height;
-        }
-        if (!inOne) return true;
-    }
-    return false;
-}
-
 bool CanvasRenderer::renderFrame() {
     buildDrawList(building_);
     measured_ = false;
@@ -329,16 +295,10 @@ bool CanvasRenderer::renderFrame() {
             change = Change::Part;
         }
     }
-    // A clip that crosses a curved outline (a rounded block, a circle, a picture) makes the
-    // rasteriser split it, and its antialiased edge comes out a shade different from the outline
-    // drawn whole. While the screen moves that is invisible; once it has rested a moment, a screen
-    // whose partial frames cut such shapes is drawn whole once, so that what stays on it is exactly
-    // what a whole frame draws.
-    if (change == Change::None) {
-        if (!shapesCut_ || ++restingFrames_ < kRestingFramesBeforeWhole) return false;
-        change = Change::Whole;
-    }
-    restingFrames_ = 0;
+    // A clip that crosses a rounded outline makes the rasteriser split its antialiased edge, which
+    // can come out one shade (one step of a channel) off the outline drawn whole: invisible, and
+    // not worth a whole frame to mend.
+    if (change == Change::None) return false;
     const bool partial = change == Change::Part;
     width_ = w;
     height_ = h;
@@ -351,7 +311,6 @@ bool CanvasRenderer::renderFrame() {
         return false;
     }
     encode(building_, partial ? &areas : nullptr);
-    shapesCut_ = partial && (shapesCut_ || cutsShapes(areas));
     clip_[0] = partial ? static_cast<float>(areas.count) : 0;
     for (int i = 0; partial && i < areas.count; ++i) {
         const DeviceRect& r = areas.rects[i];

@@ -55,8 +55,6 @@ private:
     /// How this frame's list differs from the last one drawn; for Part, `areas` are the device-pixel
     /// rectangles covering every change (none when the changes lie off the screen).
     Change compare(Areas& areas);
-    /// Whether `areas` cut into a curved shape drawn in them (its outline crosses an area's edge).
-    bool cutsShapes(const Areas& areas) const;
     /// Whether every label the last frame drew from a stand-in changes (or leaves) in this frame (whose
     /// list is not drawn whole): each is then drawn again with the other changes.
     bool standInsChangeAgain() const;
@@ -88,8 +86,6 @@ private:
     std::vector<uint32_t> standInItems_;  ///< the labels of the last frame drawn from stand-ins
     bool standInsWhole_ = false;          ///< whether that frame was drawn whole
     Areas lastAreas_;                     ///< the areas of the last frame, when it was partial
-    bool shapesCut_ = false;              ///< partial frames since the last whole one cut curved shapes
-    int restingFrames_ = 0;               ///< frames in a row without a change
 };
 
 }  // namespace qb::web
