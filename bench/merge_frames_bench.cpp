@@ -8,9 +8,14 @@
 //   valgrind --tool=callgrind --toggle-collect='*liftFrame*' build/release/bench/merge_frames_bench
 //   valgrind --tool=callgrind --toggle-collect='*settleFrame*' build/release/bench/merge_frames_bench
 // and divide by the "lift_frames" and "settle_frames" counters the program prints.
+// The wall time of the frames alone (tick and draw list, without the driver's commands around them) is
+// reported per frame beside the draw-list copy of the same run (DrawListAnchor.hpp).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+
+#include "DrawListAnchor.hpp"
 
 #include "platform/DrawList.hpp"
 #include "ports/headless/Command.hpp"
@@ -74,9 +79,14 @@ struct Game {
         send(driver, {{"cmd", "call"}, {"target", "HomeHandler"}, {"action", "ClickToPlay"}});
         settle();
     }
+    double frameSeconds = 0;
+    int64_t frameCount = 0;
     void frame() {
+        ++frameCount;
+        auto start = std::chrono::steady_clock::now();
         driver.app().frame();
         qb::buildDrawList(list);
+        frameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     Json settle() {
         for (;;) {
@@ -140,6 +150,10 @@ void BM_MergeFrames(benchmark::State& st) {
             st.ResumeTiming();
         }
     }
+    const double micros = g.frameSeconds * 1e6 / static_cast<double>(g.frameCount), anchor = bench_anchor::copyMicros();
+    st.counters["frame_us"] = micros;
+    st.counters["frame_x_copy"] = micros / anchor;
+    st.counters["copy_us"] = anchor;
     st.counters["lift_frames"] = static_cast<double>(g.lifts);
     st.counters["settle_frames"] = static_cast<double>(g.settles);
 }
