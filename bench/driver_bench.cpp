@@ -13,7 +13,6 @@
 #include <chrono>
 
 #include "DrawListAnchor.hpp"
-
 #include "ports/headless/ChainFinder.hpp"
 #include "ports/headless/Command.hpp"
 #include "ports/headless/Driver.hpp"

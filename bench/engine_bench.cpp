@@ -16,7 +16,6 @@
 #include <chrono>
 
 #include "DrawListAnchor.hpp"
-
 #include "platform/DrawList.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Tween.hpp"

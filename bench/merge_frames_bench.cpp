@@ -16,7 +16,6 @@
 #include <chrono>
 
 #include "DrawListAnchor.hpp"
-
 #include "platform/DrawList.hpp"
 #include "ports/headless/Command.hpp"
 #include "ports/headless/Driver.hpp"
@@ -150,7 +149,8 @@ void BM_MergeFrames(benchmark::State& st) {
             st.ResumeTiming();
         }
     }
-    const double micros = g.frameSeconds * 1e6 / static_cast<double>(g.frameCount), anchor = bench_anchor::copyMicros();
+    const double micros = g.frameSeconds * 1e6 / static_cast<double>(g.frameCount),
+                 anchor = bench_anchor::copyMicros();
     st.counters["frame_us"] = micros;
     st.counters["frame_x_copy"] = micros / anchor;
     st.counters["copy_us"] = anchor;

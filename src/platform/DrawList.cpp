@@ -1,8 +1,8 @@
 #include "platform/DrawList.hpp"
 
 #include <algorithm>
-#include <limits>
 
+#include "platform/Assert.hpp"
 #include "platform/SceneWalk.hpp"
 #include "platform/Screen.hpp"
 
@@ -48,150 +48,153 @@ inline void assignChanged(std::string& to, const std::string& from) {
     if (to.size() != n || (n && std::char_traits<char>::compare(to.data(), from.data(), n))) to.assign(from);
 }
 
-// What the walk found to draw, kept until the items are written in drawing order: sorting these small
-// entries and then writing each item once costs far less than moving whole items into place.
-struct Source {
-    const GameObject* obj;
-    Affine2 matrix;
-    float alpha;
-    bool clipped;
-    Vec2 clipMin, clipMax;
-    Color tint;
-    Vec2 size;
-    scene_walk::Elements el;
-};
-enum class Part : uint8_t { Image, Text, Line };
-struct Entry {
-    int sortOrder;
-    uint32_t source;
-    Part part;
+// Where the items of each sorting order go: the layers of drawing order (ascending sorting order,
+// hierarchy order within one) as the last frame had them. A frame that draws as many items of each
+// order as the last one writes every item straight into its place in one walk; one that differs walks
+// again with its own counts.
+struct Layer {
+    int order;
+    uint32_t start = 0, expected = 0, used = 0;
 };
 
-// Kept from frame to frame, so that once warm a build allocates nothing.
-struct Scratch {
-    std::vector<Source> sources;
-    std::vector<Entry> entries, sorted;
-    std::vector<int> keys;         // the sorting orders in use, ascending (a handful of layers)
-    std::vector<uint32_t> starts;  // per key, where its entries begin in `sorted`
-};
-
-/// The entries in drawing order: by sorting order, stable (hierarchy order within one order). A
-/// counting sort over the few orders in use: two passes however far apart the layers lie in the walk.
-const std::vector<Entry>& drawingOrder(Scratch& s, bool inOrder) {
-    if (inOrder) return s.entries;
-    s.keys.clear();
-    int last = s.entries.front().sortOrder;
-    s.keys.push_back(last);
-    for (const Entry& e : s.entries) {
-        if (e.sortOrder == last) continue;
-        last = e.sortOrder;
-        auto at = std::lower_bound(s.keys.begin(), s.keys.end(), last);
-        if (at == s.keys.end() || *at != last) s.keys.insert(at, last);
+class Layout {
+public:
+    /// The item for the next entry of `order`, or null when this frame's counts differ from the layout.
+    DrawItem* slot(int order, std::vector<DrawItem>& items) {
+        if (current_ >= layers_.size() || layers_[current_].order != order) find(order);
+        Layer& l = layers_[current_];
+        const uint32_t i = l.used++;
+        if (i >= l.expected) {
+            fits_ = false;
+            return nullptr;
+        }
+        return &items[l.start + i];
     }
-    auto slot = [&](int k) { return std::lower_bound(s.keys.begin(), s.keys.end(), k) - s.keys.begin(); };
-    s.starts.assign(s.keys.size() + 1, 0);
-    for (const Entry& e : s.entries) ++s.starts[slot(e.sortOrder) + 1];
-    for (size_t i = 1; i < s.starts.size(); ++i) s.starts[i] += s.starts[i - 1];
-    s.sorted.resize(s.entries.size());
-    for (const Entry& e : s.entries) s.sorted[s.starts[slot(e.sortOrder)]++] = e;
-    return s.sorted;
-}
+    void begin() {
+        for (Layer& l : layers_) l.used = 0;
+        current_ = 0;
+        fits_ = true;
+    }
+    /// Did every item of the walk find its place, and every place an item?
+    bool fitted() const {
+        if (!fits_) return false;
+        for (const Layer& l : layers_)
+            if (l.used != l.expected) return false;
+        return true;
+    }
+    /// Takes this walk's counts as the layout; returns the number of items.
+    size_t adopt() {
+        std::erase_if(layers_, [](const Layer& l) { return l.used == 0; });
+        uint32_t start = 0;
+        for (Layer& l : layers_) {
+            l.start = start;
+            l.expected = l.used;
+            start += l.used;
+        }
+        return start;
+    }
+    size_t size() const { return layers_.empty() ? 0 : layers_.back().start + layers_.back().expected; }
+
+private:
+    void find(int order) {
+        auto at = std::lower_bound(layers_.begin(), layers_.end(), order,
+                                   [](const Layer& l, int o) { return l.order < o; });
+        if (at == layers_.end() || at->order != order) {
+            at = layers_.insert(at, Layer{order});
+            fits_ = false;
+        }
+        current_ = static_cast<size_t>(at - layers_.begin());
+    }
+    std::vector<Layer> layers_;
+    size_t current_ = 0;
+    bool fits_ = true;
+};
 
 // Each item is written over the one in its place last frame, so its strings keep their storage; each
 // kind resets the members the other kinds use.
-void writeImage(DrawItem& d, const Source& src) {
-    const Image* img = src.el.image;
-    d.kind = img->shape == Image::Shape::Circle ? DrawItem::Kind::Circle : DrawItem::Kind::Rect;
-    d.transform = src.matrix;
-    d.size = src.size;
-    d.color = tinted(img->color.withAlpha(img->color.a * src.alpha), src.tint);
-    d.cornerRadius = img->cornerRadius;
-    d.fill = img->fillMethod;
-    d.fillAmount = std::clamp(img->fillAmount, 0.0f, 1.0f);
-    assignChanged(d.picture, img->sprite);
+void writeCommon(DrawItem& d, const GameObject& obj, const scene_walk::Context& ctx, int order) {
+    d.sortOrder = order;
+    d.object = &obj;
+    d.clipped = ctx.clipped;
+    d.clipMin = ctx.clipMin;
+    d.clipMax = ctx.clipMax;
+}
+void writeImage(DrawItem& d, const Image& img, Vec2 size, const scene_walk::Context& ctx) {
+    d.kind = img.shape == Image::Shape::Circle ? DrawItem::Kind::Circle : DrawItem::Kind::Rect;
+    d.transform = ctx.matrix;
+    d.size = size;
+    d.color = tinted(img.color.withAlpha(img.color.a * ctx.alpha), ctx.tint);
+    d.cornerRadius = img.cornerRadius;
+    d.fill = img.fillMethod;
+    d.fillAmount = std::clamp(img.fillAmount, 0.0f, 1.0f);
+    assignChanged(d.picture, img.sprite);
     clearTextPart(d);
     clearLinePart(d);
 }
-void writeText(DrawItem& d, const Source& src) {
-    const Text* t = src.el.text;
+void writeText(DrawItem& d, const Text& t, Vec2 size, const scene_walk::Context& ctx) {
     d.kind = DrawItem::Kind::Text;
-    d.transform = src.matrix;
-    d.size = src.size;
-    d.color = tinted(t->color.withAlpha(t->color.a * src.alpha), src.tint);
-    assignChanged(d.text, t->text);
-    d.fontSize = t->followsTextScale ? t->fontSize * screen::textScale() : t->fontSize;
-    d.align = t->align;
-    d.bold = t->bold;
-    d.autoShrink = t->autoShrink;
+    d.transform = ctx.matrix;
+    d.size = size;
+    d.color = tinted(t.color.withAlpha(t.color.a * ctx.alpha), ctx.tint);
+    assignChanged(d.text, t.text);
+    d.fontSize = t.followsTextScale ? t.fontSize * screen::textScale() : t.fontSize;
+    d.align = t.align;
+    d.bold = t.bold;
+    d.autoShrink = t.autoShrink;
     clearShapePart(d);
     clearLinePart(d);
 }
-void writeLine(DrawItem& d, const Source& src) {
-    const LineRenderer* l = src.el.line;
+void writeLine(DrawItem& d, const LineRenderer& l, const scene_walk::Context& ctx) {
     d.kind = DrawItem::Kind::Line;
     d.transform = {};
     d.size = {};
-    d.color = tinted(l->material.color.withAlpha(l->material.color.a * src.alpha), src.tint);
-    d.width = l->width;
-    d.roundCaps = l->numCapVertices > 0;
+    d.color = tinted(l.material.color.withAlpha(l.material.color.a * ctx.alpha), ctx.tint);
+    d.width = l.width;
+    d.roundCaps = l.numCapVertices > 0;
     d.points.clear();
-    for (Vec3 p : l->positions) d.points.push_back(l->useWorldSpace ? p.xy() : src.matrix.apply(p.xy()));
+    for (Vec3 p : l.positions) d.points.push_back(l.useWorldSpace ? p.xy() : ctx.matrix.apply(p.xy()));
     clearShapePart(d);
     clearTextPart(d);
+}
+
+// One walk writing every item into the place the layout gives it; false when the layout did not fit.
+bool writeItems(Layout& layout, std::vector<DrawItem>& items) {
+    layout.begin();
+    scene_walk::walk([&](GameObject& obj, const scene_walk::Context& ctx, const scene_walk::Elements& el) {
+        if (ctx.alpha <= 0) return;
+        if (const Image* img = el.image)
+            if (img->color.a * ctx.alpha > 0 && (img->fillMethod == Image::Fill::None || img->fillAmount > 0))
+                if (DrawItem* d = layout.slot(ctx.sortOrder, items)) {
+                    writeImage(*d, *img, obj.rect() ? obj.rect()->size : Vec2{1, 1}, ctx);
+                    writeCommon(*d, obj, ctx, ctx.sortOrder);
+                }
+        if (const Text* t = el.text)
+            if (t->color.a * ctx.alpha > 0 && !t->text.empty())
+                if (DrawItem* d = layout.slot(ctx.sortOrder, items)) {
+                    writeText(*d, *t, obj.rect() ? obj.rect()->size : Vec2{1, 1}, ctx);
+                    writeCommon(*d, obj, ctx, ctx.sortOrder);
+                }
+        if (const LineRenderer* l = el.line)
+            if (l->material.color.a * ctx.alpha > 0 && l->positions.size() >= 2)
+                if (DrawItem* d = layout.slot(l->sortingOrder, items)) {
+                    writeLine(*d, *l, ctx);
+                    writeCommon(*d, obj, ctx, l->sortingOrder);
+                }
+    });
+    return layout.fitted();
 }
 
 }  // namespace
 
 void buildDrawList(DrawList& out) {
-    static Scratch s;
-    s.sources.clear();
-    s.entries.clear();
-    bool inOrder = true;
-    int lastOrder = std::numeric_limits<int>::min();
-    auto add = [&](int sortOrder, uint32_t source, Part part) {
-        if (sortOrder < lastOrder) inOrder = false;
-        lastOrder = sortOrder;
-        s.entries.push_back({sortOrder, source, part});
-    };
-    scene_walk::walk([&](GameObject& obj, const scene_walk::Context& ctx, const scene_walk::Elements& el) {
-        if (ctx.alpha <= 0) return;
-        const auto source = static_cast<uint32_t>(s.sources.size());
-        const size_t before = s.entries.size();
-        if (const Image* img = el.image)
-            if (img->color.a * ctx.alpha > 0 && (img->fillMethod == Image::Fill::None || img->fillAmount > 0))
-                add(ctx.sortOrder, source, Part::Image);
-        if (const Text* t = el.text)
-            if (t->color.a * ctx.alpha > 0 && !t->text.empty()) add(ctx.sortOrder, source, Part::Text);
-        if (const LineRenderer* l = el.line)
-            if (l->material.color.a * ctx.alpha > 0 && l->positions.size() >= 2)
-                add(l->sortingOrder, source, Part::Line);
-        if (s.entries.size() != before)
-            s.sources.push_back({&obj, ctx.matrix, ctx.alpha, ctx.clipped, ctx.clipMin, ctx.clipMax, ctx.tint,
-                                 obj.rect() ? obj.rect()->size : Vec2{1, 1}, el});
-    });
-
-    const size_t n = s.entries.size();
-    if (out.items.size() < n) out.items.resize(n);
-    // Plain pointers: the item writes below could otherwise alias these vectors' own fields, and each
-    // would be loaded again after every store.
-    const Entry* e = n ? drawingOrder(s, inOrder).data() : nullptr;
-    const Source* sources = s.sources.data();
-    DrawItem* d = out.items.data();
-    for (const Entry* end = e + n; e != end; ++e, ++d) {
-        const Source& src = sources[e->source];
-        if (e->part == Part::Image)
-            writeImage(*d, src);
-        else if (e->part == Part::Text)
-            writeText(*d, src);
-        else
-            writeLine(*d, src);
-        d->sortOrder = e->sortOrder;
-        d->object = src.obj;
-        d->clipped = src.clipped;
-        d->clipMin = src.clipMin;
-        d->clipMax = src.clipMax;
-    }
-    out.items.resize(n);
+    static Layout layout;
+    // The layout was made for a list of its own size; a list handed in with another size (a port's
+    // first frame, or one the caller changed) gets that size before the layout is trusted.
+    out.items.resize(layout.size());
+    if (writeItems(layout, out.items)) return;
+    out.items.resize(layout.adopt());
+    [[maybe_unused]] const bool fitted = writeItems(layout, out.items);
+    QB_ASSERT(fitted && "the second walk of one frame found other items than the first");
 }
 
 }  // namespace qb
