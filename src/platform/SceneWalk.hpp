@@ -49,8 +49,11 @@ void walkObject(GameObject& obj, const Context& parent, Visit& visit) {
     Elements el;
     for (auto& c : obj.components()) {
         Component* comp = c.get();
+        const Component::Builtin kind = comp->builtin();
+        // Behaviours and rect transforms, most components, neither draw nor change the walk.
+        if (kind == Component::Builtin::Other || kind == Component::Builtin::Rect) continue;
         if (!comp->enabled() || !comp->alive()) continue;
-        switch (comp->builtin()) {
+        switch (kind) {
             case Component::Builtin::CanvasGroup: {
                 auto* g = static_cast<CanvasGroup*>(comp);
                 ctx.alpha *= g->alpha;
