@@ -294,7 +294,13 @@ int Engine::quietFrames(double realDelta, int limit) const {
 void Engine::fitScreenCanvases() {
     Vec2 size = screen::canvasSize();
     for (auto& r : roots_) {
-        auto* cv = r->getComponent<Canvas>();
+        // getComponent<Canvas>, by the builtin kind rather than a virtual call: this runs every frame.
+        const Canvas* cv = nullptr;
+        for (auto& c : r->components())
+            if (c->builtin() == Component::Builtin::Canvas && GameObject::isLive(c.get())) {
+                cv = static_cast<const Canvas*>(c.get());
+                break;
+            }
         if (!cv || !cv->screenSpace) continue;
         r->localPosition = {0, 0, 0};
         r->localScale = {kWorldPerCanvasUnit, kWorldPerCanvasUnit, 1};
