@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/Assert.hpp"
 #include "platform/SceneWalk.hpp"
 #include "platform/Screen.hpp"
 
@@ -50,48 +49,56 @@ inline void assignChanged(std::string& to, const std::string& from) {
 
 // Where the items of each sorting order go: the layers of drawing order (ascending sorting order,
 // hierarchy order within one) as the last frame had them. A frame that draws as many items of each
-// order as the last one writes every item straight into its place in one walk; one that differs walks
-// again with its own counts.
+// order as the last one writes every item straight into its place. One that differs writes the items
+// beyond a layer's count aside and then moves every item into its new place: no second walk.
 struct Layer {
     int order;
     uint32_t start = 0, expected = 0, used = 0;
+    std::vector<DrawItem> beyond;  ///< this frame's items past `expected` (kept for their storage)
 };
 
 class Layout {
 public:
-    /// The item for the next entry of `order`, or null when this frame's counts differ from the layout.
-    DrawItem* slot(int order, std::vector<DrawItem>& items) {
+    /// The item to write for the next entry of `order`.
+    DrawItem& slot(int order, std::vector<DrawItem>& items) {
         if (current_ >= layers_.size() || layers_[current_].order != order) find(order);
         Layer& l = layers_[current_];
         const uint32_t i = l.used++;
-        if (i >= l.expected) {
-            fits_ = false;
-            return nullptr;
-        }
-        return &items[l.start + i];
+        if (i < l.expected) return items[l.start + i];
+        fits_ = false;
+        const size_t k = i - l.expected;
+        if (k == l.beyond.size()) l.beyond.emplace_back();
+        return l.beyond[k];
     }
     void begin() {
         for (Layer& l : layers_) l.used = 0;
         current_ = 0;
         fits_ = true;
     }
-    /// Did every item of the walk find its place, and every place an item?
+    /// After the walk: are the items where the layout put them, with no place left over?
     bool fitted() const {
         if (!fits_) return false;
         for (const Layer& l : layers_)
             if (l.used != l.expected) return false;
         return true;
     }
-    /// Takes this walk's counts as the layout; returns the number of items.
-    size_t adopt() {
-        std::erase_if(layers_, [](const Layer& l) { return l.used == 0; });
-        uint32_t start = 0;
+    /// Moves this walk's items from `items` (and the layers' overflow) into their places in drawing
+    /// order, and takes this walk's counts as the layout.
+    void rearrange(std::vector<DrawItem>& items) {
+        uint32_t total = 0;
+        for (const Layer& l : layers_) total += l.used;
+        spare_.resize(total);
+        uint32_t at = 0;
         for (Layer& l : layers_) {
-            l.start = start;
+            for (uint32_t i = 0; i < l.used; ++i)
+                spare_[at + i] = std::move(i < l.expected ? items[l.start + i] : l.beyond[i - l.expected]);
+            l.start = at;
             l.expected = l.used;
-            start += l.used;
+            at += l.used;
         }
-        return start;
+        std::erase_if(layers_, [](const Layer& l) { return l.used == 0; });
+        items.swap(spare_);
+        current_ = 0;
     }
     size_t size() const { return layers_.empty() ? 0 : layers_.back().start + layers_.back().expected; }
 
@@ -99,13 +106,11 @@ private:
     void find(int order) {
         auto at = std::lower_bound(layers_.begin(), layers_.end(), order,
                                    [](const Layer& l, int o) { return l.order < o; });
-        if (at == layers_.end() || at->order != order) {
-            at = layers_.insert(at, Layer{order});
-            fits_ = false;
-        }
+        if (at == layers_.end() || at->order != order) at = layers_.insert(at, Layer{order});
         current_ = static_cast<size_t>(at - layers_.begin());
     }
     std::vector<Layer> layers_;
+    std::vector<DrawItem> spare_;  // the other list of the rearranging swap, kept for its storage
     size_t current_ = 0;
     bool fits_ = true;
 };
@@ -157,31 +162,31 @@ void writeLine(DrawItem& d, const LineRenderer& l, const scene_walk::Context& ct
     clearTextPart(d);
 }
 
-// One walk writing every item into the place the layout gives it; false when the layout did not fit.
-bool writeItems(Layout& layout, std::vector<DrawItem>& items) {
+// One walk writing every item into the place the layout gives it.
+void writeItems(Layout& layout, std::vector<DrawItem>& items) {
     layout.begin();
     scene_walk::walk([&](GameObject& obj, const scene_walk::Context& ctx, const scene_walk::Elements& el) {
         if (ctx.alpha <= 0) return;
         if (const Image* img = el.image)
-            if (img->color.a * ctx.alpha > 0 && (img->fillMethod == Image::Fill::None || img->fillAmount > 0))
-                if (DrawItem* d = layout.slot(ctx.sortOrder, items)) {
-                    writeImage(*d, *img, obj.rect() ? obj.rect()->size : Vec2{1, 1}, ctx);
-                    writeCommon(*d, obj, ctx, ctx.sortOrder);
-                }
+            if (img->color.a * ctx.alpha > 0 &&
+                (img->fillMethod == Image::Fill::None || img->fillAmount > 0)) {
+                DrawItem& d = layout.slot(ctx.sortOrder, items);
+                writeImage(d, *img, obj.rect() ? obj.rect()->size : Vec2{1, 1}, ctx);
+                writeCommon(d, obj, ctx, ctx.sortOrder);
+            }
         if (const Text* t = el.text)
-            if (t->color.a * ctx.alpha > 0 && !t->text.empty())
-                if (DrawItem* d = layout.slot(ctx.sortOrder, items)) {
-                    writeText(*d, *t, obj.rect() ? obj.rect()->size : Vec2{1, 1}, ctx);
-                    writeCommon(*d, obj, ctx, ctx.sortOrder);
-                }
+            if (t->color.a * ctx.alpha > 0 && !t->text.empty()) {
+                DrawItem& d = layout.slot(ctx.sortOrder, items);
+                writeText(d, *t, obj.rect() ? obj.rect()->size : Vec2{1, 1}, ctx);
+                writeCommon(d, obj, ctx, ctx.sortOrder);
+            }
         if (const LineRenderer* l = el.line)
-            if (l->material.color.a * ctx.alpha > 0 && l->positions.size() >= 2)
-                if (DrawItem* d = layout.slot(l->sortingOrder, items)) {
-                    writeLine(*d, *l, ctx);
-                    writeCommon(*d, obj, ctx, l->sortingOrder);
-                }
+            if (l->material.color.a * ctx.alpha > 0 && l->positions.size() >= 2) {
+                DrawItem& d = layout.slot(l->sortingOrder, items);
+                writeLine(d, *l, ctx);
+                writeCommon(d, obj, ctx, l->sortingOrder);
+            }
     });
-    return layout.fitted();
 }
 
 }  // namespace
@@ -191,10 +196,8 @@ void buildDrawList(DrawList& out) {
     // The layout was made for a list of its own size; a list handed in with another size (a port's
     // first frame, or one the caller changed) gets that size before the layout is trusted.
     out.items.resize(layout.size());
-    if (writeItems(layout, out.items)) return;
-    out.items.resize(layout.adopt());
-    [[maybe_unused]] const bool fitted = writeItems(layout, out.items);
-    QB_ASSERT(fitted && "the second walk of one frame found other items than the first");
+    writeItems(layout, out.items);
+    if (!layout.fitted()) layout.rearrange(out.items);
 }
 
 }  // namespace qb
