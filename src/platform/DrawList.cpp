@@ -65,10 +65,7 @@ public:
         Layer& l = layers_[current_];
         const uint32_t i = l.used++;
         if (i < l.expected) return items[l.start + i];
-        fits_ = false;
-        const size_t k = i - l.expected;
-        if (k == l.beyond.size()) l.beyond.emplace_back();
-        return l.beyond[k];
+        return beyond(l, i - l.expected);
     }
     void begin() {
         for (Layer& l : layers_) l.used = 0;
@@ -103,7 +100,14 @@ public:
     size_t size() const { return layers_.empty() ? 0 : layers_.back().start + layers_.back().expected; }
 
 private:
-    void find(int order) {
+    // Both out of line, which keeps the walk that inlines slot() small: a frame that fits the layout
+    // never overflows, and most stay in one layer for many items in a row.
+    [[gnu::noinline]] DrawItem& beyond(Layer& l, size_t k) {
+        fits_ = false;
+        if (k == l.beyond.size()) l.beyond.emplace_back();
+        return l.beyond[k];
+    }
+    [[gnu::noinline]] void find(int order) {
         auto at = std::lower_bound(layers_.begin(), layers_.end(), order,
                                    [](const Layer& l, int o) { return l.order < o; });
         if (at == layers_.end() || at->order != order) at = layers_.insert(at, Layer{order});
