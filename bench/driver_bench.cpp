@@ -3,10 +3,16 @@
 // wall-clock time and engine frames per move, the cost of one frame while a merge animates, and how a
 // move's cost grows over one long game.
 // Run: scripts/bench.sh --benchmark_filter=Driver (release build).
+// The merge frame also reports itself beside the draw-list copy of the same run (DrawListAnchor.hpp)
+// and against its goal of 1 us. For its instruction count, which stays put on a loaded machine:
+//   valgrind --tool=callgrind --toggle-collect='*mergeFrames*' build/release/bench/driver_bench
+//       --benchmark_filter=FrameDuringMerge   (one command)
+// and divide by 30 times the iterations (500).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 
+#include "DrawListAnchor.hpp"
 #include "ports/headless/ChainFinder.hpp"
 #include "ports/headless/Command.hpp"
 #include "ports/headless/Driver.hpp"
@@ -172,18 +178,25 @@ void BM_ClientReadsState(benchmark::State& st) {
 }
 BENCHMARK(BM_ClientReadsState)->Unit(benchmark::kMicrosecond);
 
+// Out of line so that callgrind can count these frames alone.
+[[gnu::noinline]] void mergeFrames(Game& g) { g.driver.app().frames(30); }
+
 void BM_FrameDuringMerge(benchmark::State& st) {
     Game g;
     g.start(false);
+    double seconds = 0;
     for (auto _ : st) {
         g.releaseChain();
         auto t0 = std::chrono::steady_clock::now();
-        g.driver.app().frames(30);  // the half second in which flights and falls run
+        mergeFrames(g);  // the half second in which flights and falls run
         auto t1 = std::chrono::steady_clock::now();
         st.SetIterationTime(std::chrono::duration<double>(t1 - t0).count() / 30);
+        seconds += std::chrono::duration<double>(t1 - t0).count();
         g.driver.app().frames(10);
         g.state = send(g.driver, {{"cmd", "state"}});
     }
+    const double micros = seconds * 1e6 / 30 / static_cast<double>(st.iterations());
+    bench_anchor::report(st, "frame", micros, 1.0, bench_anchor::copyMicros());
 }
 BENCHMARK(BM_FrameDuringMerge)->UseManualTime()->Iterations(500)->Unit(benchmark::kMicrosecond);
 

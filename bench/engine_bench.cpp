@@ -1,8 +1,21 @@
 // One engine frame of a board-sized scene, and building its draw list.
 // Scene: 300 objects (rectangle + image, every third with a label), 60 running tweens, 10 waiting
-// routines. Run: scripts/bench.sh (release build).
+// routines. Run: scripts/bench.sh (release build). Each reports its time per frame beside the copy of a
+// 400-item draw list measured in the same run (DrawListAnchor.hpp) and against its goal: 1 us for the
+// engine frame, 3 us for the draw list.
+//
+// For instruction counts, which stay put on a loaded machine, count only the measured call under
+// callgrind and divide by the "calls" counter the program prints:
+//   valgrind --tool=callgrind --toggle-collect='qb::Engine::tick*' <bench>/engine_bench
+//       --benchmark_filter=EngineFrame
+//   valgrind --tool=callgrind --toggle-collect='qb::buildDrawList*' <bench>/engine_bench
+//       --benchmark_filter=DrawList
+// (<bench> is build/release/bench; one command each).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
+#include "DrawListAnchor.hpp"
 #include "platform/DrawList.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Tween.hpp"
@@ -39,25 +52,39 @@ void buildScene() {
     Engine::get().tick(1.0 / 60);
 }
 
+double microsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+}
+
 void BM_EngineFrame(benchmark::State& state) {
     buildScene();
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) Engine::get().tick(1.0 / 60);
+    const double micros = microsSince(start) / static_cast<double>(state.iterations());
+    bench_anchor::report(state, "frame", micros, 1.0, bench_anchor::copyMicros());
     state.counters["tweens"] = tween::totalRunning();
+    state.counters["calls"] = static_cast<double>(state.iterations());
     Engine::reset();
 }
-BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineFrame)->Iterations(100000)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawList(benchmark::State& state) {
     buildScene();
     DrawList list;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         buildDrawList(list);
         benchmark::DoNotOptimize(list.items.data());
     }
+    const double micros = microsSince(start) / static_cast<double>(state.iterations());
+    const double anchor = bench_anchor::copyMicros();
+    bench_anchor::report(state, "list", micros, 3.0, anchor);
+    state.counters["copy_us"] = anchor;
     state.counters["items"] = static_cast<double>(list.items.size());
+    state.counters["calls"] = static_cast<double>(state.iterations());
     Engine::reset();
 }
-BENCHMARK(BM_DrawList)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawList)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

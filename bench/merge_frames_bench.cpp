@@ -8,10 +8,15 @@
 //   valgrind --tool=callgrind --toggle-collect='*liftFrame*' build/release/bench/merge_frames_bench
 //   valgrind --tool=callgrind --toggle-collect='*settleFrame*' build/release/bench/merge_frames_bench
 // and divide by the "lift_frames" and "settle_frames" counters the program prints.
+// The wall time of the frames alone (tick and draw list, without the driver's commands around them) is
+// reported per frame, mean and 95th percentile, beside the draw-list copy of the same run
+// (DrawListAnchor.hpp).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 
+#include "DrawListAnchor.hpp"
 #include "platform/DrawList.hpp"
 #include "ports/headless/Command.hpp"
 #include "ports/headless/Driver.hpp"
@@ -74,9 +79,13 @@ struct Game {
         send(driver, {{"cmd", "call"}, {"target", "HomeHandler"}, {"action", "ClickToPlay"}});
         settle();
     }
+    std::vector<double> frameMicros;
     void frame() {
+        auto start = std::chrono::steady_clock::now();
         driver.app().frame();
         qb::buildDrawList(list);
+        frameMicros.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
     Json settle() {
         for (;;) {
@@ -140,6 +149,17 @@ void BM_MergeFrames(benchmark::State& st) {
             st.ResumeTiming();
         }
     }
+    std::vector<double>& us = g.frameMicros;
+    double sum = 0;
+    for (double u : us) sum += u;
+    const double micros = sum / static_cast<double>(us.size()), anchor = bench_anchor::copyMicros();
+    std::sort(us.begin(), us.end());
+    const double p95 = us[us.size() * 95 / 100];
+    st.counters["frame_us"] = micros;
+    st.counters["frame_x_copy"] = micros / anchor;
+    st.counters["frame_p95_us"] = p95;
+    st.counters["frame_p95_x_copy"] = p95 / anchor;
+    st.counters["copy_us"] = anchor;
     st.counters["lift_frames"] = static_cast<double>(g.lifts);
     st.counters["settle_frames"] = static_cast<double>(g.settles);
 }

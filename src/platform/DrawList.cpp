@@ -40,158 +40,169 @@ void clearLinePart(DrawItem& d) {
 
 Color tinted(Color c, Color tint) { return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}; }
 
-// The disabled tint in force at each object of the walk: the walk visits parents before their children,
-// so a stack of the current object's ancestors carries it down.
-class TintStack {
+// Most frames draw the same pictures and texts as the last one into the same items: comparing first
+// spares the copy, and an empty name (most shapes have no picture) costs one test.
+inline void assignChanged(std::string& to, const std::string& from) {
+    const size_t n = from.size();
+    if (to.size() != n || (n && std::char_traits<char>::compare(to.data(), from.data(), n))) to.assign(from);
+}
+
+// Where the items of each sorting order go: the layers of drawing order (ascending sorting order,
+// hierarchy order within one) as the last frame had them. A frame that draws as many items of each
+// order as the last one writes every item straight into its place. One that differs writes the items
+// beyond a layer's count aside and then moves every item into its new place: no second walk.
+struct Layer {
+    int order;
+    uint32_t start = 0, expected = 0, used = 0;
+    std::vector<DrawItem> beyond;  ///< this frame's items past `expected` (kept for their storage)
+};
+
+class Layout {
 public:
-    void clear() { stack_.clear(); }
-    /// `mayHoldButton`: the walk found something that catches the pointer (every button does).
-    Color enter(const GameObject& obj, bool mayHoldButton) {
-        while (!stack_.empty() && stack_.back().obj != obj.parent()) stack_.pop_back();
-        Color tint = stack_.empty() ? Color{} : stack_.back().tint;
-        if (mayHoldButton)
-            for (auto& c : obj.components())
-                if (c->builtin() == Component::Builtin::Button && c->enabled() && c->alive())
-                    if (auto* b = static_cast<const Button*>(c.get()); !b->interactable)
-                        tint = tinted(tint, b->disabledTint);
-        stack_.push_back({&obj, tint});
-        return tint;
+    /// The item to write for the next entry of `order`.
+    DrawItem& slot(int order, std::vector<DrawItem>& items) {
+        if (current_ >= layers_.size() || layers_[current_].order != order) find(order);
+        Layer& l = layers_[current_];
+        const uint32_t i = l.used++;
+        if (i < l.expected) return items[l.start + i];
+        return beyond(l, i - l.expected);
     }
+    void begin() {
+        for (Layer& l : layers_) l.used = 0;
+        current_ = 0;
+        fits_ = true;
+    }
+    /// After the walk: are the items where the layout put them, with no place left over?
+    bool fitted() const {
+        if (!fits_) return false;
+        for (const Layer& l : layers_)
+            if (l.used != l.expected) return false;
+        return true;
+    }
+    /// Moves this walk's items from `items` (and the layers' overflow) into their places in drawing
+    /// order, and takes this walk's counts as the layout.
+    void rearrange(std::vector<DrawItem>& items) {
+        uint32_t total = 0;
+        for (const Layer& l : layers_) total += l.used;
+        spare_.resize(total);
+        uint32_t at = 0;
+        for (Layer& l : layers_) {
+            for (uint32_t i = 0; i < l.used; ++i)
+                spare_[at + i] = std::move(i < l.expected ? items[l.start + i] : l.beyond[i - l.expected]);
+            l.start = at;
+            l.expected = l.used;
+            at += l.used;
+        }
+        std::erase_if(layers_, [](const Layer& l) { return l.used == 0; });
+        items.swap(spare_);
+        current_ = 0;
+    }
+    size_t size() const { return layers_.empty() ? 0 : layers_.back().start + layers_.back().expected; }
 
 private:
-    struct Entry {
-        const GameObject* obj;
-        Color tint;
-    };
-    std::vector<Entry> stack_;
+    // Both out of line, which keeps the walk that inlines slot() small: a frame that fits the layout
+    // never overflows, and most stay in one layer for many items in a row.
+    [[gnu::noinline]] DrawItem& beyond(Layer& l, size_t k) {
+        fits_ = false;
+        if (k == l.beyond.size()) l.beyond.emplace_back();
+        return l.beyond[k];
+    }
+    [[gnu::noinline]] void find(int order) {
+        auto at = std::lower_bound(layers_.begin(), layers_.end(), order,
+                                   [](const Layer& l, int o) { return l.order < o; });
+        if (at == layers_.end() || at->order != order) at = layers_.insert(at, Layer{order});
+        current_ = static_cast<size_t>(at - layers_.begin());
+    }
+    std::vector<Layer> layers_;
+    std::vector<DrawItem> spare_;  // the other list of the rearranging swap, kept for its storage
+    size_t current_ = 0;
+    bool fits_ = true;
 };
 
-// What the walk found to draw, kept until the items are written in drawing order: sorting these small
-// entries and then writing each item once costs far less than moving whole items into place.
-struct Source {
-    const GameObject* obj;
-    scene_walk::Context ctx;
-    scene_walk::Elements el;
-    Color tint;
-    Vec2 size;
-};
-enum class Part : uint8_t { Image, Text, Line };
-struct Entry {
-    int sortOrder;
-    uint32_t source;
-    Part part;
-};
+// Each item is written over the one in its place last frame, so its strings keep their storage; each
+// kind resets the members the other kinds use.
+void writeCommon(DrawItem& d, const GameObject& obj, const scene_walk::Context& ctx, int order) {
+    d.sortOrder = order;
+    d.object = &obj;
+    d.clipped = ctx.clipped;
+    d.clipMin = ctx.clipMin;
+    d.clipMax = ctx.clipMax;
+}
+void writeImage(DrawItem& d, const Image& img, Vec2 size, const scene_walk::Context& ctx) {
+    d.kind = img.shape == Image::Shape::Circle ? DrawItem::Kind::Circle : DrawItem::Kind::Rect;
+    d.transform = ctx.matrix;
+    d.size = size;
+    d.color = tinted(img.color.withAlpha(img.color.a * ctx.alpha), ctx.tint);
+    d.cornerRadius = img.cornerRadius;
+    d.fill = img.fillMethod;
+    d.fillAmount = std::clamp(img.fillAmount, 0.0f, 1.0f);
+    assignChanged(d.picture, img.sprite);
+    clearTextPart(d);
+    clearLinePart(d);
+}
+void writeText(DrawItem& d, const Text& t, Vec2 size, const scene_walk::Context& ctx) {
+    d.kind = DrawItem::Kind::Text;
+    d.transform = ctx.matrix;
+    d.size = size;
+    d.color = tinted(t.color.withAlpha(t.color.a * ctx.alpha), ctx.tint);
+    assignChanged(d.text, t.text);
+    if (t.twoLines) Text::breakInTwo(d.text);  // the drawn copy only: the label keeps one line
+    d.fontSize = t.followsTextScale ? t.fontSize * screen::textScale() : t.fontSize;
+    d.align = t.align;
+    d.bold = t.bold;
+    d.autoShrink = t.autoShrink;
+    clearShapePart(d);
+    clearLinePart(d);
+}
+void writeLine(DrawItem& d, const LineRenderer& l, const scene_walk::Context& ctx) {
+    d.kind = DrawItem::Kind::Line;
+    d.transform = {};
+    d.size = {};
+    d.color = tinted(l.material.color.withAlpha(l.material.color.a * ctx.alpha), ctx.tint);
+    d.width = l.width;
+    d.roundCaps = l.numCapVertices > 0;
+    d.points.clear();
+    for (Vec3 p : l.positions) d.points.push_back(l.useWorldSpace ? p.xy() : ctx.matrix.apply(p.xy()));
+    clearShapePart(d);
+    clearTextPart(d);
+}
+
+// One walk writing every item into the place the layout gives it.
+void writeItems(Layout& layout, std::vector<DrawItem>& items) {
+    layout.begin();
+    scene_walk::walk([&](GameObject& obj, const scene_walk::Context& ctx, const scene_walk::Elements& el) {
+        if (ctx.alpha <= 0) return;
+        if (const Image* img = el.image)
+            if (img->color.a * ctx.alpha > 0 &&
+                (img->fillMethod == Image::Fill::None || img->fillAmount > 0)) {
+                DrawItem& d = layout.slot(ctx.sortOrder, items);
+                writeImage(d, *img, obj.rect() ? obj.rect()->size : Vec2{1, 1}, ctx);
+                writeCommon(d, obj, ctx, ctx.sortOrder);
+            }
+        if (const Text* t = el.text)
+            if (t->color.a * ctx.alpha > 0 && !t->text.empty()) {
+                DrawItem& d = layout.slot(ctx.sortOrder, items);
+                writeText(d, *t, obj.rect() ? obj.rect()->size : Vec2{1, 1}, ctx);
+                writeCommon(d, obj, ctx, ctx.sortOrder);
+            }
+        if (const LineRenderer* l = el.line)
+            if (l->material.color.a * ctx.alpha > 0 && l->positions.size() >= 2) {
+                DrawItem& d = layout.slot(l->sortingOrder, items);
+                writeLine(d, *l, ctx);
+                writeCommon(d, obj, ctx, l->sortingOrder);
+            }
+    });
+}
 
 }  // namespace
 
 void buildDrawList(DrawList& out) {
-    // Kept, so that their storage is reused from frame to frame.
-    static TintStack tints;
-    static std::vector<Source> sources;
-    static std::vector<Entry> entries;
-    tints.clear();
-    sources.clear();
-    entries.clear();
-    scene_walk::walk([&](GameObject& obj, const scene_walk::Context& ctx, const scene_walk::Elements& el) {
-        const Color tint = tints.enter(obj, el.catchesPointer);
-        if (ctx.alpha <= 0) return;
-        const auto source = static_cast<uint32_t>(sources.size());
-        const size_t before = entries.size();
-        if (Image* img = el.image)
-            if (img->color.a * ctx.alpha > 0 && (img->fillMethod == Image::Fill::None || img->fillAmount > 0))
-                entries.push_back({ctx.sortOrder, source, Part::Image});
-        if (Text* t = el.text)
-            if (t->color.a * ctx.alpha > 0 && !t->text.empty())
-                entries.push_back({ctx.sortOrder, source, Part::Text});
-        if (LineRenderer* l = el.line)
-            if (l->material.color.a * ctx.alpha > 0 && l->positions.size() >= 2)
-                entries.push_back({l->sortingOrder, source, Part::Line});
-        if (entries.size() != before)
-            sources.push_back({&obj, ctx, el, tint, obj.rect() ? obj.rect()->size : Vec2{1, 1}});
-    });
-    // A stable counting sort over the few sorting orders in use (a handful of layers): two passes
-    // over the entries however far apart the layers lie in the walk, and no allocation once warm.
-    static std::vector<int> keys;
-    static std::vector<uint32_t> starts;
-    static std::vector<Entry> sorted;
-    keys.clear();
-    bool inOrder = true;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const int k = entries[i].sortOrder;
-        if (i && k < entries[i - 1].sortOrder) inOrder = false;
-        auto at = std::lower_bound(keys.begin(), keys.end(), k);
-        if (at == keys.end() || *at != k) keys.insert(at, k);
-    }
-    const std::vector<Entry>* drawOrder = &entries;
-    if (!inOrder) {
-        starts.assign(keys.size() + 1, 0);
-        auto slot = [&](int k) { return std::lower_bound(keys.begin(), keys.end(), k) - keys.begin(); };
-        for (const Entry& e : entries) ++starts[slot(e.sortOrder) + 1];
-        for (size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
-        sorted.resize(entries.size());
-        for (const Entry& e : entries) sorted[starts[slot(e.sortOrder)]++] = e;
-        drawOrder = &sorted;
-    }
-
-    // Each item is written over the one in its place last frame, so its strings keep their storage.
-    size_t n = 0;
-    auto next = [&](DrawItem::Kind kind, int sortOrder, const Affine2& transform, Vec2 size, Color color,
-                    const Source& src) -> DrawItem& {
-        if (n == out.items.size()) out.items.emplace_back();
-        DrawItem& d = out.items[n++];
-        d.kind = kind;
-        d.sortOrder = sortOrder;
-        d.transform = transform;
-        d.size = size;
-        d.color = color;
-        d.object = src.obj;
-        d.clipped = src.ctx.clipped;
-        d.clipMin = src.ctx.clipMin;
-        d.clipMax = src.ctx.clipMax;
-        return d;
-    };
-    for (const Entry& e : *drawOrder) {
-        const Source& src = sources[e.source];
-        const scene_walk::Context& ctx = src.ctx;
-        if (e.part == Part::Image) {
-            Image* img = src.el.image;
-            DrawItem& d =
-                    next(img->shape == Image::Shape::Circle ? DrawItem::Kind::Circle : DrawItem::Kind::Rect,
-                         e.sortOrder, ctx.matrix, src.size,
-                         tinted(img->color.withAlpha(img->color.a * ctx.alpha), src.tint), src);
-            d.cornerRadius = img->cornerRadius;
-            d.fill = img->fillMethod;
-            d.fillAmount = std::clamp(img->fillAmount, 0.0f, 1.0f);
-            d.picture = img->sprite;
-            clearTextPart(d);
-            clearLinePart(d);
-        } else if (e.part == Part::Text) {
-            Text* t = src.el.text;
-            DrawItem& d = next(DrawItem::Kind::Text, e.sortOrder, ctx.matrix, src.size,
-                               tinted(t->color.withAlpha(t->color.a * ctx.alpha), src.tint), src);
-            d.text = t->text;
-            if (t->twoLines) Text::breakInTwo(d.text);
-            d.fontSize = t->followsTextScale ? t->fontSize * screen::textScale() : t->fontSize;
-            d.align = t->align;
-            d.bold = t->bold;
-            d.autoShrink = t->autoShrink;
-            clearShapePart(d);
-            clearLinePart(d);
-        } else {
-            LineRenderer* l = src.el.line;
-            DrawItem& d =
-                    next(DrawItem::Kind::Line, e.sortOrder, {}, {},
-                         tinted(l->material.color.withAlpha(l->material.color.a * ctx.alpha), src.tint), src);
-            d.width = l->width;
-            d.roundCaps = l->numCapVertices > 0;
-            d.points.clear();
-            for (Vec3 p : l->positions)
-                d.points.push_back(l->useWorldSpace ? p.xy() : ctx.matrix.apply(p.xy()));
-            clearShapePart(d);
-            clearTextPart(d);
-        }
-    }
-    out.items.resize(n);
+    static Layout layout;
+    // The layout was made for a list of its own size; a list handed in with another size (a port's
+    // first frame, or one the caller changed) gets that size before the layout is trusted.
+    out.items.resize(layout.size());
+    writeItems(layout, out.items);
+    if (!layout.fitted()) layout.rearrange(out.items);
 }
 
 }  // namespace qb

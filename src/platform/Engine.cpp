@@ -241,34 +241,32 @@ void Engine::tick(double realDelta, int frames) {
     }
     startQueue_.clear();
 
+    // A behaviour in a frame-call list takes its call when started, active and enabled. Dead ones
+    // (destroyed since the lists were last made) are still in memory until the end of the frame.
+    auto runsFrameCalls = [](const Component* comp) {
+        return comp->alive() && comp->started_ && comp->isActiveAndEnabled();
+    };
     // Fixed steps of game time; the margin keeps 0.02-second frames from skipping a step to rounding.
     for (int f = 0; f < frames; ++f) {
         c.fixedAccumulator += realDelta * c.scale;
         while (c.fixedAccumulator + 1e-7 >= Time::fixedDeltaTime()) {
             c.fixedAccumulator -= Time::fixedDeltaTime();
-            size_t n = components_.size();
+            size_t n = fixedUpdaters_.size();
             for (size_t i = 0; i < n; ++i)
-                if (Component* comp = components_[i]; comp &&
-                                                      (comp->frameCalls_ & Component::kFixedUpdateCall) &&
-                                                      comp->started_ && comp->isActiveAndEnabled())
-                    comp->fixedUpdate();
+                if (Component* comp = fixedUpdaters_[i]; runsFrameCalls(comp)) comp->fixedUpdate();
         }
     }
 
-    size_t n = components_.size();
+    size_t n = updaters_.size();
     for (size_t i = 0; i < n; ++i)
-        if (Component* comp = components_[i]; comp && (comp->frameCalls_ & Component::kUpdateCall) &&
-                                              comp->started_ && comp->isActiveAndEnabled())
-            comp->update();
+        if (Component* comp = updaters_[i]; runsFrameCalls(comp)) comp->update();
 
     routines::step();
     engine_parts::stepTweens(c.delta, c.unscaledDelta, frames);
 
-    n = components_.size();
+    n = lateUpdaters_.size();
     for (size_t i = 0; i < n; ++i)
-        if (Component* comp = components_[i]; comp && (comp->frameCalls_ & Component::kLateUpdateCall) &&
-                                              comp->started_ && comp->isActiveAndEnabled())
-            comp->lateUpdate();
+        if (Component* comp = lateUpdaters_[i]; runsFrameCalls(comp)) comp->lateUpdate();
 
     endOfFrame();
     inFrame_ = false;
@@ -296,7 +294,13 @@ int Engine::quietFrames(double realDelta, int limit) const {
 void Engine::fitScreenCanvases() {
     Vec2 size = screen::canvasSize();
     for (auto& r : roots_) {
-        auto* cv = r->getComponent<Canvas>();
+        // getComponent<Canvas>, by the builtin kind rather than a virtual call: this runs every frame.
+        const Canvas* cv = nullptr;
+        for (auto& c : r->components())
+            if (c->builtin() == Component::Builtin::Canvas && GameObject::isLive(c.get())) {
+                cv = static_cast<const Canvas*>(c.get());
+                break;
+            }
         if (!cv || !cv->screenSpace) continue;
         r->localPosition = {0, 0, 0};
         r->localScale = {kWorldPerCanvasUnit, kWorldPerCanvasUnit, 1};
@@ -354,6 +358,7 @@ void Engine::endOfFrame() {
     if (compactComponents_) {
         std::erase(components_, nullptr);
         for (size_t i = 0; i < components_.size(); ++i) components_[i]->registryIndex_ = i;
+        remakeFrameLists();
         compactComponents_ = false;
     }
 }
@@ -440,6 +445,20 @@ void Engine::registerForFrames(Component* c) {
     c->frameCalls_ = c->frameCalls();
     c->registryIndex_ = components_.size();
     components_.push_back(c);
+    if (c->frameCalls_ & Component::kUpdateCall) updaters_.push_back(c);
+    if (c->frameCalls_ & Component::kLateUpdateCall) lateUpdaters_.push_back(c);
+    if (c->frameCalls_ & Component::kFixedUpdateCall) fixedUpdaters_.push_back(c);
+}
+
+void Engine::remakeFrameLists() {
+    updaters_.clear();
+    lateUpdaters_.clear();
+    fixedUpdaters_.clear();
+    for (Component* c : components_) {
+        if (c->frameCalls_ & Component::kUpdateCall) updaters_.push_back(c);
+        if (c->frameCalls_ & Component::kLateUpdateCall) lateUpdaters_.push_back(c);
+        if (c->frameCalls_ & Component::kFixedUpdateCall) fixedUpdaters_.push_back(c);
+    }
 }
 
 void Engine::unregister(Component* c) {

@@ -107,6 +107,11 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<Component*> components_;  // behaviours in creation order; nulls compacted at frame end
+    // The behaviours with each frame call, in creation order, so that each loop of the frame visits only
+    // its own. A destroyed one stays (dead, skipped, its memory kept until the end of the frame) until
+    // the lists are made again from components_ when it is compacted.
+    std::vector<Component*> updaters_, lateUpdaters_, fixedUpdaters_;
+    void remakeFrameLists();
     std::vector<Ref<Component>> startQueue_;
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;

@@ -14,6 +14,7 @@ namespace qb::scene_walk {
 struct Context {
     Affine2 matrix;
     float alpha = 1;
+    Color tint;  ///< the disabled tint of every button that is not interactable, from here up
     int sortOrder = 0;
     bool blocksRaycasts = true;
     bool clipped = false;  ///< drawing is cut to [clipMin, clipMax] in world units
@@ -28,16 +29,31 @@ struct Elements {
     bool catchesPointer = false;  ///< a button, toggle, pointer-down trigger or raycast target
 };
 
+/// GameObject::localMatrix, inline for the walk, which needs it once per object per frame.
+inline Affine2 localMatrix(const GameObject& obj) {
+    Vec2 off;
+    const RectTransform* rt = obj.rect();
+    if (const GameObject* p = obj.parent(); rt && p && p->rect()) {
+        const Vec2 ps = p->rect()->size;
+        off = {(rt->anchor.x - 0.5f) * ps.x, (rt->anchor.y - 0.5f) * ps.y};
+    }
+    return Affine2::trs({obj.localPosition.x + off.x, obj.localPosition.y + off.y}, obj.localEuler.z,
+                        obj.localScale.xy());
+}
+
 template <class Visit>
 void walkObject(GameObject& obj, const Context& parent, Visit& visit) {
     if (!obj.activeInHierarchy() || !obj.alive()) return;
     Context ctx = parent;
-    ctx.matrix = parent.matrix * obj.localMatrix();
+    ctx.matrix = parent.matrix * localMatrix(obj);
     Elements el;
     for (auto& c : obj.components()) {
         Component* comp = c.get();
+        const Component::Builtin kind = comp->builtin();
+        // Behaviours and rect transforms, most components, neither draw nor change the walk.
+        if (kind == Component::Builtin::Other || kind == Component::Builtin::Rect) continue;
         if (!comp->enabled() || !comp->alive()) continue;
-        switch (comp->builtin()) {
+        switch (kind) {
             case Component::Builtin::CanvasGroup: {
                 auto* g = static_cast<CanvasGroup*>(comp);
                 ctx.alpha *= g->alpha;
@@ -79,6 +95,11 @@ void walkObject(GameObject& obj, const Context& parent, Visit& visit) {
                 break;
             }
             case Component::Builtin::Button:
+                if (auto* b = static_cast<const Button*>(comp); !b->interactable)
+                    ctx.tint = {ctx.tint.r * b->disabledTint.r, ctx.tint.g * b->disabledTint.g,
+                                ctx.tint.b * b->disabledTint.b, ctx.tint.a * b->disabledTint.a};
+                el.catchesPointer = true;
+                break;
             case Component::Builtin::Toggle:
             case Component::Builtin::PointerDown:
                 el.catchesPointer = true;

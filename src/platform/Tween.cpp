@@ -82,7 +82,8 @@ Vec3 currentValue(TweenData& t, GameObject& g) {
 }
 
 void apply(TweenData& t, GameObject& g, Vec3 v) {
-    Component* c = t.component.get();
+    // The component is looked up only by the kinds that change one: most tweens move objects.
+    auto c = [&] { return t.component.get(); };
     switch (t.kind) {
         case Kind::Move:
             g.setWorldPosition(v);
@@ -103,23 +104,25 @@ void apply(TweenData& t, GameObject& g, Vec3 v) {
             g.localEuler = v;
             break;
         case Kind::FadeGroup:
-            static_cast<CanvasGroup*>(c)->alpha = v.x;
+            static_cast<CanvasGroup*>(c())->alpha = v.x;
             break;
         case Kind::FadeImage:
-            static_cast<Image*>(c)->color.a = v.x;
+            static_cast<Image*>(c())->color.a = v.x;
             break;
         case Kind::FadeText:
-            static_cast<Text*>(c)->color.a = v.x;
+            static_cast<Text*>(c())->color.a = v.x;
             break;
     }
 }
 
-bool targetAlive(TweenData& t) {
+/// The target while the tween may still change it, else null.
+GameObject* liveTarget(TweenData& t) {
     GameObject* g = t.target.get();
-    if (!g || g->destroyPending()) return false;
+    if (!g || g->destroyPending()) return nullptr;
     bool fade = t.kind == Kind::FadeGroup || t.kind == Kind::FadeImage || t.kind == Kind::FadeText;
-    return !fade || t.component.get() != nullptr;
+    return !fade || t.component.get() != nullptr ? g : nullptr;
 }
+bool targetAlive(TweenData& t) { return liveTarget(t) != nullptr; }
 
 void begin(TweenData& t) {
     if (t.started) return;
@@ -288,7 +291,8 @@ void stepTweens(float gameDelta, float realDelta, int frames) {
     for (size_t i = 0; i < n; ++i) {
         TweenData* t = list[i].get();
         if (t->dead) continue;
-        if (!targetAlive(*t)) {
+        GameObject* target = liveTarget(*t);
+        if (!target) {
             t->dead = true;
             continue;
         }
@@ -298,10 +302,10 @@ void stepTweens(float gameDelta, float realDelta, int frames) {
         begin(*t);
         double local = t->elapsed - t->delay;
         if (t->loops > 0 && local + 1e-7 >= double(t->duration) * t->loops) {
-            apply(*t, *t->target, finalValue(*t));
+            apply(*t, *target, finalValue(*t));
             complete(*t);
         } else {
-            apply(*t, *t->target, valueAt(*t, local));
+            apply(*t, *target, valueAt(*t, local));
         }
     }
     std::erase_if(list, [](const std::unique_ptr<TweenData>& t) { return t->dead; });

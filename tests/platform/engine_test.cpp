@@ -524,6 +524,45 @@ TEST_F(EngineTest, EachDrawnPartOfAnObjectTakesItsOwnPlaceInTheOrder) {
     EXPECT_TRUE(list.items[3].text.empty());
 }
 
+TEST_F(EngineTest, DrawListsFollowItemsTradingPlacesBetweenOrders) {
+    // A build writes each item where the last frame's counts of each sorting order put it: counts that
+    // trade places with the same total, a list that shrinks, and two lists built in turn (each handed
+    // in with the other's size) must still come out whole.
+    std::vector<Canvas*> canvases;
+    for (const char* name : {"a", "b", "c", "d"}) {
+        GameObject* g = createObject(name);
+        canvases.push_back(g->addComponent<Canvas>());
+        g->addComponent<Text>()->text = name;
+    }
+    auto names = [](const DrawList& l) {
+        std::string out;
+        for (auto& d : l.items) out += d.text;
+        return out;
+    };
+    DrawList mine, other;
+    struct Step {
+        std::vector<int> orders;  // per object; below 0 hides it
+        const char* drawn;
+    };
+    const Step steps[] = {
+            {{0, 5, 0, 5}, "acbd"}, {{0, 5, 5, 5}, "abcd"}, {{5, 0, 5, 0}, "bdac"},
+            {{5, 0, -1, 0}, "bda"}, {{5, 0, -1, -1}, "ba"}, {{1, 1, 1, 1}, "abcd"},
+    };
+    for (const Step& step : steps) {
+        for (size_t i = 0; i < canvases.size(); ++i) {
+            canvases[i]->owner()->setActive(step.orders[i] >= 0);
+            canvases[i]->sortingOrder = step.orders[i];
+        }
+        buildDrawList(mine);
+        EXPECT_EQ(names(mine), step.drawn);
+        buildDrawList(other);
+        EXPECT_EQ(other, mine) << step.drawn;
+        DrawList fresh;
+        buildDrawList(fresh);
+        EXPECT_EQ(fresh, mine) << step.drawn;
+    }
+}
+
 TEST_F(EngineTest, DrawListFollowsSortingThenHierarchyAndGroupOpacity) {
     GameObject* top = createObject("top");
     top->addComponent<Canvas>()->sortingOrder = 5;
