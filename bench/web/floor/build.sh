@@ -2,8 +2,8 @@
 # Builds the first-frame benchmark's floor page into build/web/floor (never into the app's folder):
 # Floor.cpp compiled and linked by the same em++ with the same options as the game's web tree (read
 # from its CMake files, so the two cannot drift apart; only the factory's name and the exported
-# functions differ), the same extra Binaryen pass as scripts/build-web.sh, files named by their
-# content hash and a zopfli .gz beside each text file, as the game's folder has.
+# functions differ), the same minifier and extra Binaryen pass as scripts/build-web.sh, files named by
+# their content hash and a zopfli .gz beside each text file, as the game's folder has.
 # Usage: bench/web/floor/build.sh   (after scripts/build-web.sh, which configures and builds the tree)
 set -euo pipefail
 cd "$(dirname "$0")/../../.."
@@ -25,9 +25,13 @@ rm -rf "$work"
 mkdir -p "$work"
 em++ "${compile[@]}" "$src/Floor.cpp" "${link[@]}" -sEXPORT_NAME=createFloor \
     -sEXPORTED_FUNCTIONS=_malloc,_free,_floor_frame -o "$work/floor.js"
-if [ "$(qb_web_cache_value QB_WEB_DEBUG)" != ON ] && command -v wasm-opt >/dev/null 2>&1; then
-    wasm-opt -Oz "$work/floor.wasm" -o "$work/floor.opt.wasm"
-    mv "$work/floor.opt.wasm" "$work/floor.wasm"
+if [ "$(qb_web_cache_value QB_WEB_DEBUG)" != ON ]; then
+    node scripts/minify-app.js "$work/floor.js" >"$work/floor.min.js"
+    mv "$work/floor.min.js" "$work/floor.js"
+    if command -v wasm-opt >/dev/null 2>&1; then
+        wasm-opt -Oz "$work/floor.wasm" -o "$work/floor.opt.wasm"
+        mv "$work/floor.opt.wasm" "$work/floor.wasm"
+    fi
 fi
 
 hash_of() { sha256sum "$@" | sha256sum | cut -c1-12; }
