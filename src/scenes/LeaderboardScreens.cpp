@@ -15,14 +15,15 @@ namespace sv = scene_values;
 
 namespace {
 
-constexpr qb::Vec2 kPanel{1000, 1560};
+constexpr qb::Vec2 kPanel{1000, 1620};
 constexpr float kTarget = 140;
 constexpr int kRows = 10;
 constexpr float kRowHeight = 62;  // a line of Large text
 constexpr float kRowFont = 40;
 
-qb::Text* line(qb::GameObject* parent, const char* name, float y, float font, unsigned color) {
-    qb::Text* t = ui::label(parent, name, "", font, {900, 64}, {0.5f, 0.5f}, {0, y});
+qb::Text* line(qb::GameObject* parent, const char* name, float y, float font, unsigned color,
+               float height = 64) {
+    qb::Text* t = ui::label(parent, name, "", font, {900, height}, {0.5f, 0.5f}, {0, y});
     t->color = qb::Color::rgb(color);
     return t;
 }
@@ -76,20 +77,21 @@ void leaderboardPopUp(qb::GameObject* popUps) {
     const float below = top - 500 - kRows * kRowHeight;
     h->youText = line(p.panel, "You", below - 40, sv::kBodyFontSize * 0.85f, sv::kHighlightColor);
     h->youText->bold = true;
-    h->statusText = line(p.panel, "Status", below - 100, sv::kBodyFontSize * 0.7f, sv::kMutedTextColor);
+    // Every notice is a sentence or two, too long for one line at Large text's size: two lines high.
+    h->statusText = line(p.panel, "Status", below - 126, sv::kBodyFontSize * 0.7f, sv::kMutedTextColor, 104);
+    h->statusText->twoLines = true;
     p.popsIn(h->youText->owner());
     p.popsIn(h->statusText->owner());
     h->nameText = ui::label(p.panel, "PlayerName", "", sv::kBodyFontSize * 0.85f, {540, kTarget},
-                            {0.5f, 0.5f}, {-200, below - 200});
+                            {0.5f, 0.5f}, {-200, below - 255});
     h->nameText->align = qb::Text::Align::Left;
     p.popsIn(h->nameText->owner());
-    p.popsIn(ui::button(p.panel, "NameButton", "NAME", "", {300, kTarget}, {0.5f, 0.5f}, {320, below - 200},
+    p.popsIn(ui::button(p.panel, "NameButton", "NAME", "", {300, kTarget}, {0.5f, 0.5f}, {320, below - 255},
                         qb::Color::rgb(sv::kQuietButtonColor),
                         ui::bind(h, &LeaderboardHandler::ClickToEditName))
                      ->owner());
-    p.popsIn(ui::button(p.panel, "LeaderboardCloseButton", "CLOSE", "", {460, kTarget}, {0.5f, 0.5f},
-                        {0, below - 360}, qb::Color::rgb(sv::kButtonColor),
-                        ui::bind(h, &LeaderboardHandler::CloseClick))
+    p.popsIn(ui::button(p.panel, "CloseButton", "CLOSE", "", {460, kTarget}, {0.5f, 0.5f}, {0, below - 410},
+                        qb::Color::rgb(sv::kButtonColor), ui::bind(h, &LeaderboardHandler::CloseClick))
                      ->owner());
 }
 
