@@ -115,7 +115,9 @@ fi
 overlays_js=overlays.$(hash_of "$dist.new/overlays.js").js
 mv "$dist.new/overlays.js" "$dist.new/$overlays_js"
 
-cp "$page/style.css" "$page/manifest.webmanifest" "$dist.new/"
+# The style's comments are for its readers only: without them it is a third smaller on the wire.
+perl -0pe 's{/\*.*?\*/\s*}{}gs' "$page/style.css" >"$dist.new/style.css"
+cp "$page/manifest.webmanifest" "$dist.new/"
 icons=icons-$(hash_of tools/make-icons.mjs)
 used+=("$icons")
 if [ ! -d "$cache/$icons" ]; then

@@ -215,28 +215,52 @@ ICONS["icon-lock"] = (ctx, w, h) => {
 const OPAQUE_PICTURES = new Set();
 function backdrop(name, paint) {
     const bitmaps = new Map();  // width * 65536 + height -> bitmap (a theme's card and its screen)
+    const painted = new Set();  // the sizes painted straight onto the canvas once, with no bitmap
     ICONS[name] = (ctx, w, h, color, a, b, c, d) => {
         const W = Math.max(1, Math.round(w * Math.hypot(a, b))), H = Math.max(1, Math.round(h * Math.hypot(c, d)));
-        let bmp = bitmaps.get(W * 65536 + H);
+        const size = W * 65536 + H;
+        let bmp = bitmaps.get(size);
+        let seed = 7;
+        const rnd = () => ((seed = (seed * 16807) % 2147483647) / 2147483647);
+        // A screen's first frame paints its backdrop straight onto the canvas when it covers it pixel
+        // for pixel (the same pixels as the bitmap's copy): a bitmap as large as the screen costs about
+        // as much to make as to paint, and it is made when the backdrop is drawn again.
+        const m = !bmp && !painted.has(size) && ctx.globalAlpha === 1 && ctx.getTransform();
+        if (m && !m.b && !m.c && W === ctx.canvas.width && H === ctx.canvas.height &&
+            Math.abs(m.a * w - W) + Math.abs(m.d * h - H) + Math.abs(m.e - W / 2) + Math.abs(m.f - H / 2) < 1e-3) {
+            painted.add(size);
+            ctx.save();
+            ctx.setTransform(1, 0, 0, 1, 0, 0);
+            paint(ctx, W, H, rnd);
+            ctx.restore();
+            return;
+        }
         if (!bmp) {
             bmp = document.createElement("canvas");
             bmp.width = W;
             bmp.height = H;
-            let seed = 7;
-            const rnd = () => ((seed = (seed * 16807) % 2147483647) / 2147483647);
             paint(bmp.getContext("2d"), W, H, rnd);
             if (bitmaps.size > 4) bitmaps.clear();
-            bitmaps.set(W * 65536 + H, bmp);
+            bitmaps.set(size, bmp);
         }
         ctx.drawImage(bmp, -w / 2, -h / 2, w, h);
     };
     OPAQUE_PICTURES.add(name);
 }
 
+// A vertical gradient differs along a row only by its dither, which repeats every 8 pixels: painted
+// into a strip that wide and repeated across, it gives the same pixels as a fill of the whole bitmap
+// in less time (a backdrop is as large as the screen in device pixels, and the first frame paints it).
 function verticalGradient(g, W, H, stops) {
-    const grad = g.createLinearGradient(0, 0, 0, H);
+    const strip = document.createElement("canvas");
+    strip.width = 8;
+    strip.height = H;
+    const s = strip.getContext("2d");
+    const grad = s.createLinearGradient(0, 0, 0, H);
     stops.forEach(([at, color]) => grad.addColorStop(at, color));
-    g.fillStyle = grad;
+    s.fillStyle = grad;
+    s.fillRect(0, 0, 8, H);
+    g.fillStyle = g.createPattern(strip, "repeat");
     g.fillRect(0, 0, W, H);
 }
 
