@@ -5,6 +5,7 @@
 #include "platform/PrefStore.hpp"
 #include "platform/Random.hpp"
 #include "platform/SingleInstance.hpp"
+#include "services/PlayerName.hpp"
 
 namespace quibrant {
 
@@ -68,9 +69,44 @@ void LeaderboardClient::Submit(const GameRecord& record) {
 }
 
 void LeaderboardClient::Flush() {
-    if (flushing_ || readQueue().empty()) return;
+    if (flushing_) return;
+    if (readQueue().empty()) {
+        if (qb::prefs().getInt(kNameUnsentKey, 0) != 0) Rename();
+        return;
+    }
     flushing_ = true;
     startRoutine(flushQueue());
+}
+
+void LeaderboardClient::Rename() {
+    if (playerName().empty()) return;
+    qb::prefs().setInt(kNameUnsentKey, 1);
+    if (renaming_) return;
+    renaming_ = true;
+    startRoutine(sendName());
+}
+
+qb::Routine LeaderboardClient::sendName() {
+    qb::Ref<LeaderboardClient> self(this);
+    for (;;) {
+        const std::string name = playerName();
+        qb::HttpRequest request;
+        request.method = "POST";
+        request.url = origin + "/api/scores/name";
+        request.headers = {{"Content-Type", "application/json"}};
+        request.body = "{\"deviceId\":\"" + deviceId() + "\",\"name\":" + qb::Json(name).dump() + "}";
+        request.timeoutSeconds = kTimeoutSeconds;
+        request.maxBytes = 1024;
+        qb::HttpResponse response = co_await qb::HttpSend{request};
+        if (!self) co_return;
+        // Offline or refused for now (a 5xx, 429): it waits for the next chance, or a score carries it.
+        if (!response.ok && response.status != 400 && response.status != 422) break;
+        // A name saved again while this one was on its way goes too.
+        if (playerName() != name) continue;
+        qb::prefs().setInt(kNameUnsentKey, 0);
+        break;
+    }
+    renaming_ = false;
 }
 
 qb::Routine LeaderboardClient::flushQueue() {
@@ -100,6 +136,8 @@ qb::Routine LeaderboardClient::flushQueue() {
         queue = readQueue();
         if (!queue.empty()) queue.elements().erase(queue.elements().begin());
         writeQueue(queue);
+        if (response.ok && name.str() == playerName())
+            qb::prefs().setInt(kNameUnsentKey, 0);  // it went along
         if (refused) {
             outcome = Outcome::Refused;
             message = "Score refused: " + errorOf(response.body);
@@ -120,6 +158,7 @@ qb::Routine LeaderboardClient::flushQueue() {
         changed.invoke();
     }
     flushing_ = false;
+    if (qb::prefs().getInt(kNameUnsentKey, 0) != 0 && readQueue().empty()) Rename();
 }
 
 void LeaderboardClient::FetchBoard(const std::string& board, const std::string& period,
@@ -174,18 +213,8 @@ std::string LeaderboardClient::deviceId() {
 std::string LeaderboardClient::playerName() { return qb::prefs().getString(kNameKey, ""); }
 
 bool LeaderboardClient::setPlayerName(const std::string& name) {
-    if (!validName(name)) return false;
+    if (!PlayerName::valid(name)) return false;
     qb::prefs().setString(kNameKey, name);
-    return true;
-}
-
-bool LeaderboardClient::validName(std::string_view name) {
-    if (name.size() < 3 || name.size() > 16 || name.front() == ' ' || name.back() == ' ') return false;
-    for (size_t i = 0; i < name.size(); ++i) {
-        const char c = name[i];
-        if (c == ' ' && name[i - 1] != ' ') continue;
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
-    }
     return true;
 }
 
