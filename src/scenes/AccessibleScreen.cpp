@@ -142,6 +142,12 @@ std::string textOf(const qb::GameObject* g) {
     return t && g->activeInHierarchy() ? t->text : "";
 }
 
+bool atFullSize(const qb::GameObject& g) {
+    for (const qb::GameObject* p = &g; p; p = p->parent())
+        if (p->localScale.x != 1 || p->localScale.y != 1) return false;
+    return true;
+}
+
 PopUpHandler* popUpOf(qb::GameObject* g) {
     for (; g; g = g->parent())
         if (auto* p = g->getComponent<PopUpHandler>(); p && p->enabled()) return p;
@@ -272,6 +278,8 @@ bool AccessibleScreen::rebuild() {
     for (const Catcher& c : catchers) {
         qb::GameObject& obj = *c.obj;
         const TextField* field = obj.getComponent<TextField>();
+        // A field growing in with its pop-up waits: the page's input over it would stand askew.
+        if (field && !atFullSize(obj)) continue;
         const ScrollList* list = obj.getComponent<ScrollList>();
         const char kind = field ? 'i' : list ? 't' : kindOf(obj);
         if (kind < 0 || !groupsInteractable(&obj)) continue;

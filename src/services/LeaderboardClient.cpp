@@ -68,12 +68,10 @@ void LeaderboardClient::Submit(const GameRecord& record) {
     Flush();
 }
 
+bool LeaderboardClient::nameUnsent() { return qb::prefs().getInt(kNameUnsentKey, 0) != 0; }
+
 void LeaderboardClient::Flush() {
-    if (flushing_) return;
-    if (readQueue().empty()) {
-        if (qb::prefs().getInt(kNameUnsentKey, 0) != 0) Rename();
-        return;
-    }
+    if (flushing_ || (readQueue().empty() && !nameUnsent())) return;
     flushing_ = true;
     startRoutine(flushQueue());
 }
@@ -81,51 +79,33 @@ void LeaderboardClient::Flush() {
 void LeaderboardClient::Rename() {
     if (playerName().empty()) return;
     qb::prefs().setInt(kNameUnsentKey, 1);
-    if (renaming_) return;
-    renaming_ = true;
-    startRoutine(sendName());
-}
-
-qb::Routine LeaderboardClient::sendName() {
-    qb::Ref<LeaderboardClient> self(this);
-    for (;;) {
-        const std::string name = playerName();
-        qb::HttpRequest request;
-        request.method = "POST";
-        request.url = origin + "/api/scores/name";
-        request.headers = {{"Content-Type", "application/json"}};
-        request.body = "{\"deviceId\":\"" + deviceId() + "\",\"name\":" + qb::Json(name).dump() + "}";
-        request.timeoutSeconds = kTimeoutSeconds;
-        request.maxBytes = 1024;
-        qb::HttpResponse response = co_await qb::HttpSend{request};
-        if (!self) co_return;
-        // Offline or refused for now (a 5xx, 429): it waits for the next chance, or a score carries it.
-        if (!response.ok && response.status != 400 && response.status != 422) break;
-        // A name saved again while this one was on its way goes too.
-        if (playerName() != name) continue;
-        qb::prefs().setInt(kNameUnsentKey, 0);
-        break;
-    }
-    renaming_ = false;
+    Flush();
 }
 
 qb::Routine LeaderboardClient::flushQueue() {
     qb::Ref<LeaderboardClient> self(this);
     for (;;) {
         qb::Json queue = readQueue();
-        if (queue.empty()) break;
+        // The scores first, then a new name no score carried: both go as the same kind of post.
+        const bool rename = queue.empty();
+        if (rename && !nameUnsent()) break;
         const qb::Json name(playerName());
         qb::HttpRequest request;
         request.method = "POST";
-        request.url = origin + "/api/scores";
+        request.url = origin + (rename ? "/api/scores/name" : "/api/scores");
         request.headers = {{"Content-Type", "application/json"}};
-        request.body = "{\"name\":" + name.dump() + ",\"deviceId\":\"" + deviceId() +
-                       "\",\"record\":" + queue.elements().front().dump() + "}";
+        request.body = "{\"name\":" + name.dump() + ",\"deviceId\":\"" + deviceId() + "\"" +
+                       (rename ? std::string() : ",\"record\":" + queue.elements().front().dump()) + "}";
         request.timeoutSeconds = kTimeoutSeconds;
         request.maxBytes = 16 * 1024;
         qb::HttpResponse response = co_await qb::HttpSend{request};
         if (!self) co_return;
         const bool refused = response.status == 400 || response.status == 413 || response.status == 422;
+        // A name that went along, or was refused for good; one saved again meanwhile goes next round.
+        if ((response.ok || (rename && refused)) && name.str() == playerName())
+            qb::prefs().setInt(kNameUnsentKey, 0);
+        if (rename && (response.ok || refused)) continue;
+        if (rename) break;  // offline: the name waits, as the scores do
         if (!response.ok && !refused) {
             // Offline, or the server cannot take it now: everything waits for the next chance.
             outcome = Outcome::Offline;
@@ -136,8 +116,6 @@ qb::Routine LeaderboardClient::flushQueue() {
         queue = readQueue();
         if (!queue.empty()) queue.elements().erase(queue.elements().begin());
         writeQueue(queue);
-        if (response.ok && name.str() == playerName())
-            qb::prefs().setInt(kNameUnsentKey, 0);  // it went along
         if (refused) {
             outcome = Outcome::Refused;
             message = "Score refused: " + errorOf(response.body);
@@ -158,7 +136,6 @@ qb::Routine LeaderboardClient::flushQueue() {
         changed.invoke();
     }
     flushing_ = false;
-    if (qb::prefs().getInt(kNameUnsentKey, 0) != 0 && readQueue().empty()) Rename();
 }
 
 void LeaderboardClient::FetchBoard(const std::string& board, const std::string& period,

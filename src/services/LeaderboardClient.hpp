@@ -59,11 +59,10 @@ public:
 
 private:
     qb::Routine flushQueue();
-    qb::Routine sendName();
+    static bool nameUnsent();
     qb::Routine fetchBoard(std::string url, qb::Function<void(bool, qb::Json)> done);
     qb::Routine fetchDaily(std::string url, qb::Function<void(bool, std::string, uint64_t)> done);
     bool flushing_ = false;
-    bool renaming_ = false;
 };
 
 }  // namespace quibrant
