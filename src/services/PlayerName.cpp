@@ -9,8 +9,9 @@ const char* PlayerName::problem(std::string_view name) {
             return "A name takes only letters A to Z, digits and spaces.";
     if (name.size() < kMinLength) return "A name needs at least 3 characters.";
     if (name.size() > kMaxLength) return "A name has at most 16 characters.";
-    if (name.front() == ' ' || name.back() == ' ' || name.find("  ") != std::string_view::npos)
-        return "Spaces go only between words, one at a time.";
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (name[i] == ' ' && (i == 0 || i + 1 == name.size() || name[i + 1] == ' '))
+            return "Spaces go only between words, one at a time.";
     return nullptr;
 }
 

@@ -63,6 +63,7 @@ void LeaderboardHandler::show(const std::string& b, const std::string& p) {
     period = p;
     notice_.clear();
     refreshTabs();
+    if (ScrollList* l = list.get()) l->setRows(0);  // the other board's rows go while this one loads
     LeaderboardClient* client = LeaderboardClient::instance.get();
     if (!client) {
         fill(false, {});
@@ -88,7 +89,23 @@ void LeaderboardHandler::fill(bool ok, const qb::Json& answer) {
     // The server sends at most its top 100; a longer answer is not shown past them.
     const size_t count = std::min<size_t>(shown_.size(), kMaxRows);
     while (rows.size() < count && makeRow) rows.push_back(makeRow(static_cast<int>(rows.size())));
-    for (size_t i = 0; i < count && i < rows.size(); ++i) showRow(i, myRank);
+    for (size_t i = 0; i < count && i < rows.size(); ++i) {
+        Row& r = rows[i];
+        const qb::Json& row = shown_.elements()[i];
+        const int64_t rank = row.find("rank") ? row.find("rank")->get<int64_t>() : 0;
+        if (r.rank) r.rank->text = std::to_string(rank);
+        if (r.name) r.name->text = row.find("name") ? row.find("name")->str() : "";
+        if (r.score)
+            r.score->text = row.find("score")
+                                    ? AbbrevationUtility::AbbreviateNumber(row.find("score")->get<int64_t>())
+                                    : "";
+        const bool mine = rank == myRank;
+        if (r.mark) r.mark->owner()->setActive(mine);
+        // Dark text on the highlight, light text on the panel: both well above 4.5:1.
+        const qb::Color color = qb::Color::rgb(mine ? kOwnRowTextColor : kRowTextColor);
+        for (qb::Text* t : {r.rank.get(), r.name.get(), r.score.get()})
+            if (t) t->color = color;
+    }
     if (ScrollList* l = list.get()) l->setRows(static_cast<int>(std::min(count, rows.size())));
     if (qb::Text* t = youText.get()) {
         if (!ok)
@@ -101,24 +118,6 @@ void LeaderboardHandler::fill(bool ok, const qb::Json& answer) {
                                      : "You are not ranked here yet.";
     }
     refreshStatus();
-}
-
-void LeaderboardHandler::showRow(size_t i, int64_t myRank) {
-    Row& r = rows[i];
-    const qb::Json& row = shown_.elements()[i];
-    const int64_t rank = row.find("rank") ? row.find("rank")->get<int64_t>() : 0;
-    if (r.rank) r.rank->text = std::to_string(rank);
-    if (r.name) r.name->text = row.find("name") ? row.find("name")->str() : "";
-    if (r.score)
-        r.score->text = row.find("score")
-                                ? AbbrevationUtility::AbbreviateNumber(row.find("score")->get<int64_t>())
-                                : "";
-    const bool mine = rank == myRank;
-    if (r.mark) r.mark->owner()->setActive(mine);
-    // Dark text on the highlight, light text on the panel: both well above 4.5:1.
-    const qb::Color color = qb::Color::rgb(mine ? kOwnRowTextColor : kRowTextColor);
-    for (qb::Text* t : {r.rank.get(), r.name.get(), r.score.get()})
-        if (t) t->color = color;
 }
 
 void LeaderboardHandler::refreshTabs() {
@@ -164,16 +163,14 @@ void LeaderboardHandler::SetPlayerName(std::string name) {
     }
     LeaderboardClient::setPlayerName(name);
     if (LeaderboardClient* c = LeaderboardClient::instance.get()) c->Rename();
-    notice_ = kNameSavedText;
-    // The player's own row takes the name at once; the server renames its rows as well.
-    const int64_t myRank = you_.is_object() && you_.find("rank") ? you_.find("rank")->get<int64_t>() : 0;
-    if (you_.is_object()) you_["name"] = name;
-    for (size_t i = 0; i < shown_.size() && i < rows.size(); ++i) {
-        qb::Json& row = shown_.elements()[i];
-        if (!row.find("rank") || row.find("rank")->get<int64_t>() != myRank) continue;
-        row["name"] = name;
-        showRow(i, myRank);
+    // The player's own row takes the name at once, where it stands; the server renames its rows.
+    if (const qb::Json* mine = you_.is_object() ? you_.find("rank") : nullptr) {
+        for (qb::Json& row : shown_.elements())
+            if (row.find("rank") && *row.find("rank") == *mine) row["name"] = name;
+        you_["name"] = name;
+        fill(true, qb::Json{{"rows", shown_}, {"you", you_}});
     }
+    notice_ = kNameSavedText;
     refreshName();
     refreshStatus();
 }

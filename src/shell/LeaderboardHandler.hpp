@@ -70,7 +70,6 @@ private:
     void fill(bool ok, const qb::Json& answer);
     void refreshTabs();
     void refreshName();
-    void showRow(size_t i, int64_t myRank);
     void refreshStatus();
 
     bool online_ = true;

@@ -67,8 +67,9 @@ void ScrollList::update() {
 
 void ScrollList::setRows(int count) {
     rows_ = std::max(0, count);
-    offset_ = 0;
-    layout();
+    const float keep = offset_;
+    offset_ = -1;  // laid out anew whatever the offset
+    scrollTo(keep);
 }
 
 void ScrollList::scrollTo(float offset) {

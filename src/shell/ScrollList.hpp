@@ -17,7 +17,8 @@ public:
     void awake() override;
     void update() override;
 
-    /// The first `count` rows of `content` are the list (the others stay hidden); back to the top.
+    /// The first `count` rows of `content` are the list (the others stay hidden); the rows keep their
+    /// place as far as there are rows for it (an empty list starts again at the top).
     void setRows(int count);
     int rows() const { return rows_; }
     /// How far the rows are moved up, in the list's units: 0 shows the first row at the top.
