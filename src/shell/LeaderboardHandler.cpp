@@ -190,7 +190,10 @@ qb::Json LeaderboardHandler::snapshot() const {
                     {"period", period},
                     {"rows", std::move(rowsOut)},
                     {"you", you_},
-                    {"name", shownName()},
+                    // Read, never made: a snapshot must not draw a device id.
+                    {"name", !LeaderboardClient::playerName().empty() ? LeaderboardClient::playerName()
+                             : nameField                              ? nameField->placeholder
+                                                                      : std::string()},
                     {"field", nameField ? nameField->text() : ""},
                     {"shown", std::move(shownRows)},
                     {"status", statusText ? statusText->text : ""},
