@@ -8,7 +8,6 @@
 #include "platform/Prefs.hpp"
 #include "rewards/GameOver.hpp"
 #include "shell/GlobalScript.hpp"
-#include "shell/LeaderboardHandler.hpp"
 #include "shell/NotificationHandler.hpp"
 #include "tutorial/TutorialGameMaster.hpp"
 
@@ -68,9 +67,6 @@ Announcer::Facts Announcer::read() {
         }
     }
     f.wallet = GlobalScript::totalCoins.get();
-    if (const LeaderboardHandler* board = LeaderboardHandler::Instance.get();
-        board && board->statusText && shown(&board->gameObject()))
-        f.boardStatus = board->statusText->text;
     if (const NotificationHandler* toast = NotificationHandler::Instance.get()) {
         f.toastShowing = std::string_view(toast->phase()) == "showing";
         f.toast = toast->text ? toast->text->text : "";
@@ -117,8 +113,6 @@ std::string Announcer::observe() {
                          groupedNumber(now.wallet) + " in all.");
     }
     if (now.toastShowing && (!last_.toastShowing || now.toast != last_.toast)) say(out, now.toast);
-    // The leader board's status line: a name saved or refused, a score ranked, offline.
-    if (now.boardStatus != last_.boardStatus) say(out, now.boardStatus);
     if (now.congratulation && (!last_.congratulation || now.congratulationText != last_.congratulationText))
         say(out, now.congratulationText);
     if (now.encouragement && (!last_.encouragement || now.encouragementText != last_.encouragementText))

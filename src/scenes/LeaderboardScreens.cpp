@@ -65,7 +65,7 @@ void leaderboardPopUp(qb::GameObject* popUps) {
     scroll->rowHeight = kRowHeight;
     h->list = scroll;
     p.popsIn(list);
-    h->makeRow = [content](int i) {
+    h->makeRow = [](qb::GameObject* content, int i) {
         LeaderboardHandler::Row r;
         qb::GameObject* row = ui::rect(content, "Row" + std::to_string(i), {900, kRowHeight}, {0.5f, 1},
                                        {0, -kRowHeight * (static_cast<float>(i) + 0.5f)});

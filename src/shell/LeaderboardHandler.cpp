@@ -88,7 +88,8 @@ void LeaderboardHandler::fill(bool ok, const qb::Json& answer) {
     const int64_t myRank = you_.is_object() && you_.find("rank") ? you_.find("rank")->get<int64_t>() : 0;
     // The server sends at most its top 100; a longer answer is not shown past them.
     const size_t count = std::min<size_t>(shown_.size(), kMaxRows);
-    while (rows.size() < count && makeRow) rows.push_back(makeRow(static_cast<int>(rows.size())));
+    while (rows.size() < count && makeRow && list && list->content)
+        rows.push_back(makeRow(list->content.get(), static_cast<int>(rows.size())));
     for (size_t i = 0; i < count && i < rows.size(); ++i) {
         Row& r = rows[i];
         const qb::Json& row = shown_.elements()[i];
@@ -163,13 +164,9 @@ void LeaderboardHandler::SetPlayerName(std::string name) {
     }
     LeaderboardClient::setPlayerName(name);
     if (LeaderboardClient* c = LeaderboardClient::instance.get()) c->Rename();
-    // The player's own row takes the name at once, where it stands; the server renames its rows.
-    if (const qb::Json* mine = you_.is_object() ? you_.find("rank") : nullptr) {
-        for (qb::Json& row : shown_.elements())
-            if (row.find("rank") && *row.find("rank") == *mine) row["name"] = name;
-        you_["name"] = name;
-        fill(true, qb::Json{{"rows", shown_}, {"you", you_}});
-    }
+    // The player's own row (the marked one) shows the name at once; the server renames its rows.
+    for (Row& r : rows)
+        if (r.mark && r.mark->owner()->activeSelf() && r.name) r.name->text = name;
     notice_ = kNameSavedText;
     refreshName();
     refreshStatus();

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/Component.hpp"
-#include "platform/Function.hpp"
 #include "platform/Json.hpp"
 #include "platform/Ui.hpp"
 #include "shell/PopUpHandler.hpp"
@@ -26,8 +25,8 @@ public:
         qb::Ref<qb::Image> mark;  ///< shown behind the player's own row
         qb::Ref<qb::Text> rank, name, score;
     };
-    std::vector<Row> rows;  ///< made as the rows loaded need them, by `makeRow` (row index)
-    qb::Function<Row(int)> makeRow;
+    std::vector<Row> rows;  ///< made as the rows loaded need them, by `makeRow` (list content, index)
+    Row (*makeRow)(qb::GameObject* content, int index) = nullptr;
     qb::Ref<ScrollList> list;
     qb::Ref<qb::Text> youText;
     qb::Ref<qb::Text> statusText;

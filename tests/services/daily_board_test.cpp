@@ -119,7 +119,6 @@ TEST(LeaderboardPopUp, ShowsTheRowsMarksTheOwnRankAndSaysWhenOffline) {
     board = send(d, {{"cmd", "state"}})["leaderboard"];
     EXPECT_EQ(board["name"], "Bo Li");
     EXPECT_EQ(board["status"], quibrant::LeaderboardHandler::kNameSavedText);
-    EXPECT_EQ(board["you"]["name"], "Bo Li");
     EXPECT_EQ(h.rows[1].name->text, "Bo Li") << "the own row takes the name at once";
     EXPECT_EQ(h.rows[0].name->text, "Ann");
     EXPECT_EQ(send(d, {{"cmd", "prefs"}})["prefs"]["PlayerName"], "Bo Li");

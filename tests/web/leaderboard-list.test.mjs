@@ -77,8 +77,6 @@ describe("leader-board list and name field", () => {
         await field.fill("Web Tester");
         await page.keyboard.press("Enter");
         s = await waitForState(page, (t) => t.leaderboard.name === "Web Tester", "the name saved");
-        assert.equal(s.leaderboard.rows[59].name, "Web Tester");
-        assert.equal(s.leaderboard.you.name, "Web Tester");
         assert.equal(s.active.includes("LeaderboardPopUp"), true, "typing played no game keys");
         // The server renamed the device's row.
         for (let i = 0; ; ++i) {
