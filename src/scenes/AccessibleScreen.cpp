@@ -142,8 +142,9 @@ std::string textOf(const qb::GameObject* g) {
     return t && g->activeInHierarchy() ? t->text : "";
 }
 
+/// Nothing between the object and its pop-up's root is scaled (the pop-in grows them from smaller).
 bool atFullSize(const qb::GameObject& g) {
-    for (const qb::GameObject* p = &g; p; p = p->parent())
+    for (const qb::GameObject* p = &g; p && !p->getComponent<PopUpHandler>(); p = p->parent())
         if (p->localScale.x != 1 || p->localScale.y != 1) return false;
     return true;
 }

@@ -85,7 +85,10 @@ describe("leader-board list and name field", () => {
             assert.ok(i < 50, "the rename reached the server");
             await page.waitForTimeout(100);
         }
-        assert.equal(await stored(page, "NameUnsent"), "i:0");
+        for (let i = 0; (await stored(page, "NameUnsent")) !== "0"; ++i) {  // the answer is taken in
+            assert.ok(i < 50, "the rename was answered");
+            await page.waitForTimeout(100);
+        }
 
         // The wheel over the list, down to the last row; it is drawn inside the list and nothing below it.
         const list = await objectRect(page, "Rows");
