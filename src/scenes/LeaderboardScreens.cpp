@@ -20,7 +20,7 @@ namespace {
 
 constexpr qb::Vec2 kPanel{1000, 1560};
 constexpr float kTarget = 140;
-constexpr int kRows = 10;
+constexpr int kRows = 9;          // in view; a focused field's ring needs the room of a tenth
 constexpr float kRowHeight = 62;  // a line of Large text
 constexpr float kRowFont = 40;
 
@@ -54,7 +54,7 @@ void leaderboardPopUp(qb::GameObject* popUps) {
                      tab("WeekTab", "WEEK", 0, top - 390, 320, &LeaderboardHandler::ClickWeek, 100),
                      tab("AllTab", "ALL", 330, top - 390, 320, &LeaderboardHandler::ClickAll, 100)};
 
-    // Ten rows in view; the others scroll under the list's edges, which cut them off.
+    // Nine rows in view; the others scroll under the list's edges, which cut them off.
     qb::GameObject* list = ui::rect(p.panel, "Rows", {900, kRows * kRowHeight}, {0.5f, 0.5f},
                                     {0, top - 500 - kRows * kRowHeight / 2});
     auto* clip = list->addComponent<qb::ClipRect>();
@@ -92,7 +92,7 @@ void leaderboardPopUp(qb::GameObject* popUps) {
     p.popsIn(h->statusText->owner());
     // The name field: on the page a real input lies over it, for a phone's keyboard.
     qb::GameObject* fieldBox =
-            ui::rect(p.panel, "NameField", {580, kTarget}, {0.5f, 0.5f}, {-180, below - 200});
+            ui::rect(p.panel, "NameField", {580, kTarget}, {0.5f, 0.5f}, {-180, below - 245});
     ui::image(fieldBox, qb::Color::rgb(sv::kFieldColor), 18)->raycastTarget = true;
     auto* field = fieldBox->addComponent<TextField>();
     field->label = ui::label(fieldBox, "FieldText", "", sv::kBodyFontSize * 0.85f, {540, kTarget});
@@ -105,11 +105,11 @@ void leaderboardPopUp(qb::GameObject* popUps) {
     h->nameField = field;
     p.popsIn(fieldBox);
     p.popsIn(ui::button(p.panel, "SaveNameButton", "SAVE", "", {320, kTarget}, {0.5f, 0.5f},
-                        {300, below - 200}, qb::Color::rgb(sv::kQuietButtonColor),
+                        {300, below - 245}, qb::Color::rgb(sv::kQuietButtonColor),
                         ui::bind(h, &LeaderboardHandler::ClickToSaveName))
                      ->owner());
     p.popsIn(ui::button(p.panel, "LeaderboardCloseButton", "CLOSE", "", {460, kTarget}, {0.5f, 0.5f},
-                        {0, below - 360}, qb::Color::rgb(sv::kButtonColor),
+                        {0, below - 422}, qb::Color::rgb(sv::kButtonColor),
                         ui::bind(h, &LeaderboardHandler::CloseClick))
                      ->owner());
 }

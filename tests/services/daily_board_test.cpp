@@ -159,11 +159,11 @@ TEST(LeaderboardPopUp, AllHundredRowsScrollIntoViewByDragAndKeys) {
     send(d, {{"cmd", "call"}, {"target", "HomeHandler"}, {"action", "ClickToLeaderBoard"}});
     send(d, {{"cmd", "seconds"}, {"t", 1}});
     auto shown = [&] { return send(d, {{"cmd", "state"}})["leaderboard"]["shown"]; };
-    EXPECT_EQ(shown(), Json({1, 10}));
+    EXPECT_EQ(shown(), Json({1, 9}));
     const auto& h = *quibrant::LeaderboardHandler::Instance;
     ASSERT_EQ(h.rows.size(), 100u);
-    EXPECT_TRUE(h.rows[9].root->activeSelf());
-    EXPECT_FALSE(h.rows[10].root->activeSelf()) << "rows out of view are not drawn";
+    EXPECT_TRUE(h.rows[8].root->activeSelf());
+    EXPECT_FALSE(h.rows[9].root->activeSelf()) << "rows out of view are not drawn";
 
     // A drag up over the list by three rows' height moves the rows up with it.
     const qb::GameObject& list = *h.list->owner();
@@ -179,28 +179,28 @@ TEST(LeaderboardPopUp, AllHundredRowsScrollIntoViewByDragAndKeys) {
     }
     send(d, {{"cmd", "pointer"}, {"phase", "up"}});
     send(d, {{"cmd", "frames"}, {"n", 2}});
-    EXPECT_EQ(shown(), Json({4, 13}));
+    EXPECT_EQ(shown(), Json({4, 12}));
     EXPECT_FALSE(h.rows[0].root->activeSelf());
 
     for (const char* key : {"ArrowDown", "PageDown"}) {
         send(d, {{"cmd", "key"}, {"key", key}});
         send(d, {{"cmd", "frames"}, {"n", 1}});
     }
-    EXPECT_EQ(shown(), Json({14, 23})) << "a row, then a page of nine";
+    EXPECT_EQ(shown(), Json({13, 21})) << "a row, then a page of eight";
     for (int i = 0; i < 12; ++i) {
         send(d, {{"cmd", "key"}, {"key", "PageDown"}});
         send(d, {{"cmd", "frames"}, {"n", 1}});
     }
-    EXPECT_EQ(shown(), Json({91, 100})) << "it stops at the last row";
+    EXPECT_EQ(shown(), Json({92, 100})) << "it stops at the last row";
     EXPECT_TRUE(h.rows[97].mark->owner()->activeSelf()) << "the own row stays marked";
     send(d, {{"cmd", "key"}, {"key", "PageUp"}});
     send(d, {{"cmd", "frames"}, {"n", 1}});
-    EXPECT_EQ(shown(), Json({82, 91}));
+    EXPECT_EQ(shown(), Json({84, 92}));
 
     // A new tab's rows start from the top again.
     send(d, {{"cmd", "call"}, {"target", "LeaderboardHandler"}, {"action", "ClickWeek"}});
     send(d, {{"cmd", "frames"}, {"n", 3}});
-    EXPECT_EQ(shown(), Json({1, 10}));
+    EXPECT_EQ(shown(), Json({1, 9}));
 }
 
 }  // namespace

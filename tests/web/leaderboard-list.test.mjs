@@ -54,7 +54,7 @@ describe("leader-board list and name field", () => {
         let s = await waitForState(page, (t) => t.leaderboard.open && t.leaderboard.rows.length === 100, "100 rows");
         await waitForStill(page, "the pop-up to grow in");
         assert.equal(s.leaderboard.rows[59].name, "Player" + DEVICE.slice(0, 4));
-        assert.deepEqual(s.leaderboard.shown, [1, 10]);
+        assert.deepEqual(s.leaderboard.shown, [1, 9]);
 
         // The field: a real input where the game draws it, labelled, at least 44 px tall.
         const field = page.getByRole("textbox", { name: "Your name on the leader board" });
@@ -98,7 +98,7 @@ describe("leader-board list and name field", () => {
             await page.waitForTimeout(50);
         }
         s = await state(page);
-        assert.deepEqual(s.leaderboard.shown, [91, 100]);
+        assert.deepEqual(s.leaderboard.shown, [92, 100]);
         const last = await objectRect(page, "Row99");
         assert.ok(last && inside(last, list), JSON.stringify([last, list]));
         assert.equal(await objectRect(page, "Row0"), null, "rows out of view are not drawn");
@@ -113,7 +113,7 @@ describe("leader-board list and name field", () => {
         }
         await page.mouse.up();
         s = await waitForState(page, (t) => t.leaderboard.shown[1] < 100, "the drag");
-        assert.ok(s.leaderboard.shown[0] < 91 && s.leaderboard.shown[0] > 80, JSON.stringify(s.leaderboard.shown));
+        assert.ok(s.leaderboard.shown[0] < 92 && s.leaderboard.shown[0] > 80, JSON.stringify(s.leaderboard.shown));
 
         // Every row is in the page's layer, in order, for a screen reader.
         const rows = await page.evaluate(() => [...document.querySelectorAll(".qb-access .qb-row")].map((e) => e.textContent));
