@@ -13,7 +13,7 @@ const ACCESS_STYLE = `
  box-sizing:border-box;margin:0;padding:0;border:0;background:transparent;pointer-events:none}
 .qb-access button,.qb-access [role=grid]{border-radius:12px}
 .qb-access :focus{outline:none}
-.qb-access input{position:absolute;box-sizing:border-box;margin:0;padding:0 .7em;border:0;border-radius:12px;
+.qb-access input{position:absolute;box-sizing:border-box;margin:0;padding:0 .7em;border:0;border-radius:6px;
  background:#0e1220;color:#ffffff;font-family:system-ui,sans-serif;pointer-events:auto}
 .qb-access button:focus-visible,.qb-access [role=grid]:focus-visible,.qb-access input:focus-visible{outline:3px solid #ffd54a;outline-offset:1px;
  box-shadow:0 0 0 1px #000,0 0 0 7px #000}
