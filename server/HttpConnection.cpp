@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <boost/asio/post.hpp>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <optional>
 
 #include "HttpServerCore.hpp"
 #include "RequestHead.hpp"
@@ -55,6 +57,17 @@ std::string_view reasonText(int status) {
         default:
             return "Internal Server Error";
     }
+}
+
+bool expectsContinue(const Request& request) {
+    std::optional<std::string_view> expect = request.header("expect");
+    if (!expect) return false;
+    std::string_view value = *expect;
+    constexpr std::string_view kWanted = "100-continue";
+    if (value.size() != kWanted.size()) return false;
+    for (std::size_t i = 0; i < value.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(value[i])) != kWanted[i]) return false;
+    return true;
 }
 
 }  // namespace
@@ -124,6 +137,15 @@ void HttpConnection::handleHead(std::size_t end) {
     }
     body_.emplace(bytes, bodyCap);
     received_.erase(0, end);
+    // A client that asked to be told before sending its body (curl does past 1 KiB) would
+    // otherwise wait about a second for nothing. The body's size was accepted above; the
+    // interim line is 25 bytes on an empty socket, so a short write is left to the client's
+    // own wait rather than queued.
+    if (!head.http10 && received_.empty() && expectsContinue(request)) {
+        static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+        [[maybe_unused]] ssize_t sent =
+                ::send(socket_.native_handle(), kContinue.data(), kContinue.size(), MSG_NOSIGNAL);
+    }
     head_ = std::move(head);
     // One deadline for the whole body, like the head's: a body trickling in cannot hold the
     // connection longer.

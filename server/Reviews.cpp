@@ -16,6 +16,8 @@ Response Reviews::operator()(const Request& request) const {
     if (auto found = body->find("text"); found != body->end()) {
         if (!found->is_string()) return jsonError(400, "text must be a string");
         text = firstCharacters(found->get<std::string>(), kMaxTextCharacters);
+        // PostgreSQL's text type cannot hold a NUL, so one would store on SQLite and fail on it.
+        if (text.find('\0') != std::string::npos) return jsonError(400, "text must not hold a NUL character");
     }
     if (!store_->addReview(stars->get<int>(), text)) return jsonError(503, "cannot store the review now");
     return jsonResponse(201, {{"ok", true}});

@@ -140,6 +140,29 @@ TEST_F(SlowClientTest, ABodyInPiecesIsReadWholeAndTheConnectionServesTheNextRequ
     EXPECT_NE(received.find("no type set", second), std::string::npos) << received;
 }
 
+TEST_F(SlowClientTest, AClientThatWaitsToSendItsBodyIsToldToGoOn) {
+    start({});
+    RawConnection connection(port());
+    ASSERT_TRUE(connection.send(
+            "POST /echo HTTP/1.1\r\nHost: a\r\nContent-Length: 2\r\nExpect: 100-Continue\r\n\r\n"));
+    EXPECT_FALSE(connection.closesWithin(300));
+    EXPECT_EQ(connection.received(), "HTTP/1.1 100 Continue\r\n\r\n");
+    ASSERT_TRUE(connection.send("hi"));
+    connection.closesWithin(300);
+    EXPECT_NE(connection.received().find("[hi]"), std::string::npos) << connection.received();
+
+    // Without the expectation, or with the body already on its way, no interim line is sent.
+    for (const char* head :
+         {"POST /echo HTTP/1.1\r\nHost: a\r\nContent-Length: 2\r\n\r\nhi",
+          "POST /echo HTTP/1.1\r\nHost: a\r\nContent-Length: 2\r\nExpect: 100-continue\r\n\r\nhi"}) {
+        RawConnection other(port());
+        ASSERT_TRUE(other.send(head));
+        other.closesWithin(300);
+        EXPECT_EQ(other.received().find("100 Continue"), std::string::npos) << other.received();
+        EXPECT_NE(other.received().find("[hi]"), std::string::npos) << other.received();
+    }
+}
+
 TEST_F(SlowClientTest, ABodyTricklingInIsClosedAtItsDeadline) {
     ServerLimits limits;
     limits.bodySeconds = 1;
