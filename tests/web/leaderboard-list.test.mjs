@@ -5,7 +5,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
-import { DESKTOP, frames, launch, newContext, openGame, state, waitForState, waitForStill } from "./lib/browser.mjs";
+import { DESKTOP, frames, launch, newContext, openGame, state, waitForState, waitForStill, waitReady } from "./lib/browser.mjs";
 import { objectRect, press, stored, STORE_PREFIX } from "./lib/game.mjs";
 import { startServer } from "./lib/server.mjs";
 
@@ -29,6 +29,7 @@ describe("leader-board list and name field", () => {
         const page = await openGame(context);
         await page.evaluate(([k, v]) => localStorage.setItem(k, "s:" + v), [STORE_PREFIX + "DeviceId", DEVICE]);
         await page.reload();
+        await waitReady(page);  // the reloaded page's app, before its state is read
         await waitForState(page, (s) => s.active.includes("StartScreen"), "the start screen");
         await press(page, "PlayButton");
         await waitForState(page, (s) => s.gameState === "Running", "a game");
@@ -49,6 +50,7 @@ describe("leader-board list and name field", () => {
         assert.deepEqual([...new Set(statuses)], [201]);
 
         await page.reload();
+        await waitReady(page);  // the reloaded page's app, before its state is read
         await waitForState(page, (s) => s.active.includes("StartScreen"), "the start screen");
         await press(page, "LeaderboardButton");
         let s = await waitForState(page, (t) => t.leaderboard.open && t.leaderboard.rows.length === 100, "100 rows");

@@ -9,7 +9,7 @@ import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 
 import { centre, findChain } from "./lib/boards.mjs";
-import { DESKTOP, PHONE, launch, newContext, openGame, state, touchDrag, waitForState, waitForStill } from "./lib/browser.mjs";
+import { DESKTOP, PHONE, launch, newContext, openGame, state, touchDrag, waitForState, waitForStill, waitReady } from "./lib/browser.mjs";
 import { isRunning, objectRect, press, waitForSettled, STORE_PREFIX } from "./lib/game.mjs";
 
 const out = join(dirname(fileURLToPath(import.meta.url)), "..", "..", "build", "screenshots");
@@ -21,6 +21,7 @@ async function playRanked(browser, screen, name, moves) {
     const page = await openGame(context, "?dev");
     await page.evaluate(([k, v]) => localStorage.setItem(k, "s:" + v), [STORE_PREFIX + "PlayerName", name]);
     await page.reload();
+    await waitReady(page);  // the reloaded page's app, before its state is read
     await waitForState(page, (s) => s.active.includes("StartScreen"), "the start screen");
     await press(page, "PlayButton");
     let s = await waitForSettled(page);
@@ -39,6 +40,7 @@ async function playRanked(browser, screen, name, moves) {
         throw new Error("not ranked: " + JSON.stringify((await state(page)).leaderboard));
     }
     await page.reload();
+    await waitReady(page);  // the reloaded page's app, before its state is read
     await waitForState(page, (t) => t.active.includes("StartScreen"), "the start screen");
     return { context, page };
 }
