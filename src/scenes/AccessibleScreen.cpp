@@ -308,7 +308,7 @@ bool AccessibleScreen::rebuild() {
             appendField(e.line, field->text());
             e.line += '\t';
             appendInt(e.line, static_cast<long>(field->maxLength));
-            e.line += '\n';
+            appendLabel(e.line, field->placeholder);
         } else {
             appendLabel(e.line, labelOf(obj));
         }

@@ -10,7 +10,7 @@
 //   on),
 //                                                         t (a row of a list, text only: the rows out of
 //                                                         view too, cut to the list's box), i (a text
-//                                                         field, followed by <text> <max length>)
+//                                                         field, followed by <text> <max length> <hint>)
 //   G <columns> <rows> <x> <y> <w> <h> <cursor>           the board (the keyboard cursor's board
 //                                                         index, -1 hidden), followed by its cells
 //   C <board index> <x> <y> <w> <h> <in chain: 0 or 1> <label>

@@ -139,13 +139,15 @@ TEST(Contrast, ThePagesDialogAdOverlaysAndBanner) {
         for (auto& [selector, r] : rules(text)) all[selector] = r;
     }
     // Texts whose rule sets only a colour stand on the box their rule names.
-    const std::pair<const char*, const char*> onBox[] = {{".qb-ad-text", ".qb-ad-card"},
-                                                         {".qb-consent-card p", ".qb-consent-card"},
-                                                         {".qb-consent-card a", ".qb-consent-card"},
-                                                         {".qb-ad-banner span", ".qb-ad-banner"},
-                                                         {".qb-ad-banner", ".qb-ad-banner"},
-                                                         {".qb-ad-button.quiet", ".qb-ad-button"},
-                                                         {".qb-access input", ".qb-access input"}};
+    const std::pair<const char*, const char*> onBox[] = {
+            {".qb-ad-text", ".qb-ad-card"},
+            {".qb-consent-card p", ".qb-consent-card"},
+            {".qb-consent-card a", ".qb-consent-card"},
+            {".qb-ad-banner span", ".qb-ad-banner"},
+            {".qb-ad-banner", ".qb-ad-banner"},
+            {".qb-ad-button.quiet", ".qb-ad-button"},
+            {".qb-access input", ".qb-access input"},
+            {".qb-access input::placeholder", ".qb-access input"}};
     int checked = 0;
     for (auto& [selector, r] : all) {
         if (!r.hasBackground || !r.hasColor) continue;

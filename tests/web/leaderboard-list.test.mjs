@@ -69,6 +69,7 @@ describe("leader-board list and name field", () => {
         }
         assert.ok(Math.abs(box.x - drawn.x) < 2 && Math.abs(box.y - drawn.y) < 2, JSON.stringify([box, drawn]));
         assert.ok(box.height >= 44, `field ${box.height} px tall`);
+        assert.equal(await field.getAttribute("placeholder"), "Player" + DEVICE.slice(0, 4), "the name shown until one is given");
         await field.click();
         await page.keyboard.type("ab");
         await page.keyboard.press("Enter");

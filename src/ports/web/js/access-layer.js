@@ -15,6 +15,7 @@ const ACCESS_STYLE = `
 .qb-access :focus{outline:none}
 .qb-access input{position:absolute;box-sizing:border-box;margin:0;padding:0 .7em;border:0;border-radius:6px;
  background:#0e1220;color:#ffffff;font-family:system-ui,sans-serif;pointer-events:auto}
+.qb-access input::placeholder{color:#d2d9ea;opacity:1}
 .qb-access button:focus-visible,.qb-access [role=grid]:focus-visible,.qb-access input:focus-visible{outline:3px solid #ffd54a;outline-offset:1px;
  box-shadow:0 0 0 1px #000,0 0 0 7px #000}
 .qb-sr{position:absolute;width:1px;height:1px;overflow:hidden;clip:rect(0 0 0 0);clip-path:inset(50%);
@@ -173,6 +174,7 @@ function accessLayer(canvas, getModule, onGesture) {
                         const i = n.el;
                         i.setAttribute("aria-label", f[8]);
                         i.maxLength = +f[10];
+                        i.placeholder = f[11];
                         i.style.fontSize = Math.max(16, Math.round(f[6] * 0.34)) + "px";  // 16: no zoom on focus
                         // The game's text follows the input's; it leads only while the input is not in use.
                         if (i !== document.activeElement && i.value !== f[9]) i.value = f[9];
