@@ -278,11 +278,13 @@ bool AccessibleScreen::rebuild() {
     targets_.clear();
     for (const Catcher& c : catchers) {
         qb::GameObject& obj = *c.obj;
-        const TextField* field = obj.getComponent<TextField>();
+        // Buttons and switches first: most catchers are one, and this runs while the board moves.
+        char kind = kindOf(obj);
+        const TextField* field = kind < 0 ? obj.getComponent<TextField>() : nullptr;
+        const ScrollList* list = kind < 0 && !field ? obj.getComponent<ScrollList>() : nullptr;
         // A field growing in with its pop-up waits: the page's input over it would stand askew.
         if (field && !atFullSize(obj)) continue;
-        const ScrollList* list = obj.getComponent<ScrollList>();
-        const char kind = field ? 'i' : list ? 't' : kindOf(obj);
+        if (field || list) kind = field ? 'i' : 't';
         if (kind < 0 || !groupsInteractable(&obj)) continue;
         const qb::Affine2& m = c.matrix;
         const qb::Vec2 centre = m.apply({0, 0});
