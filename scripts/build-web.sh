@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the web app with Debian's Emscripten into build/web/dist: the page, its style, the engine's
-# script and wasm and the page's own script (both named by their content hash, so the server lets
-# browsers keep them), the manifest and icons, the service worker, and a .gz beside every text file.
+# script and wasm, the page's own script and the overlays it loads on first use (named by their
+# content hash, so the server lets browsers keep them), the manifest and icons, the service worker,
+# and a .gz beside every text file.
 # The engine is the CMake web tree (build/web/cmake: the same source lists as the native build, with
 # Emscripten's toolchain file); this script builds it and assembles the app folder. The assembly's
 # slow steps (minifying, drawing the icons, compressing) keep their results in build/web/cache by the
@@ -35,7 +36,7 @@ stamp=$dist.stamp
 inputs=$( (
     echo "debug=$debug dev=$dev emscripten=$(qb_em_config EMSCRIPTEN_ROOT) zopfli=$(command -v zopfli)"
     sha256sum "$obj/quibrant.js" "$obj/quibrant.wasm" src/ports/web/js/ORDER \
-        "${app_parts[@]/#/src/ports/web/js/}" "$page"/* scripts/build-web.sh scripts/minify-app.js \
+        "${app_parts[@]/#/src/ports/web/js/}" src/ports/web/js/overlays.js "$page"/* scripts/build-web.sh scripts/minify-app.js \
         tools/make-icons.mjs
 ) | sha256sum | cut -c1-64)
 if [ -d "$dist" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$inputs" ]; then
@@ -65,7 +66,16 @@ mkdir -p "$dist.new"
 engine_hash=$(hash_of "$obj/quibrant.js" "$obj/quibrant.wasm")
 engine_js=quibrant.$engine_hash.js
 wasm=quibrant.$engine_hash.wasm
-cp "$obj/quibrant.js" "$dist.new/$engine_js"
+# Emscripten (without its closure compiler, which Debian leaves out) only takes the layout out of the
+# engine's script: its own names stay long. The same minifier as the page's script gives them short
+# ones, about a third smaller on the wire; the names the page calls (createQuibrant, the exports) are
+# top-level or properties and stay.
+if [ "$debug" = ON ] || [ -n "$dev" ]; then
+    cp "$obj/quibrant.js" "$dist.new/$engine_js"
+else
+    cached "min-$(hash_of "$obj/quibrant.js" scripts/minify-app.js /usr/share/nodejs/terser/package.json)" \
+        "$dist.new/$engine_js" node scripts/minify-app.js "$obj/quibrant.js"
+fi
 # The release wasm gets one more Binaryen size pass: Emscripten's own passes run before it renames
 # imports and exports and drops dead code last, and -Oz over that result packs about 600 bytes
 # smaller on the wire. It only optimises: the names the engine's script uses stay.
@@ -83,19 +93,27 @@ fi
     for part in "${app_parts[@]}"; do cat "src/ports/web/js/$part"; done
     echo '})();'
 } >"$dist.new/app.full.js"
-# Without comments and layout, and with short local names, it is over a third smaller on the wire;
-# Emscripten's own copy of terser does it (scripts/minify-app.js). A debug build keeps the script as
-# written.
+# Compressed, without comments and layout, and with short local names, it is some 40% smaller on
+# the wire: Debian's terser does it (scripts/minify-app.js). A debug build keeps the script as written.
 if [ "$debug" = ON ] || [ "$dev" = 1 ]; then
     mv "$dist.new/app.full.js" "$dist.new/app.js"
 else
-    key=min-$(hash_of "$dist.new/app.full.js" scripts/minify-app.js)
-    cached "$key" "$dist.new/app.js" env QB_EMSCRIPTEN_ROOT="$(qb_em_config EMSCRIPTEN_ROOT)" \
-        node scripts/minify-app.js "$dist.new/app.full.js"
+    key=min-$(hash_of "$dist.new/app.full.js" scripts/minify-app.js /usr/share/nodejs/terser/package.json)
+    cached "$key" "$dist.new/app.js" node scripts/minify-app.js "$dist.new/app.full.js"
     rm "$dist.new/app.full.js"
 fi
 app_js=app.$(hash_of "$dist.new/app.js").js
 mv "$dist.new/app.js" "$dist.new/$app_js"
+# The overlays most sessions never open (full-screen ads, the review dialog): a script of their own,
+# which the page's script loads on first use, minified the same way.
+if [ "$debug" = ON ] || [ "$dev" = 1 ]; then
+    cp src/ports/web/js/overlays.js "$dist.new/overlays.js"
+else
+    key=min-$(hash_of src/ports/web/js/overlays.js scripts/minify-app.js /usr/share/nodejs/terser/package.json)
+    cached "$key" "$dist.new/overlays.js" node scripts/minify-app.js src/ports/web/js/overlays.js
+fi
+overlays_js=overlays.$(hash_of "$dist.new/overlays.js").js
+mv "$dist.new/overlays.js" "$dist.new/$overlays_js"
 
 cp "$page/style.css" "$page/manifest.webmanifest" "$dist.new/"
 icons=icons-$(hash_of tools/make-icons.mjs)
@@ -108,6 +126,7 @@ if [ ! -d "$cache/$icons" ]; then
 fi
 cp "$cache/$icons"/*.png "$dist.new/"
 sed -e "s/@ENGINE_JS@/$engine_js/g" -e "s/@APP_JS@/$app_js/g" -e "s/@WASM@/$wasm/g" \
+    -e "s/@OVERLAYS_JS@/$overlays_js/g" \
     "$page/index.html" >"$dist.new/index.html"
 
 # The worker caches exactly this build; its name changes with any file, so browsers replace it.

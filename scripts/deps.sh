@@ -8,8 +8,8 @@ cd "$(dirname "$0")/.."
 want=${1:-all}
 
 native_pkgs=(cmake g++ clang clang-format make pkg-config ccache libgtest-dev libbenchmark-dev nlohmann-json3-dev libboost-dev libsqlite3-dev libpq-dev postgresql)
-web_pkgs=(emscripten node-acorn zopfli chromium)
-play_pkgs=(cmake g++ make pkg-config nlohmann-json3-dev libboost-dev libsqlite3-dev libpq-dev emscripten node-acorn zopfli)
+web_pkgs=(emscripten node-acorn node-terser zopfli chromium)
+play_pkgs=(cmake g++ make pkg-config nlohmann-json3-dev libboost-dev libsqlite3-dev libpq-dev emscripten node-acorn node-terser zopfli)
 bench_pkgs=(nginx-light wrk curl)
 
 missing=()

@@ -170,6 +170,7 @@ void buildDrawList(DrawList& out) {
             DrawItem& d = next(DrawItem::Kind::Text, e.sortOrder, ctx.matrix, src.size,
                                tinted(t->color.withAlpha(t->color.a * ctx.alpha), src.tint), src);
             d.text = t->text;
+            if (t->twoLines) Text::breakInTwo(d.text);
             d.fontSize = t->followsTextScale ? t->fontSize * screen::textScale() : t->fontSize;
             d.align = t->align;
             d.bold = t->bold;

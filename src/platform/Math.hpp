@@ -26,6 +26,15 @@ struct Vec3 {
     static constexpr Vec3 one() { return {1, 1, 1}; }
 };
 
+/// The sine and cosine of an angle in radians, to within a float rounding of std::sin and std::cos.
+/// The C library's float versions carry an argument reduction for angles of any size (2 KB of the
+/// web build's code); every angle here is a tween's or a rotation's, reduced in double precision by
+/// quarter turns instead. Angles beyond 2^50 radians, and infinities, give NaN.
+struct SinCos {
+    float sin, cos;
+};
+SinCos sinCos(float radians);
+
 inline Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
 inline float lerp(float a, float b, float t) { return a + (b - a) * t; }
 /// Distance in the x-y plane, the only one the board measures.

@@ -176,11 +176,11 @@ float evaluateEase(Ease ease, float t) {
         case Ease::Linear:
             return t;
         case Ease::InSine:
-            return 1 - std::cos(t * kPi / 2);
+            return 1 - sinCos(t * kPi / 2).cos;
         case Ease::OutSine:
-            return std::sin(t * kPi / 2);
+            return sinCos(t * kPi / 2).sin;
         case Ease::InOutSine:
-            return -(std::cos(kPi * t) - 1) / 2;
+            return -(sinCos(kPi * t).cos - 1) / 2;
         case Ease::InBack:
             return t * t * ((kBack + 1) * t - kBack);
         case Ease::OutBack: {
@@ -189,7 +189,7 @@ float evaluateEase(Ease ease, float t) {
         }
         case Ease::Flash: {
             // Two quick flashes that settle on the end value.
-            float s = std::sin(t * kPi * 2);
+            float s = sinCos(t * kPi * 2).sin;
             return t + (1 - t) * s * s * 0.5f;
         }
         case Ease::OutQuad:

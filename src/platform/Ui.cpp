@@ -18,6 +18,15 @@ bool RectTransform::containsWorld(Vec2 world) const {
     return std::fabs(local.x) <= size.x / 2 && std::fabs(local.y) <= size.y / 2;
 }
 
+void Text::breakInTwo(std::string& text) {
+    // Outwards from the middle, the later side first; text[size()] is the terminating null.
+    char* const s = text.data();
+    for (size_t middle = text.size() / 2, k = 0; k <= middle; ++k) {
+        if (s[middle + k] == ' ') return void(s[middle + k] = '\n');
+        if (s[middle - k] == ' ') return void(s[middle - k] = '\n');
+    }
+}
+
 void Button::click() {
     if (interactable) onClick.invoke();
 }

@@ -54,6 +54,13 @@ public:
     /// Drawn at the screen's text scale (the player's larger-text choice); off for a text whose box
     /// cannot grow and that is large already (a block's number).
     bool followsTextScale = true;
+    /// Drawn on two lines, broken near the middle (see `breakInTwo`): a sentence in a box too narrow
+    /// for it on one line at the larger text size. The text itself keeps its one line.
+    bool twoLines = false;
+
+    /// Turns the space of a one-line `text` nearest its middle into a line break (the later one of two
+    /// as near); leaves a text without a space as it is.
+    static void breakInTwo(std::string& text);
 };
 
 /// Sorting: a root canvas, or a nested one with `overrideSorting`, sets the drawing order of everything

@@ -22,21 +22,24 @@ namespace {
 /// The forced-update screen: a pop-up with no way out but its button, which opens the store page. Its
 /// shade is opaque: nothing of the splash or the game behind it shows, at the sides or anywhere.
 qb::GameObject* forceUpdateScreen(qb::GameObject* canvas, AdManager* ads) {
-    ui::PopUp p = ui::popUp(canvas, "forceUpdateScreen", sv::kPanelSize);
+    // The questions' wide panel: the title on one line and the first sentence on two at Large text's
+    // size.
+    ui::PopUp p = ui::popUp(canvas, "forceUpdateScreen", sv::kDialogPanelSize);
     if (qb::Image* shade = p.root->getComponent<qb::Image>())
         shade->color = qb::Color::rgb(sv::kBackgroundColor);
-    const float top = sv::kPanelSize.y / 2;
-    p.popsIn(ui::label(p.panel, "Title", svc::kForceUpdateTitle, sv::kTitleFontSize * 0.8f, {760, 130},
+    const float top = sv::kDialogPanelSize.y / 2;
+    p.popsIn(ui::label(p.panel, "Title", svc::kForceUpdateTitle, sv::kTitleFontSize * 0.8f, {900, 130},
                        {0.5f, 0.5f}, {0, top - 120})
                      ->owner());
-    p.popsIn(ui::label(p.panel, "Body", svc::kForceUpdateBody, sv::kBodyFontSize, {760, 80}, {0.5f, 0.5f},
-                       {0, top - 240})
-                     ->owner());
-    p.popsIn(ui::label(p.panel, "Body2", svc::kForceUpdateBody2, sv::kBodyFontSize, {760, 80}, {0.5f, 0.5f},
-                       {0, top - 310})
+    qb::Text* body = ui::label(p.panel, "Body", svc::kForceUpdateBody, sv::kBodyFontSize, {900, 150},
+                               {0.5f, 0.5f}, {0, top - 270});
+    body->twoLines = true;
+    p.popsIn(body->owner());
+    p.popsIn(ui::label(p.panel, "Body2", svc::kForceUpdateBody2, sv::kBodyFontSize, {900, 80}, {0.5f, 0.5f},
+                       {0, top - 400})
                      ->owner());
     p.popsIn(ui::button(p.panel, "UpdateButton", svc::kForceUpdateButton, "", sv::kButtonSize, {0.5f, 0.5f},
-                        {0, -160}, qb::Color::rgb(sv::kButtonColor),
+                        {0, -230}, qb::Color::rgb(sv::kButtonColor),
                         ui::bind(ads, &AdManager::ForceUpdateButtonClick))
                      ->owner());
     return p.root;

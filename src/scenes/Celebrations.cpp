@@ -106,13 +106,16 @@ void celebrations(CongratulationsHandler& congratulations, qb::GameObject* gameC
     // decoration never tints the blocks around the panel.
     spinningStar(band, "Glow", h * 0.92f, {0, 0}, 0.22f);
     lightStrip(band, h);
+    // The title a line high and the message two (a badge's line is too long for one at Large text's
+    // size), both at that size, fill the band.
     qb::Text* title =
-            ui::label(band, "Title", "", sv::kTitleFontSize * 1.05f, {1000, 156}, {0.5f, 0.5f}, {0, 62});
+            ui::label(band, "Title", "", sv::kTitleFontSize, {1000, 144}, {0.5f, 0.5f}, {0, h / 2 - 72});
     title->bold = true;
     title->color = qb::Color::rgb(sv::kHighlightColor);
     congratulations.titleText = title;
-    congratulations.messageText =
-            ui::label(band, "Message", "", sv::kBodyFontSize * 1.2f, {1000, 100}, {0.5f, 0.5f}, {0, -82});
+    congratulations.messageText = ui::label(band, "Message", "", sv::kBodyFontSize * 1.2f, {1000, 174},
+                                            {0.5f, 0.5f}, {0, 87 - h / 2});
+    congratulations.messageText->twoLines = true;
     panel->setActive(false);
 
     // On a pill of its own over the middle of the board, clear of its top row; it waits while the panel

@@ -17,13 +17,18 @@ void hud(GuiHandler& gui, HomeHandler& home, GameMaster& gm, qb::GameObject* res
     const float edge = sv::kHudMargin + sv::kIconButtonSize / 2;
     const qb::Color quiet = qb::Color::rgb(sv::kHudIconColor);
 
-    // Narrow enough to stay clear of the undo button; long scores shrink to fit. The caption above
-    // tells a newcomer which number is which.
-    gui.Scoretxt = ui::label(canvas, "Score", "0 / 0", sv::kScoreFontSize, {400, 104}, {0.5f, 1},
-                             {0, -sv::kHudTop - 18});
+    // Centred between the pause button and the undo button, and as wide as the space between their
+    // icons (it reaches a little into their touch areas, which lie around the icons): the widest score
+    // and best ("888M / 888M") keep Large text's size. The caption above tells a newcomer which number
+    // is which.
+    const float left = sv::kHudMargin + sv::kIconButtonSize;
+    const float right = edge + sv::kIconButtonSize * 1.5f + sv::kHudMargin / 2;
+    const float middle = (left - right) / 2;
+    gui.Scoretxt = ui::label(canvas, "Score", "0 / 0", sv::kScoreFontSize, {600, 104}, {0.5f, 1},
+                             {middle, -sv::kHudTop - 18});
     gui.Scoretxt->bold = true;
     qb::Text* caption = ui::label(canvas, "ScoreCaption", "SCORE / BEST", sv::kScoreCaptionFontSize,
-                                  {400, 48}, {0.5f, 1}, {0, -sv::kHudTop + 46});
+                                  {400, 48}, {0.5f, 1}, {middle, -sv::kHudTop + 46});
     caption->color = qb::Color::rgb(sv::kMutedTextColor);
     gui.pauseButton = ui::button(canvas, "PauseButton", "", "icon-pause", icon, {0, 1}, {edge, -sv::kHudTop},
                                  quiet, ui::bind(&gm, &GameMaster::ClickToPause));

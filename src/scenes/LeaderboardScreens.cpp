@@ -18,14 +18,15 @@ namespace sv = scene_values;
 
 namespace {
 
-constexpr qb::Vec2 kPanel{1000, 1560};
+constexpr qb::Vec2 kPanel{1000, 1620};
 constexpr float kTarget = 140;
 constexpr int kRows = 9;          // in view; a focused field's ring needs the room of a tenth
 constexpr float kRowHeight = 62;  // a line of Large text
 constexpr float kRowFont = 40;
 
-qb::Text* line(qb::GameObject* parent, const char* name, float y, float font, unsigned color) {
-    qb::Text* t = ui::label(parent, name, "", font, {900, 64}, {0.5f, 0.5f}, {0, y});
+qb::Text* line(qb::GameObject* parent, const char* name, float y, float font, unsigned color,
+               float height = 64) {
+    qb::Text* t = ui::label(parent, name, "", font, {900, height}, {0.5f, 0.5f}, {0, y});
     t->color = qb::Color::rgb(color);
     return t;
 }
@@ -87,12 +88,14 @@ void leaderboardPopUp(qb::GameObject* popUps) {
     const float below = top - 500 - kRows * kRowHeight;
     h->youText = line(p.panel, "You", below - 40, sv::kBodyFontSize * 0.85f, sv::kHighlightColor);
     h->youText->bold = true;
-    h->statusText = line(p.panel, "Status", below - 100, sv::kBodyFontSize * 0.7f, sv::kMutedTextColor);
+    // Every notice is a sentence or two, too long for one line at Large text's size: two lines high.
+    h->statusText = line(p.panel, "Status", below - 126, sv::kBodyFontSize * 0.7f, sv::kMutedTextColor, 104);
+    h->statusText->twoLines = true;
     p.popsIn(h->youText->owner());
     p.popsIn(h->statusText->owner());
     // The name field: on the page a real input lies over it, for a phone's keyboard.
     qb::GameObject* fieldBox =
-            ui::rect(p.panel, "NameField", {580, kTarget}, {0.5f, 0.5f}, {-180, below - 245});
+            ui::rect(p.panel, "NameField", {580, kTarget}, {0.5f, 0.5f}, {-180, below - 290});
     ui::image(fieldBox, qb::Color::rgb(sv::kFieldColor), 18)->raycastTarget = true;
     auto* field = fieldBox->addComponent<TextField>();
     field->label = ui::label(fieldBox, "FieldText", "", sv::kBodyFontSize * 0.85f, {540, kTarget});
@@ -105,12 +108,11 @@ void leaderboardPopUp(qb::GameObject* popUps) {
     h->nameField = field;
     p.popsIn(fieldBox);
     p.popsIn(ui::button(p.panel, "SaveNameButton", "SAVE", "", {320, kTarget}, {0.5f, 0.5f},
-                        {300, below - 245}, qb::Color::rgb(sv::kQuietButtonColor),
+                        {300, below - 290}, qb::Color::rgb(sv::kQuietButtonColor),
                         ui::bind(h, &LeaderboardHandler::ClickToSaveName))
                      ->owner());
-    p.popsIn(ui::button(p.panel, "LeaderboardCloseButton", "CLOSE", "", {460, kTarget}, {0.5f, 0.5f},
-                        {0, below - 422}, qb::Color::rgb(sv::kButtonColor),
-                        ui::bind(h, &LeaderboardHandler::CloseClick))
+    p.popsIn(ui::button(p.panel, "CloseButton", "CLOSE", "", {460, kTarget}, {0.5f, 0.5f}, {0, below - 445},
+                        qb::Color::rgb(sv::kButtonColor), ui::bind(h, &LeaderboardHandler::CloseClick))
                      ->owner());
 }
 

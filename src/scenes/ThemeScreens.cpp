@@ -27,23 +27,25 @@ constexpr qb::Vec2 kEntrySize{380, 340};
 constexpr float kEntryGap = 30;
 constexpr float kBarHeight = 76;
 constexpr float kBarY = 12 + kBarHeight / 2;  // above the entry's bottom edge
-// The price or "VIDEO" beside its sign, from the sign's right edge to the bar's round end: room for the
-// word at Large text's size, a line high at that size.
-constexpr qb::Vec2 kAmountSize{200, 84};
-constexpr float kAmountX = 130 + kAmountSize.x / 2;
+// The sign near the bar's left round end, and the price or "VIDEO" beside it, from the sign's right
+// edge to the bar's right end: room for the word at Large text's full size, a line high at that size.
+constexpr float kSignX = 76;
+constexpr qb::Vec2 kAmountSize{230, 84};
+constexpr float kAmountX = kSignX + 36 + kAmountSize.x / 2;
 
 /// The sign of a locked entry, covering the bar: the coin price, or the video mark.
 void priceSign(qb::GameObject* lock, const tv::Theme& t) {
     qb::GameObject* tag = ui::rect(lock, "Price", {kEntrySize.x - 24, kBarHeight}, {0.5f, 0}, {0, kBarY});
     ui::image(tag, qb::Color::rgb(sv::kQuietButtonColor), kBarHeight / 2);
     if (t.byVideo) {
-        ui::image(ui::rect(tag, "Video", {60, 60}, {0, 0.5f}, {90, 0}), qb::Color::rgb(sv::kReviveColor), 30);
-        ui::image(ui::rect(tag, "Play", {60, 60}, {0, 0.5f}, {90, 0}), qb::Color::rgb(sv::kTextColor), 0,
+        ui::image(ui::rect(tag, "Video", {60, 60}, {0, 0.5f}, {kSignX, 0}), qb::Color::rgb(sv::kReviveColor),
+                  30);
+        ui::image(ui::rect(tag, "Play", {60, 60}, {0, 0.5f}, {kSignX, 0}), qb::Color::rgb(sv::kTextColor), 0,
                   "icon-play");
         ui::label(tag, "Amount", "VIDEO", 40, kAmountSize, {0, 0.5f}, {kAmountX, 0})->bold = true;
         return;
     }
-    ui::coinImage(ui::rect(tag, "Coin", {60, 60}, {0, 0.5f}, {90, 0}));
+    ui::coinImage(ui::rect(tag, "Coin", {60, 60}, {0, 0.5f}, {kSignX, 0}));
     ui::label(tag, "Amount", std::to_string(t.price), 44, kAmountSize, {0, 0.5f}, {kAmountX, 0})->bold = true;
 }
 

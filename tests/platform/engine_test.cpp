@@ -660,4 +660,31 @@ TEST_F(EngineTest, ANonInteractableButtonDrawsItsSubtreeWithItsDisabledTint) {
     EXPECT_EQ(colours(), usableColours);
 }
 
+TEST_F(EngineTest, ATwoLineTextIsDrawnBrokenNearItsMiddleAndKeepsItsOwnText) {
+    const std::pair<const char*, const char*> cases[] = {
+            {"You just got a badge for reaching 512", "You just got a badge\nfor reaching 512"},
+            {"a bb ccc", "a bb\nccc"},    // the nearer space, before the middle
+            {"12M / 12M", "12M /\n12M"},  // both as near: the later one
+            {"No internet connection! The leader board needs a connection.",
+             "No internet connection! The\nleader board needs a connection."},
+            {"Loading...", "Loading..."},  // no space: one line
+            {"a", "a"},
+    };
+    Text* t = createObject("t")->addComponent<Text>();
+    t->twoLines = true;
+    DrawList list;
+    for (const auto& [text, drawn] : cases) {
+        SCOPED_TRACE(text);
+        t->text = text;
+        buildDrawList(list);
+        ASSERT_EQ(list.items.size(), 1u);
+        EXPECT_EQ(list.items[0].text, drawn);
+        EXPECT_EQ(t->text, text);
+    }
+    t->twoLines = false;
+    t->text = "a bb ccc";
+    buildDrawList(list);
+    EXPECT_EQ(list.items[0].text, "a bb ccc");
+}
+
 }  // namespace

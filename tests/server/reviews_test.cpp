@@ -36,8 +36,7 @@ TEST_F(ReviewsTest, RefusesAnythingButWholeStarsFromOneToFive) {
             R"({"stars": null})",
             R"({"text": "no stars"})",
             R"({"stars": 3, "text": 7})",
-            R"({"stars": 3, "text": "a\u0000b"})",  // PostgreSQL text cannot hold it: refused alike
-                                                    // everywhere
+            R"({"stars": 3, "text": "a\u0000b"})",
             R"([3])",
             R"({"stars": 3)",
             "",

@@ -132,8 +132,8 @@ std::map<std::string, Rule> rules(std::string text) {
 
 TEST(Contrast, ThePagesDialogAdOverlaysAndBanner) {
     std::map<std::string, Rule> all;
-    for (const char* file : {"src/ports/web/js/web-ads.js", "src/ports/web/js/web-privacy.js",
-                             "src/ports/web/js/access-layer.js"}) {
+    for (const char* file : {"src/ports/web/js/web-ads.js", "src/ports/web/js/overlays.js",
+                             "src/ports/web/js/web-privacy.js", "src/ports/web/js/access-layer.js"}) {
         const std::string text = readSource(file);
         ASSERT_FALSE(text.empty()) << file;
         for (auto& [selector, r] : rules(text)) all[selector] = r;

@@ -15,6 +15,7 @@
 #include "platform/DrawList.hpp"
 #include "platform/Screen.hpp"
 #include "platform/Ui.hpp"
+#include "services/AdManager.hpp"
 #include "shell/SettingsHandler.hpp"
 
 namespace quibrant::testing {
@@ -123,7 +124,12 @@ TEST_F(LargeText, LabelsKeepRoomToGrow) {
 TEST_F(LargeText, EveryTextOfAGamesScreensKeepsItsSizeInItsBoxOnTheScreen) {
     const char* badges = R"({"badgeBlockDatas":[{"number":512,"date":"2026-01-02 00:00:00"},)"
                          R"({"number":1048576,"date":"2026-12-20 00:00:00"}]})";
-    const std::vector<std::pair<const char*, std::function<void()>>> screens = {
+    struct Screen {
+        const char* name;
+        std::function<void()> open;
+        const char* mustShow = "";  // a text of the screen that the checks must have met
+    };
+    const std::vector<Screen> screens = {
             {"pause", [&] { play(), act("GameMaster", "ClickToPause"); }},
             {"leave",
              [&] { play(), act("GameMaster", "ClickToPause"), act("GameMaster", "PauseHomeClick"); }},
@@ -134,23 +140,36 @@ TEST_F(LargeText, EveryTextOfAGamesScreensKeepsItsSizeInItsBoxOnTheScreen) {
              }},
             {"toast", [&] { play(), act("GameMaster", "ClickToUndo"); }},
             {"badges", [&] { act("BadgeHandler", "ClickToBadge"); }},
-            {"themes", [&] { act("GuiHandler", "HomeThemeClick"); }},
+            {"themes", [&] { act("GuiHandler", "HomeThemeClick"); }, "VIDEO"},
             {"add coins", [&] { act("GuiHandler", "HomeAddCoinClick"); }},
-            {"ranks", [&] { act("HomeHandler", "ClickToLeaderBoard"); }},
+            {"ranks", [&] { act("HomeHandler", "ClickToLeaderBoard"); },
+             "No internet connection! The leader board needs a connection."},
             {"congratulation",
              [&] {
                  play();
                  const int64_t high = int64_t(1) << 26;  // a new highest number
                  setBoard({{{0, 0}, high / 2}, {{0, 1}, high / 2}});
                  swipe({{0, 0}, {0, 1}});
-             }},
+             },
+             "You just got a badge for reaching 67108864"},
+            {"long chain",
+             [&] {
+                 play();
+                 setBoard({{{0, 0}, 2}, {{0, 1}, 2}, {{0, 2}, 4}, {{0, 3}, 8}, {{0, 4}, 16}, {{0, 5}, 32}});
+                 swipe({{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}});
+             },
+             "You got 6 numbers connected"},
+            // The widest score and best the bar shows: three digits and the widest letter each.
+            {"long scores", [&] { play(), gm().score(888'888'888); }, "888M / 888M"},
+            {"update", [&] { AdManager::instance->forceUpdateScreen->setActive(true); },
+             "A new version of the game is out."},
             {"no move",
              [&] {
                  play(), setBoard({}, false), swipe({{0, 0}});
              }},
     };
     const qb::Vec2 sizes[] = {{360, 740}, {1280, 800}};
-    for (const auto& [name, open] : screens)
+    for (const auto& [name, open, mustShow] : screens)
         for (qb::Vec2 size : sizes) {
             SCOPED_TRACE(::testing::Message() << name << " at " << size.x << " x " << size.y);
             store.setInt("LargeText", 1);
@@ -160,22 +179,20 @@ TEST_F(LargeText, EveryTextOfAGamesScreensKeepsItsSizeInItsBoxOnTheScreen) {
             qb::screen::setSize(size.x, size.y, 1);
             tick(2);
             open();
-            wait(name == std::string("congratulation") || name == std::string("no move") ? 0.8 : 1.5);
+            const std::string passing[] = {"congratulation", "long chain", "no move"};
+            wait(std::count(std::begin(passing), std::end(passing), name) ? 0.8 : 1.5);
             qb::DrawList list;
             qb::buildDrawList(list);
             int seen = 0;
+            bool shown = !*mustShow;
             for (const qb::DrawItem& d : list.items) {
                 const qb::Text* t = d.kind == qb::DrawItem::Kind::Text && d.object
                                             ? d.object->getComponent<qb::Text>()
                                             : nullptr;
                 if (!t || !t->followsTextScale || d.text.empty() || d.color.a < 0.05f) continue;
-                // Known, left as they are: one-line texts wider than the screen allows at either size,
-                // shrunk alike with Large text on or off: the ranks' offline notice, the badge line of
-                // the congratulation and a score of more than seven characters between the HUD's buttons.
-                const std::string& n = d.object->name;
-                if (n == "Status" || n == "Message" || (n == "Score" && d.text.size() > 7)) continue;
                 SCOPED_TRACE(d.object->name + ": " + d.text);
                 ++seen;
+                shown = shown || t->text == mustShow;
                 const float base = t->fontSize;
                 EXPECT_FLOAT_EQ(d.fontSize, base * 1.4f);
                 const int lines = 1 + static_cast<int>(std::count(d.text.begin(), d.text.end(), '\n'));
@@ -191,6 +208,7 @@ TEST_F(LargeText, EveryTextOfAGamesScreensKeepsItsSizeInItsBoxOnTheScreen) {
                 }
             }
             EXPECT_GT(seen, 0) << "nothing shown";
+            EXPECT_TRUE(shown) << "not shown: " << mustShow;
         }
 }
 

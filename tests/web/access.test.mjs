@@ -9,7 +9,7 @@ import { after, before, describe, test } from "node:test";
 import { adsLoaded, playAndGoHome } from "./lib/ads.mjs";
 import { centre, findChain, index, savedGame, testBoard } from "./lib/boards.mjs";
 import { frames, launch, newContext, openGame, state, touchDrag, waitForState, waitForStill, waitReady } from "./lib/browser.mjs";
-import { STORE_PREFIX, isRunning, objectRect, openWithBoard, waitForSettled } from "./lib/game.mjs";
+import { STORE_PREFIX, isRunning, objectRect, openWithBoard, press, waitForSettled } from "./lib/game.mjs";
 
 const AXE = createRequire(import.meta.url).resolve("axe-core/axe.min.js");
 
@@ -249,9 +249,29 @@ describe("assistive technology", () => {
         const page = await openGame(context);
         await waitForState(page, (s) => s.active.includes("StartScreen"), "the start screen");
         await waitForStill(page, "the start screen to come in");
-        const game = await objectRect(page, "PlayButton");
-        const layer = await layerButton(page, "PLAY").boundingBox();
-        for (const k of ["x", "y", "width", "height"]) assert.ok(Math.abs(game[k] - layer[k]) <= 1, `${k}: ${game[k]} / ${layer[k]}`);
+        const over = async (name, label) => {
+            const game = await objectRect(page, name);
+            const layer = await layerButton(page, label).boundingBox();
+            for (const k of ["x", "y", "width", "height"])
+                assert.ok(Math.abs(game[k] - layer[k]) <= 1, `${label} ${k}: ${game[k]} / ${layer[k]}`);
+            return game;
+        };
+        const game = await over("PlayButton", "PLAY");
+        // A pop-up's buttons grow in: a frame after they stop, the layer has their final places (a
+        // focus ring drawn around the button, not inside it).
+        for (const [opener, popUp, buttons] of [
+            ["ThemesButton", "themePopUp", [["CloseButton", "CLOSE"]]],
+            ["LeaderboardButton", "LeaderboardPopUp", [["ClassicTab", "CLASSIC"], ["DayTab", "TODAY"], ["CloseButton", "CLOSE"]]],
+        ]) {
+            await press(page, opener);
+            await waitForState(page, (s) => s.active.includes(popUp), popUp);
+            await waitForStill(page, `${popUp} to pop in`);
+            await frames(page, 3);
+            for (const [name, label] of buttons) await over(name, label);
+            await page.keyboard.press("Escape");
+            await waitForState(page, (s) => !s.active.includes(popUp), `${popUp} to close`);
+            await waitForStill(page, `${popUp} to close`);
+        }
         const [x, y] = centre(game);
         assert.equal(await page.evaluate(([px, py]) => document.elementFromPoint(px, py).id, [x, y]), "game");
         await page.touchscreen.tap(x, y);

@@ -13,7 +13,7 @@ import { startServer } from "./lib/server.mjs";
 
 const out = join(dirname(fileURLToPath(import.meta.url)), "..", "..", "build", "screenshots");
 mkdirSync(out, { recursive: true });
-const sdk = ["page-helpers.js", "ad-pictures.js", "web-ads.js"]
+const sdk = ["page-helpers.js", "ad-pictures.js", "web-ads.js", "overlays.js"]
     .map((f) => readFileSync(new URL(`../../src/ports/web/js/${f}`, import.meta.url), "utf8")).join("\n");
 
 async function shot(page, name) {
@@ -43,11 +43,13 @@ try {
             await shot(page, "banner");
             await playAndGoHome(page);
             await waitForState(page, (s) => s.ads.showing === "interstitial", "the interstitial");
+            await page.waitForSelector(".qb-ad-layer");  // the overlays' file comes with the first one
             await shot(page, "interstitial");
             await page.click(".qb-ad-close");
             await hideAndReturn(page);
             await hideAndReturn(page);
             await waitForState(page, (s) => s.ads.showing === "appOpen", "the app-open ad");
+            await page.waitForSelector(".qb-ad-layer");
             await shot(page, "appopen");
             await page.click(".qb-ad-close");
 

@@ -110,6 +110,7 @@ describe("ads", () => {
         await playAndGoHome(page);
         const shown = await waitForState(page, (s) => s.ads.showing === "interstitial", "the interstitial");
         assert.equal(shown.timeScale, 0);
+        await page.waitForSelector(".qb-ad-layer");  // the overlays' file comes with the first one
         const layer = await overlay(page);
         assert.equal(layer.format, "interstitial");
         assert.ok(layer.width >= 359 && layer.height >= 739, "it covers the screen");
@@ -138,6 +139,7 @@ describe("ads", () => {
         await hideAndReturn(page);
         const second = await waitForState(page, (s) => s.ads.showing === "appOpen", "the app-open ad");
         assert.equal(second.timeScale, 1, "an app-open ad leaves the clock alone");
+        await page.waitForSelector(".qb-ad-layer");
         assert.equal((await overlay(page)).format, "appOpen");
         await page.click(".qb-ad-close");
         await waitForState(page, (s) => s.ads.showing === null, "the close");
@@ -148,7 +150,7 @@ describe("ads", () => {
         const context = await newContext(browser);
         const page = await openGame(context);
         // The page's ad SDK itself, driven here with a stand-in engine that records what it is told.
-        const sdk = ["page-helpers.js", "ad-pictures.js", "web-ads.js"]
+        const sdk = ["page-helpers.js", "ad-pictures.js", "web-ads.js", "overlays.js"]
             .map((f) => readFileSync(new URL(`../../src/ports/web/js/${f}`, import.meta.url), "utf8")).join("\n");
         await page.evaluate(`(() => {
             ${sdk}

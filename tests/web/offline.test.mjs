@@ -29,6 +29,15 @@ describe("offline", () => {
         const running = await waitForState(page, isRunning, "the saved game, offline");
         await touchDrag(page, [0, 1, 2].map((c) => centre(running.board[index(c, 0)].rect)));
         await waitForState(page, (s) => s.score === 8, "a merge, offline");
+        // The overlays' file, which the page loads only when an overlay first opens, is there too.
+        const overlays = await page.evaluate(() => new Promise((resolve) => {
+            const script = document.createElement("script");
+            script.src = document.querySelector("script[data-overlays]").dataset.overlays;
+            script.onload = () => resolve(typeof self.quibrantOverlays);
+            script.onerror = () => resolve("not loaded");
+            document.head.append(script);
+        }));
+        assert.equal(overlays, "function", "the overlays load offline");
         await context.close();
     });
 

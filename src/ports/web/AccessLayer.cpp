@@ -43,6 +43,9 @@ Layer& layer() {
 void update(bool drew) {
     Layer& l = layer();
     if (l.sinceRebuild < kRebuildFrames) ++l.sinceRebuild;
+    // The first frame without a drawing after drawn ones: the screen has just come to rest (a pop-up's
+    // buttons have grown in), and the last description may hold a step of their growth.
+    const bool rested = !drew && l.trailing == kTrailingFrames;
     if (drew)
         l.trailing = kTrailingFrames;
     else if (l.trailing > 0)
@@ -51,7 +54,7 @@ void update(bool drew) {
         return;
     const bool settled = !drew && l.trailing == 0;
     bool changed = false;
-    if (l.sinceRebuild >= kRebuildFrames || settled || (drew && l.screen.boardMoved())) {
+    if (l.sinceRebuild >= kRebuildFrames || settled || rested || (drew && l.screen.boardMoved())) {
         changed = l.screen.rebuild();
         l.sinceRebuild = 0;
     }

@@ -6,30 +6,13 @@
 // Uses el, safeAddress and postJson (page-helpers.js), drawAdPicture (ad-pictures.js).
 const AD_EVENT = { loaded: 0, failedToLoad: 1, opened: 2, impression: 3, clicked: 4, closed: 5, failedToOpen: 6, rewarded: 7 };
 const AD_FORMATS = ["interstitial", "rewarded", "appOpen"];  // the engine's AdSdk::Format order
-const REWARD_SECONDS = 5;
 const BANNER_HEIGHT = 56;
 
 const AD_STYLE = `
-.qb-ad-layer{position:fixed;inset:0;z-index:20;display:flex;align-items:center;justify-content:center;
- background:rgba(10,13,22,.92);font-family:system-ui,sans-serif;color:#fff;touch-action:none}
-.qb-ad-card{width:min(86vw,420px);background:#2a3450;border-radius:20px;padding:22px 20px 24px;
- box-sizing:border-box;text-align:center;box-shadow:0 10px 40px rgba(0,0,0,.5);position:relative}
 .qb-ad-tag{position:absolute;left:14px;top:12px;font-size:12px;font-weight:700;letter-spacing:.08em;
  background:#ffd866;color:#1b2233;border-radius:6px;padding:2px 7px}
-.qb-ad-picture{display:block;margin:14px auto 10px;width:min(60vw,220px);height:min(60vw,220px);border-radius:16px}
-.qb-ad-title{font-size:24px;margin:8px 0 6px;font-weight:800}
-.qb-ad-text{font-size:16px;margin:0 0 18px;color:#b8c2dc;line-height:1.35}
 .qb-ad-cta,.qb-ad-button{font:inherit;font-size:18px;font-weight:700;border:0;border-radius:14px;
  padding:12px 26px;background:#2e71de;color:#fff;cursor:pointer;min-height:48px}
-.qb-ad-button.quiet{background:#4a5573}
-.qb-ad-close{position:absolute;right:12px;top:12px;width:44px;height:44px;border-radius:22px;border:0;
- background:rgba(255,255,255,.16);color:#fff;font-size:26px;line-height:44px;cursor:pointer;padding:0}
-.qb-ad-countdown{position:absolute;left:50%;top:18px;transform:translateX(-50%);font-size:16px;font-weight:700;
- background:rgba(255,255,255,.16);border-radius:16px;padding:8px 16px;white-space:nowrap}
-.qb-ad-confirm{position:absolute;inset:0;display:flex;align-items:center;justify-content:center;
- background:rgba(10,13,22,.7)}
-.qb-ad-confirm .qb-ad-card{width:min(80vw,360px)}
-.qb-ad-row{display:flex;gap:12px;justify-content:center;flex-wrap:wrap}
 .qb-ad-banner{position:fixed;left:50%;bottom:env(safe-area-inset-bottom,0px);transform:translateX(-50%);
  width:min(100vw,calc((100vh - ${BANNER_HEIGHT}px - env(safe-area-inset-top,0px) - env(safe-area-inset-bottom,0px))*.75));
  height:${BANNER_HEIGHT}px;box-sizing:border-box;display:flex;align-items:center;gap:10px;padding:0 10px;
@@ -41,9 +24,30 @@ const AD_STYLE = `
 .qb-ad-banner .qb-ad-cta{font-size:13px;padding:8px 12px;min-height:36px;border-radius:10px;flex:none}
 .qb-ad-banner .qb-ad-tag{position:static;flex:none}
 body.qb-ad-room #stage{bottom:calc(env(safe-area-inset-bottom,0px) + ${BANNER_HEIGHT}px)}
-.qb-stars{display:flex;gap:6px;justify-content:center;margin:6px 0 18px}
-.qb-star{width:48px;height:48px;border:0;background:none;font-size:40px;line-height:48px;color:#ffd866;cursor:pointer;padding:0}
 `;
+
+// The overlays most sessions never open (the full-screen ads, the review dialog) are a file of their
+// own, overlays.<hash>.js (overlays.js), named by the page's script tag and loaded the first time one
+// opens; the service worker keeps it with the rest of the build. overlays(use, failed) calls `use`
+// with them (at once when they are there already), or `failed` when the file cannot be had.
+const OVERLAYS_FILE = document.currentScript && document.currentScript.dataset.overlays;
+let overlayKit = null, overlayFile = null;
+function overlays(use, failed) {
+    if (!overlayKit && self.quibrantOverlays) overlayKit = self.quibrantOverlays({ el, postJson, AD_EVENT });
+    if (overlayKit) return use(overlayKit);
+    overlayFile ||= new Promise((resolve, reject) => {
+        const script = el("script");
+        script.src = OVERLAYS_FILE;
+        script.onload = resolve;
+        script.onerror = () => {
+            script.remove();
+            overlayFile = null;  // the next overlay tries again
+            reject();
+        };
+        document.head.append(script);
+    });
+    overlayFile.then(() => (self.quibrantOverlays ? overlays(use, failed) : failed()), failed);
+}
 
 let adStyleInstalled = false;
 function installAdStyle() {
@@ -130,13 +134,6 @@ function houseAds(getModule) {
         if (target) window.open(target, "_blank", "noopener");
     }
 
-    function closeLayer(ad) {
-        if (ad.layer) ad.layer.remove();
-        ad.layer = null;
-        if (ad.timer) clearInterval(ad.timer);
-        ad.timer = 0;
-    }
-
     function show(id) {
         const ad = ads.get(id);
         if (!ad || !ad.creative || ad.shown) {
@@ -147,71 +144,20 @@ function houseAds(getModule) {
             report(id, AD_EVENT.failedToOpen, "The screen is turned sideways.");
             return;
         }
-        installAdStyle();
         ad.shown = true;
         const c = ad.creative;
-        const layer = el("div", "qb-ad-layer");
-        layer.setAttribute("role", "dialog");
-        layer.setAttribute("aria-label", "Advertisement");
-        layer.dataset.format = ad.format;
-        const card = el("div", "qb-ad-card");
-        card.append(el("div", "qb-ad-tag", "AD"), picture(c, 440), el("div", "qb-ad-title", String(c.title || "")),
-            el("p", "qb-ad-text", String(c.text || "")));
-        const cta = el("button", "qb-ad-cta", String(c.cta || "Open"));
-        cta.addEventListener("click", () => click(ad.unit, c, () => report(id, AD_EVENT.clicked)));
-        card.append(cta);
-        const closeButton = el("button", "qb-ad-close", "\u00d7");
-        closeButton.setAttribute("aria-label", "Close ad");
-        const finish = () => {
-            closeLayer(ad);
-            report(id, AD_EVENT.closed);
-        };
-        layer.append(card, closeButton);
-        if (ad.format === "rewarded") {
-            let left = REWARD_SECONDS, earned = false, paused = false;
-            const countdown = el("div", "qb-ad-countdown", `Reward in ${left} s`);
-            layer.append(countdown);
-            ad.timer = setInterval(() => {
-                if (paused || earned) return;
-                left -= 1;
-                if (left > 0) {
-                    countdown.textContent = `Reward in ${left} s`;
-                    return;
-                }
-                earned = true;
-                countdown.textContent = "Reward earned!";
-                report(id, AD_EVENT.rewarded);
-            }, 1000);
-            closeButton.addEventListener("click", () => {
-                if (earned) return finish();
-                paused = true;
-                const confirm = el("div", "qb-ad-confirm");
-                confirm.setAttribute("role", "alertdialog");
-                confirm.setAttribute("aria-label", "Close the video?");
-                const box = el("div", "qb-ad-card");
-                const row = el("div", "qb-ad-row");
-                const keep = el("button", "qb-ad-button", "Keep watching");
-                keep.dataset.close = "";  // what Escape presses
-                const giveUp = el("button", "qb-ad-button quiet", "Close video");
-                keep.addEventListener("click", () => {
-                    confirm.remove();
-                    paused = false;
-                });
-                giveUp.addEventListener("click", finish);
-                row.append(keep, giveUp);
-                box.append(el("div", "qb-ad-title", "Close the video?"),
-                    el("p", "qb-ad-text", "You will lose your reward."), row);
-                confirm.append(box);
-                layer.append(confirm);
+        overlays((o) => {
+            if (ads.get(id) !== ad) return;  // destroyed while its overlay was on its way
+            o.showAd(ad, {
+                report: (kind) => report(id, kind),
+                record: (kind) => record(ad.unit, c, kind),
+                picture: () => picture(c, 440),
+                click: () => click(ad.unit, c, () => report(id, AD_EVENT.clicked)),
             });
-        } else {
-            closeButton.addEventListener("click", finish);
-        }
-        ad.layer = layer;
-        document.body.append(layer);
-        report(id, AD_EVENT.opened);
-        report(id, AD_EVENT.impression);
-        record(ad.unit, c, "impression");
+        }, () => {
+            ad.shown = false;
+            report(id, AD_EVENT.failedToOpen, "The ad's overlay could not be loaded.");
+        });
     }
 
     function renderBanner(id) {
