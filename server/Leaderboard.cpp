@@ -2,6 +2,7 @@
 
 #include "JsonApi.hpp"
 #include "UtcDay.hpp"
+#include "services/PlayerName.hpp"
 
 namespace qb::server {
 
@@ -30,15 +31,6 @@ nlohmann::ordered_json row(std::size_t rank, const Standing& s) {
 Leaderboard::Leaderboard(std::shared_ptr<Storage> store, std::shared_ptr<ScoreVerifier> verifier, Clock clock)
     : store_(std::move(store)), verifier_(std::move(verifier)), clock_(std::move(clock)) {}
 
-bool Leaderboard::validName(std::string_view name) {
-    if (name.size() < 3 || name.size() > 16 || name.front() == ' ' || name.back() == ' ') return false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (name[i] == ' ' && name[i - 1] != ' ') continue;
-        if (!isAlnum(name[i])) return false;
-    }
-    return true;
-}
-
 bool Leaderboard::validDevice(std::string_view device) {
     if (device.size() < 8 || device.size() > 64) return false;
     for (char c : device)
@@ -63,8 +55,8 @@ Response Leaderboard::scores(const Request& request) const {
     if (auto n = body->find("name"); n != body->end() && !n->is_null()) {
         if (!n->is_string()) return jsonError(400, "name must be a string");
         name = n->get<std::string>();
-        if (!name.empty() && !validName(name))
-            return jsonError(400, "a name is 3 to 16 letters or digits, with single spaces between words");
+        if (const char* problem = name.empty() ? nullptr : quibrant::PlayerName::problem(name))
+            return jsonError(400, problem);
     }
     auto record = body->find("record");
     if (record == body->end() || !record->is_object()) return jsonError(400, "record must be a JSON object");
@@ -132,6 +124,26 @@ Response Leaderboard::daily(const Request& request) const {
     std::optional<std::uint32_t> seed = store_->dailySeed(day);
     if (!seed) return jsonError(503, "cannot read the daily board now");
     return jsonResponse(200, {{"date", day}, {"seed", *seed}});
+}
+
+Response Leaderboard::rename(const Request& request) const {
+    if (std::optional<Response> refused = refuseMethod(request, true)) return std::move(*refused);
+    if (request.body.size() > kMaxRenameBytes)
+        return jsonError(413, "a rename is at most " + std::to_string(kMaxRenameBytes) + " bytes");
+    std::optional<nlohmann::json> body = objectBody(request, kMaxRenameBytes);
+    if (!body) return jsonError(400, "the body must be a JSON object");
+    auto device = body->find("deviceId");
+    if (device == body->end() || !device->is_string() || !validDevice(device->get<std::string>()))
+        return jsonError(400, "deviceId must be 8 to 64 letters, digits, '-' or '_'");
+    auto name = body->find("name");
+    if (name == body->end() || !name->is_string()) return jsonError(400, "name must be a string");
+    if (const char* problem = quibrant::PlayerName::problem(name->get<std::string>()))
+        return jsonError(422, problem);
+    // Names are kept per device: every row of the device shows the new one. The answer says nothing
+    // of whether the device has rows, so it tells nothing about ids it was not given.
+    if (!store_->setName(device->get<std::string>(), name->get<std::string>()))
+        return jsonError(503, "cannot store the name now");
+    return jsonResponse(200, {{"ok", true}});
 }
 
 }  // namespace qb::server

@@ -16,7 +16,7 @@ namespace qb::server {
 // The leader board. POST /api/scores {"name","deviceId","record"} replays the record and keeps what
 // the replay found (never a figure the client sends); GET /api/leaderboard?board=&period= answers the
 // top rows and the asking device's own standing (header X-Quibrant-Device); GET /api/daily answers
-// the UTC day's shared board.
+// the UTC day's shared board. POST /api/scores/name {"deviceId","name"} renames that device's rows.
 class Leaderboard {
 public:
     using Clock = std::function<std::time_t()>;
@@ -30,9 +30,9 @@ public:
     Response scores(const Request& request) const;
     Response board(const Request& request) const;
     Response daily(const Request& request) const;
+    Response rename(const Request& request) const;
 
-    // 3 to 16 characters: ASCII letters and digits, single spaces between them.
-    static bool validName(std::string_view name);
+    static constexpr std::size_t kMaxRenameBytes = 1024;
     // What a device picked once: 8 to 64 letters, digits, '-' or '_'.
     static bool validDevice(std::string_view device);
     // The name shown: the given one, else "Player" and the device id's first four characters.

@@ -44,6 +44,10 @@ void addOnlineRoutes(Router& router, const std::shared_ptr<OnlineConfig>& config
             "/api/scores",
             guard->apply(onQueue(replays, [board](const Request& request) { return board->scores(request); }),
                          options.scoresPerDay));
+    router.addDeferred(
+            "/api/scores/name",
+            guard->apply(onQueue(writes, [board](const Request& request) { return board->rename(request); }),
+                         options.renamesPerDay));
     router.addDeferred("/api/leaderboard",
                        onQueue(reads, [board](const Request& request) { return board->board(request); }));
     router.addDeferred("/api/daily",

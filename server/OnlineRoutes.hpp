@@ -22,6 +22,7 @@ struct OnlineOptions {
     unsigned reviewsPerDay = 10;            // per client
     unsigned pushRegistrationsPerDay = 20;  // per client
     unsigned scoresPerDay = 200;            // per client: every game over posts one
+    unsigned renamesPerDay = 20;            // per client: a name saved in the leader-board pop-up
     // Database work waiting at once per queue (one for writes, one for reads), and how long a job
     // may wait in it before it is answered 503 instead of run.
     std::size_t storageQueue = 64;

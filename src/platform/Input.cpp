@@ -10,11 +10,12 @@ namespace {
 constexpr int kMouseFinger = -1;
 
 struct Event {
-    enum class Type { TouchDown, TouchMove, TouchUp, TouchCancel, MouseDown, MouseMove, MouseUp, Key };
+    enum class Type { TouchDown, TouchMove, TouchUp, TouchCancel, MouseDown, MouseMove, MouseUp, Key, Wheel };
     Type type;
     int id = 0;  // finger, or mouse button
     Vec2 pos;
     Key key = Key::None;
+    float amount = 0;  // a wheel's turn
 };
 
 struct TouchState {
@@ -51,6 +52,7 @@ struct InputState {
     bool mouseCaptured = false;
     Vec2 mousePos;
     std::vector<Key> keysDown;
+    float wheel = 0;
     bool multiTouch = true;
 };
 
@@ -94,6 +96,8 @@ Key keyFromName(const std::string& name) {
     if (name == "ArrowLeft") return Key::ArrowLeft;
     if (name == "ArrowRight") return Key::ArrowRight;
     if (name == "Backspace") return Key::Backspace;
+    if (name == "PageUp") return Key::PageUp;
+    if (name == "PageDown") return Key::PageDown;
     return Key::None;
 }
 
@@ -112,6 +116,16 @@ bool getKeyDown(Key key) {
         if (k == key) return true;
     return false;
 }
+float scrollDelta() { return st().wheel; }
+bool pointerHeld() {
+    const InputState& s = st();
+    if (!s.touches.empty()) {
+        const TouchPhase p = s.touches.front().touch.phase;
+        return p != TouchPhase::Ended && p != TouchPhase::Canceled;
+    }
+    return s.mouseHeld[0];
+}
+Vec2 pointerPosition() { return st().touches.empty() ? st().mousePos : st().touches.front().touch.position; }
 void setMultiTouchEnabled(bool e) { st().multiTouch = e; }
 bool multiTouchEnabled() { return st().multiTouch; }
 
@@ -134,6 +148,7 @@ void mouseDown(int b, Vec2 p) { st().queue.push_back({Event::Type::MouseDown, b,
 void mouseMove(Vec2 p) { st().queue.push_back({Event::Type::MouseMove, 0, p}); }
 void mouseUp(int b, Vec2 p) { st().queue.push_back({Event::Type::MouseUp, b, p}); }
 void keyDown(Key k) { st().queue.push_back({Event::Type::Key, 0, {}, k}); }
+void wheel(Vec2 p, float amount) { st().queue.push_back({Event::Type::Wheel, 0, p, Key::None, amount}); }
 bool pending() { return !st().queue.empty(); }
 }  // namespace input_feed
 
@@ -148,6 +163,7 @@ void beginInputFrame() {
     for (int b = 0; b < 3; ++b) s.mouseDown[b] = s.mouseUp[b] = false;
     if (s.mouseCaptured && !s.mouseHeld[0]) s.mouseCaptured = false;
     s.keysDown.clear();
+    s.wheel = 0;
 
     // One change per finger per frame, so a touch that begins, ends or is cancelled is always seen in
     // that phase; the first event that would be a second change waits, and with it every later event,
@@ -167,14 +183,15 @@ void beginInputFrame() {
         Event e = s.queue.front();
         int finger = e.type >= Event::Type::MouseDown && e.type <= Event::Type::MouseUp
                              ? kMouseFinger - 1 - e.id
-                     : e.type == Event::Type::Key ? 1 << 30
+                     : e.type >= Event::Type::Key ? 1 << 30
                                                   : e.id;
         if (e.type == Event::Type::MouseMove) finger = kMouseFinger - 1;
         const bool move = e.type == Event::Type::TouchMove || e.type == Event::Type::MouseMove;
-        if (e.type != Event::Type::Key)
+        const bool keyLike = e.type >= Event::Type::Key;  // keys and wheels change no finger
+        if (!keyLike)
             if (Change* c = previous(finger); c && !(c->move && move)) break;
         s.queue.pop_front();
-        if (e.type != Event::Type::Key && !previous(finger)) changed.push_back({finger, move});
+        if (!keyLike && !previous(finger)) changed.push_back({finger, move});
         switch (e.type) {
             case Event::Type::TouchDown:
                 // Without multi-touch a finger that lands while another is down is ignored for its
@@ -217,6 +234,10 @@ void beginInputFrame() {
             case Event::Type::Key:
                 s.keysDown.push_back(e.key);
                 break;
+            case Event::Type::Wheel:
+                s.wheel += e.amount;
+                s.mousePos = e.pos;
+                break;
         }
     }
     s.queue.compact();
@@ -226,8 +247,8 @@ void resetInput() { st() = InputState{}; }
 
 bool inputIdle() {
     const InputState& s = st();
-    return s.queue.empty() && s.touches.empty() && s.keysDown.empty() && !s.mouseHeld[0] && !s.mouseHeld[1] &&
-           !s.mouseHeld[2] && !s.mouseUp[0] && !s.mouseUp[1] && !s.mouseUp[2];
+    return s.queue.empty() && s.touches.empty() && s.keysDown.empty() && s.wheel == 0 && !s.mouseHeld[0] &&
+           !s.mouseHeld[1] && !s.mouseHeld[2] && !s.mouseUp[0] && !s.mouseUp[1] && !s.mouseUp[2];
 }
 
 void captureFinger(int id) {

@@ -29,7 +29,9 @@ enum class Key {
     ArrowDown,
     ArrowLeft,
     ArrowRight,
-    Backspace
+    Backspace,
+    PageUp,
+    PageDown
 };
 Key keyFromName(const std::string& name);
 
@@ -41,6 +43,13 @@ bool getMouseButtonDown(int button);
 bool getMouseButtonUp(int button);
 Vec2 mousePosition();
 bool getKeyDown(Key key);
+/// The mouse wheel's turn this frame in screen pixels, positive down (the mouse position is where it
+/// turned).
+float scrollDelta();
+/// The primary pointer (first touch, else the mouse button) whether or not a screen element took it:
+/// a list follows a drag that began on it.
+bool pointerHeld();
+Vec2 pointerPosition();
 /// Off: only the first finger down exists, for the game and the buttons alike; a finger that lands
 /// while it is down is ignored for its whole life.
 void setMultiTouchEnabled(bool enabled);
@@ -67,6 +76,8 @@ void mouseDown(int button, Vec2 pos);
 void mouseMove(Vec2 pos);
 void mouseUp(int button, Vec2 pos);
 void keyDown(Key key);
+/// The wheel turned by `amount` screen pixels (positive down) over `pos`.
+void wheel(Vec2 pos, float amount);
 /// True when a pointer event is waiting for the next frame.
 bool pending();
 }  // namespace input_feed

@@ -34,11 +34,6 @@ struct Services {
     AdSdk* ads = nullptr;
     /// Opens an address that `application::openURL` has already checked.
     qb::Function<void(const std::string&)> openUrl;
-    /// Asks the player for a line of text (`title`, starting from `current`); `done` gets the answer,
-    /// and is not called when the player cancels. Empty where the platform has no way to ask.
-    qb::Function<void(const std::string& title, const std::string& current,
-                      qb::Function<void(std::string)> done)>
-            askText;
     /// Where the game's own server lives ("https://host:port"); its configuration and store pages.
     std::string serverOrigin = "http://localhost:8080";
     /// Debug builds, the headless driver and the tests log; release builds of a port may switch it off.

@@ -13,6 +13,8 @@
 #include "rewards/GameOver.hpp"
 #include "scenes/Announcer.hpp"
 #include "shell/PopUpHandler.hpp"
+#include "shell/ScrollList.hpp"
+#include "shell/TextField.hpp"
 
 namespace quibrant {
 namespace {
@@ -116,9 +118,13 @@ std::string keyOf(const qb::GameObject& g) {
 }
 
 /// Tabs and line ends would split the entry.
-void appendLabel(std::string& out, std::string_view label) {
+void appendField(std::string& out, std::string_view text) {
     out += '\t';
-    for (char c : label) out += c == '\t' || c == '\n' || c == '\r' ? ' ' : c;
+    for (char c : text) out += c == '\t' || c == '\n' || c == '\r' ? ' ' : c;
+}
+
+void appendLabel(std::string& out, std::string_view label) {
+    appendField(out, label);
     out += '\n';
 }
 
@@ -134,6 +140,13 @@ void gatherTexts(const qb::GameObject& g, std::string& out) {
 std::string textOf(const qb::GameObject* g) {
     const qb::Text* t = g ? g->getComponent<qb::Text>() : nullptr;
     return t && g->activeInHierarchy() ? t->text : "";
+}
+
+/// Nothing between the object and its pop-up's root is scaled (the pop-in grows them from smaller).
+bool atFullSize(const qb::GameObject& g) {
+    for (const qb::GameObject* p = &g; p && !p->getComponent<PopUpHandler>(); p = p->parent())
+        if (p->localScale.x != 1 || p->localScale.y != 1) return false;
+    return true;
 }
 
 PopUpHandler* popUpOf(qb::GameObject* g) {
@@ -190,6 +203,32 @@ void describeBoard(const GameMaster& gm, std::vector<Entry>& out) {
     out.push_back(std::move(e));
 }
 
+/// Every row of the list, in order, as text: a screen reader reads the rows out of view too. Each
+/// stands where it is, cut to the list's box (a row out of view is a line at the box's edge).
+void describeRows(const ScrollList& list, const std::string& dialog, const Box& view,
+                  std::vector<Entry>& out) {
+    const qb::GameObject* content = list.content.get();
+    if (!content) return;
+    int i = 0;
+    for (auto& row : content->children()) {
+        if (i++ >= list.rows()) break;
+        std::string label;
+        for (auto& part : row->children()) gatherTexts(*part, label);
+        Box b = row->rect() ? boxOf(row->worldMatrix(), row->rect()->size) : view;
+        const float y0 = std::clamp(b.y, view.y, view.y + view.h),
+                    y1 = std::clamp(b.y + b.h, view.y, view.y + view.h);
+        b.y = y0;
+        b.h = y1 - y0;
+        Entry e{static_cast<int>(std::lround((view.y + view.h / 2) / 24)), view.x,
+                "B\t" + keyOf(*row) + '\t'};
+        e.line += dialog;
+        appendBox(e.line, b);
+        e.line += "\tt";
+        appendLabel(e.line, label);
+        out.push_back(std::move(e));
+    }
+}
+
 }  // namespace
 
 std::string AccessibleScreen::labelOf(const qb::GameObject& obj) {
@@ -239,22 +278,42 @@ bool AccessibleScreen::rebuild() {
     targets_.clear();
     for (const Catcher& c : catchers) {
         qb::GameObject& obj = *c.obj;
-        const char kind = kindOf(obj);
+        // Buttons and switches first: most catchers are one, and this runs while the board moves.
+        char kind = kindOf(obj);
+        const TextField* field = kind < 0 ? obj.getComponent<TextField>() : nullptr;
+        const ScrollList* list = kind < 0 && !field ? obj.getComponent<ScrollList>() : nullptr;
+        // A field growing in with its pop-up waits: the page's input over it would stand askew.
+        if (field && !atFullSize(obj)) continue;
+        if (field || list) kind = field ? 'i' : 't';
         if (kind < 0 || !groupsInteractable(&obj)) continue;
         const qb::Affine2& m = c.matrix;
         const qb::Vec2 centre = m.apply({0, 0});
-        if (handlerOf(const_cast<qb::GameObject*>(topmostAt(catchers, centre))) != &obj) continue;  // covered
+        const qb::GameObject* top = topmostAt(catchers, centre);
+        if ((field || list ? top : handlerOf(const_cast<qb::GameObject*>(top))) != &obj) continue;  // covered
         PopUpHandler* popUp = popUpOf(&obj);
         if (popUp && popUp->closing()) continue;
         if (popUp && std::find(dialogs.begin(), dialogs.end(), popUp) == dialogs.end())
             dialogs.push_back(popUp);
         const Box b = boxOf(m, c.size);
+        const std::string dialog = popUp ? keyOf(popUp->gameObject()) : "-";
+        if (list) {
+            describeRows(*list, dialog, b, entries);
+            continue;
+        }
         Entry e{static_cast<int>(std::lround((b.y + b.h / 2) / 24)), b.x, "B\t" + keyOf(obj) + '\t'};
-        e.line += popUp ? keyOf(popUp->gameObject()) : "-";
+        e.line += dialog;
         appendBox(e.line, b);
         e.line += '\t';
         e.line += kind;
-        appendLabel(e.line, labelOf(obj));
+        if (field) {
+            appendField(e.line, field->accessibleName);
+            appendField(e.line, field->text());
+            e.line += '\t';
+            appendInt(e.line, static_cast<long>(field->maxLength));
+            appendLabel(e.line, field->placeholder);
+        } else {
+            appendLabel(e.line, labelOf(obj));
+        }
         entries.push_back(std::move(e));
         targets_.emplace_back(&obj);
     }
@@ -289,6 +348,19 @@ bool AccessibleScreen::rebuild() {
     if (building_ == text_) return false;
     std::swap(building_, text_);
     return true;
+}
+
+bool AccessibleScreen::type(uint32_t slot, uint32_t generation, const std::string& text, bool enter) {
+    for (const qb::Ref<qb::GameObject>& ref : targets_) {
+        qb::GameObject* g = ref.get();
+        if (!g || g->slot() != slot || g->generation() != generation) continue;
+        TextField* f = g->getComponent<TextField>();
+        if (!f || !g->activeInHierarchy()) return false;
+        f->OnValueChanged(text);
+        if (enter) f->OnSubmit();
+        return true;
+    }
+    return false;
 }
 
 bool AccessibleScreen::press(uint32_t slot, uint32_t generation) {

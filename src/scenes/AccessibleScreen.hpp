@@ -6,7 +6,11 @@
 //
 // The description is text, one entry a line, fields apart by a tab, the label last:
 //   D <key> <close key or -> <title>                      an open pop-up (a modal dialog)
-//   B <key> <dialog key or -> <x> <y> <w> <h> <kind> <label>   kind: b (button), 0 or 1 (a switch, off or on)
+//   B <key> <dialog key or -> <x> <y> <w> <h> <kind> <label>   kind: b (button), 0 or 1 (a switch, off or
+//   on),
+//                                                         t (a row of a list, text only: the rows out of
+//                                                         view too, cut to the list's box), i (a text
+//                                                         field, followed by <text> <max length> <hint>)
 //   G <columns> <rows> <x> <y> <w> <h> <cursor>           the board (the keyboard cursor's board
 //                                                         index, -1 hidden), followed by its cells
 //   C <board index> <x> <y> <w> <h> <in chain: 0 or 1> <label>
@@ -28,6 +32,9 @@ public:
     /// Clicks the button or switch listed under this key, as a tap on it would; false when it is gone or
     /// no longer usable.
     bool press(uint32_t slot, uint32_t generation);
+    /// Types into the text field listed under this key (its whole new text), or presses Enter in it;
+    /// false when it is gone.
+    bool type(uint32_t slot, uint32_t generation, const std::string& text, bool enter);
     /// Whether the keyboard cursor or the chain moved since the last rebuild: a screen reader follows
     /// them block by block, so they are not left to wait for the next rebuild.
     bool boardMoved() const;

@@ -16,6 +16,7 @@
 #include "shell/PopUpHandler.hpp"
 #include "shell/SettingsHandler.hpp"
 #include "shell/SoundHandler.hpp"
+#include "shell/TextField.hpp"
 #include "shell/ThemeHandler.hpp"
 #include "shell/ThemeItem.hpp"
 #include "shell/UIRibbonLight.hpp"
@@ -46,10 +47,12 @@ void registerControlActions() {
     ca::add<LeaderboardHandler>("LeaderboardHandler", "ClickDay", &LeaderboardHandler::ClickDay);
     ca::add<LeaderboardHandler>("LeaderboardHandler", "ClickWeek", &LeaderboardHandler::ClickWeek);
     ca::add<LeaderboardHandler>("LeaderboardHandler", "ClickAll", &LeaderboardHandler::ClickAll);
-    ca::add<LeaderboardHandler>("LeaderboardHandler", "ClickToEditName",
-                                &LeaderboardHandler::ClickToEditName);
+    ca::add<LeaderboardHandler>("LeaderboardHandler", "ClickToSaveName",
+                                &LeaderboardHandler::ClickToSaveName);
     ca::add<LeaderboardHandler>("LeaderboardHandler", "SetPlayerName", &LeaderboardHandler::SetPlayerName);
     ca::add<LeaderboardHandler>("LeaderboardHandler", "CloseClick", &LeaderboardHandler::CloseClick);
+    ca::add<TextField>("TextField", "OnValueChanged", &TextField::OnValueChanged);
+    ca::add<TextField>("TextField", "OnSubmit", &TextField::OnSubmit);
     ca::add<GuiHandler>("GuiHandler", "HomeSettingClick", &GuiHandler::HomeSettingClick);
     ca::add<GuiHandler>("GuiHandler", "HomeAddCoinClick", &GuiHandler::HomeAddCoinClick);
     ca::add<GuiHandler>("GuiHandler", "HomeThemeClick", &GuiHandler::HomeThemeClick);

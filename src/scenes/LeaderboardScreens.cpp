@@ -4,10 +4,13 @@
 #include "scenes/SceneParts.hpp"
 #include "scenes/SceneValues.hpp"
 #include "scenes/UiKit.hpp"
+#include "services/PlayerName.hpp"
 #include "shell/DailyBoard.hpp"
 #include "shell/GuiHandler.hpp"
 #include "shell/HomeHandler.hpp"
 #include "shell/LeaderboardHandler.hpp"
+#include "shell/ScrollList.hpp"
+#include "shell/TextField.hpp"
 
 namespace quibrant::scene_parts {
 
@@ -17,7 +20,7 @@ namespace {
 
 constexpr qb::Vec2 kPanel{1000, 1620};
 constexpr float kTarget = 140;
-constexpr int kRows = 10;
+constexpr int kRows = 9;          // in view; a focused field's ring needs the room of a tenth
 constexpr float kRowHeight = 62;  // a line of Large text
 constexpr float kRowFont = 40;
 
@@ -52,13 +55,21 @@ void leaderboardPopUp(qb::GameObject* popUps) {
                      tab("WeekTab", "WEEK", 0, top - 390, 320, &LeaderboardHandler::ClickWeek, 100),
                      tab("AllTab", "ALL", 330, top - 390, 320, &LeaderboardHandler::ClickAll, 100)};
 
+    // Nine rows in view; the others scroll under the list's edges, which cut them off.
     qb::GameObject* list = ui::rect(p.panel, "Rows", {900, kRows * kRowHeight}, {0.5f, 0.5f},
                                     {0, top - 500 - kRows * kRowHeight / 2});
+    auto* clip = list->addComponent<qb::ClipRect>();
+    clip->size = {900, kRows * kRowHeight};
+    qb::GameObject* content = ui::rect(list, "RowContent", {900, 0}, {0.5f, 1});
+    auto* scroll = list->addComponent<ScrollList>();
+    scroll->content = content;
+    scroll->rowHeight = kRowHeight;
+    h->list = scroll;
     p.popsIn(list);
-    for (int i = 0; i < kRows; ++i) {
+    h->makeRow = [](qb::GameObject* content, int i) {
         LeaderboardHandler::Row r;
-        qb::GameObject* row = ui::rect(list, "Row" + std::to_string(i), {900, kRowHeight}, {0.5f, 1},
-                                       {0, -kRowHeight * (i + 0.5f)});
+        qb::GameObject* row = ui::rect(content, "Row" + std::to_string(i), {900, kRowHeight}, {0.5f, 1},
+                                       {0, -kRowHeight * (static_cast<float>(i) + 0.5f)});
         qb::GameObject* mark = ui::rect(row, "Mark", {900, kRowHeight - 6});
         // The player's own row: dark text on the highlight colour.
         ui::image(mark, qb::Color::rgb(sv::kHighlightColor), 14);
@@ -71,8 +82,8 @@ void leaderboardPopUp(qb::GameObject* popUps) {
         r.score = ui::label(row, "Score", "", kRowFont, {260, kRowHeight}, {1, 0.5f}, {-20 - 130, 0});
         r.score->align = qb::Text::Align::Right;
         row->setActive(false);
-        h->rows.push_back(r);
-    }
+        return r;
+    };
 
     const float below = top - 500 - kRows * kRowHeight;
     h->youText = line(p.panel, "You", below - 40, sv::kBodyFontSize * 0.85f, sv::kHighlightColor);
@@ -82,15 +93,25 @@ void leaderboardPopUp(qb::GameObject* popUps) {
     h->statusText->twoLines = true;
     p.popsIn(h->youText->owner());
     p.popsIn(h->statusText->owner());
-    h->nameText = ui::label(p.panel, "PlayerName", "", sv::kBodyFontSize * 0.85f, {540, kTarget},
-                            {0.5f, 0.5f}, {-200, below - 255});
-    h->nameText->align = qb::Text::Align::Left;
-    p.popsIn(h->nameText->owner());
-    p.popsIn(ui::button(p.panel, "NameButton", "NAME", "", {300, kTarget}, {0.5f, 0.5f}, {320, below - 255},
-                        qb::Color::rgb(sv::kQuietButtonColor),
-                        ui::bind(h, &LeaderboardHandler::ClickToEditName))
+    // The name field: on the page a real input lies over it, for a phone's keyboard.
+    qb::GameObject* fieldBox =
+            ui::rect(p.panel, "NameField", {580, kTarget}, {0.5f, 0.5f}, {-180, below - 290});
+    ui::image(fieldBox, qb::Color::rgb(sv::kFieldColor), 18)->raycastTarget = true;
+    auto* field = fieldBox->addComponent<TextField>();
+    field->label = ui::label(fieldBox, "FieldText", "", sv::kBodyFontSize * 0.85f, {540, kTarget});
+    field->label->align = qb::Text::Align::Left;
+    field->accessibleName = "Your name on the leader board";
+    field->maxLength = PlayerName::kMaxLength;
+    field->textColor = qb::Color::rgb(sv::kTextColor);
+    field->placeholderColor = qb::Color::rgb(sv::kMutedTextColor);
+    field->onSubmit.addPersistent(ui::bind(h, &LeaderboardHandler::ClickToSaveName));
+    h->nameField = field;
+    p.popsIn(fieldBox);
+    p.popsIn(ui::button(p.panel, "SaveNameButton", "SAVE", "", {320, kTarget}, {0.5f, 0.5f},
+                        {300, below - 290}, qb::Color::rgb(sv::kQuietButtonColor),
+                        ui::bind(h, &LeaderboardHandler::ClickToSaveName))
                      ->owner());
-    p.popsIn(ui::button(p.panel, "CloseButton", "CLOSE", "", {460, kTarget}, {0.5f, 0.5f}, {0, below - 410},
+    p.popsIn(ui::button(p.panel, "CloseButton", "CLOSE", "", {460, kTarget}, {0.5f, 0.5f}, {0, below - 445},
                         qb::Color::rgb(sv::kButtonColor), ui::bind(h, &LeaderboardHandler::CloseClick))
                      ->owner());
 }

@@ -99,6 +99,8 @@ constexpr unsigned kQuietButtonColor = 0x4A5573;
 // The in-game icons stand on the bare background and need more contrast than a quiet button.
 constexpr unsigned kHudIconColor = 0x9AA6C8;
 constexpr unsigned kTextColor = 0xFFFFFF;
+// A text field: white text (muted while it shows its hint) on a box darker than every theme's panel.
+constexpr unsigned kFieldColor = 0x0E1220;
 constexpr float kDimAlpha = 0.6f;  // the shade behind an open pop-up
 constexpr float kScoreFontSize = 64;
 constexpr float kTitleFontSize = 96;

@@ -5,6 +5,7 @@
 #include "platform/PrefStore.hpp"
 #include "platform/Random.hpp"
 #include "platform/SingleInstance.hpp"
+#include "services/PlayerName.hpp"
 
 namespace quibrant {
 
@@ -67,29 +68,44 @@ void LeaderboardClient::Submit(const GameRecord& record) {
     Flush();
 }
 
+bool LeaderboardClient::nameUnsent() { return qb::prefs().getInt(kNameUnsentKey, 0) != 0; }
+
 void LeaderboardClient::Flush() {
-    if (flushing_ || readQueue().empty()) return;
+    if (flushing_ || (readQueue().empty() && !nameUnsent())) return;
     flushing_ = true;
     startRoutine(flushQueue());
+}
+
+void LeaderboardClient::Rename() {
+    if (playerName().empty()) return;
+    qb::prefs().setInt(kNameUnsentKey, 1);
+    Flush();
 }
 
 qb::Routine LeaderboardClient::flushQueue() {
     qb::Ref<LeaderboardClient> self(this);
     for (;;) {
         qb::Json queue = readQueue();
-        if (queue.empty()) break;
+        // The scores first, then a new name no score carried: both go as the same kind of post.
+        const bool rename = queue.empty();
+        if (rename && !nameUnsent()) break;
         const qb::Json name(playerName());
         qb::HttpRequest request;
         request.method = "POST";
-        request.url = origin + "/api/scores";
+        request.url = origin + (rename ? "/api/scores/name" : "/api/scores");
         request.headers = {{"Content-Type", "application/json"}};
-        request.body = "{\"name\":" + name.dump() + ",\"deviceId\":\"" + deviceId() +
-                       "\",\"record\":" + queue.elements().front().dump() + "}";
+        request.body = "{\"name\":" + name.dump() + ",\"deviceId\":\"" + deviceId() + "\"" +
+                       (rename ? std::string() : ",\"record\":" + queue.elements().front().dump()) + "}";
         request.timeoutSeconds = kTimeoutSeconds;
         request.maxBytes = 16 * 1024;
         qb::HttpResponse response = co_await qb::HttpSend{request};
         if (!self) co_return;
         const bool refused = response.status == 400 || response.status == 413 || response.status == 422;
+        // A name that went along, or was refused for good; one saved again meanwhile goes next round.
+        if ((response.ok || (rename && refused)) && name.str() == playerName())
+            qb::prefs().setInt(kNameUnsentKey, 0);
+        if (rename && (response.ok || refused)) continue;
+        if (rename) break;  // offline: the name waits, as the scores do
         if (!response.ok && !refused) {
             // Offline, or the server cannot take it now: everything waits for the next chance.
             outcome = Outcome::Offline;
@@ -174,18 +190,8 @@ std::string LeaderboardClient::deviceId() {
 std::string LeaderboardClient::playerName() { return qb::prefs().getString(kNameKey, ""); }
 
 bool LeaderboardClient::setPlayerName(const std::string& name) {
-    if (!validName(name)) return false;
+    if (!PlayerName::valid(name)) return false;
     qb::prefs().setString(kNameKey, name);
-    return true;
-}
-
-bool LeaderboardClient::validName(std::string_view name) {
-    if (name.size() < 3 || name.size() > 16 || name.front() == ' ' || name.back() == ' ') return false;
-    for (size_t i = 0; i < name.size(); ++i) {
-        const char c = name[i];
-        if (c == ' ' && name[i - 1] != ' ') continue;
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
-    }
     return true;
 }
 

@@ -31,8 +31,11 @@ public:
 
     /// Queues the record (in place of a queued earlier state of the same game) and posts the queue.
     void Submit(const GameRecord& record);
-    /// Posts what waits, oldest first; stops at the first that cannot reach the server.
+    /// Posts what waits, oldest first; stops at the first that cannot reach the server. A new name not
+    /// yet told to the server goes after them (a score that went carried it already).
     void Flush();
+    /// Tells the server the player's name, which renames the device's rows; offline it waits.
+    void Rename();
     int queued() const;
 
     /// The board's rows: the answer of GET /api/leaderboard, or ok false when offline.
@@ -44,19 +47,19 @@ public:
     /// Made once from the platform's entropy and kept under "DeviceId".
     static std::string deviceId();
     static std::string playerName();
-    /// Stores the name when it is valid; false (and nothing stored) otherwise.
+    /// Stores the name when it is valid (`PlayerName`); false (and nothing stored) otherwise.
     static bool setPlayerName(const std::string& name);
-    /// 3 to 16 characters: letters and digits, single spaces between words.
-    static bool validName(std::string_view name);
 
     static constexpr const char* kDeviceKey = "DeviceId";
     static constexpr const char* kNameKey = "PlayerName";
     static constexpr const char* kQueueKey = "ScoreQueue";
+    static constexpr const char* kNameUnsentKey = "NameUnsent";
     static constexpr size_t kMaxQueue = 20;
     static constexpr double kTimeoutSeconds = 15;
 
 private:
     qb::Routine flushQueue();
+    static bool nameUnsent();
     qb::Routine fetchBoard(std::string url, qb::Function<void(bool, qb::Json)> done);
     qb::Routine fetchDaily(std::string url, qb::Function<void(bool, std::string, uint64_t)> done);
     bool flushing_ = false;

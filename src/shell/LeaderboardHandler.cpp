@@ -1,8 +1,11 @@
 #include "shell/LeaderboardHandler.hpp"
 
+#include <algorithm>
+
 #include "board/AbbrevationUtility.hpp"
 #include "platform/Platform.hpp"
 #include "services/LeaderboardClient.hpp"
+#include "services/PlayerName.hpp"
 #include "shell/ThemeColor.hpp"
 
 namespace quibrant {
@@ -60,6 +63,7 @@ void LeaderboardHandler::show(const std::string& b, const std::string& p) {
     period = p;
     notice_.clear();
     refreshTabs();
+    if (ScrollList* l = list.get()) l->setRows(0);  // the other board's rows go while this one loads
     LeaderboardClient* client = LeaderboardClient::instance.get();
     if (!client) {
         fill(false, {});
@@ -82,17 +86,19 @@ void LeaderboardHandler::fill(bool ok, const qb::Json& answer) {
     const qb::Json* you = ok ? answer.find("you") : nullptr;
     you_ = you && you->is_object() ? *you : qb::Json();
     const int64_t myRank = you_.is_object() && you_.find("rank") ? you_.find("rank")->get<int64_t>() : 0;
-    for (size_t i = 0; i < rows.size(); ++i) {
+    // The server sends at most its top 100; a longer answer is not shown past them.
+    const size_t count = std::min<size_t>(shown_.size(), kMaxRows);
+    while (rows.size() < count && makeRow && list && list->content)
+        rows.push_back(makeRow(list->content.get(), static_cast<int>(rows.size())));
+    for (size_t i = 0; i < count && i < rows.size(); ++i) {
         Row& r = rows[i];
-        const qb::Json* row = i < shown_.size() ? &shown_.elements()[i] : nullptr;
-        if (qb::GameObject* g = r.root.get()) g->setActive(row != nullptr);
-        if (!row) continue;
-        const int64_t rank = row->find("rank") ? row->find("rank")->get<int64_t>() : 0;
+        const qb::Json& row = shown_.elements()[i];
+        const int64_t rank = row.find("rank") ? row.find("rank")->get<int64_t>() : 0;
         if (r.rank) r.rank->text = std::to_string(rank);
-        if (r.name) r.name->text = row->find("name") ? row->find("name")->str() : "";
+        if (r.name) r.name->text = row.find("name") ? row.find("name")->str() : "";
         if (r.score)
-            r.score->text = row->find("score")
-                                    ? AbbrevationUtility::AbbreviateNumber(row->find("score")->get<int64_t>())
+            r.score->text = row.find("score")
+                                    ? AbbrevationUtility::AbbreviateNumber(row.find("score")->get<int64_t>())
                                     : "";
         const bool mine = rank == myRank;
         if (r.mark) r.mark->owner()->setActive(mine);
@@ -101,6 +107,7 @@ void LeaderboardHandler::fill(bool ok, const qb::Json& answer) {
         for (qb::Text* t : {r.rank.get(), r.name.get(), r.score.get()})
             if (t) t->color = color;
     }
+    if (ScrollList* l = list.get()) l->setRows(static_cast<int>(std::min(count, rows.size())));
     if (qb::Text* t = youText.get()) {
         if (!ok)
             t->text = "";
@@ -123,7 +130,10 @@ void LeaderboardHandler::refreshTabs() {
 }
 
 void LeaderboardHandler::refreshName() {
-    if (qb::Text* t = nameText.get()) t->text = "Name: " + shownName();
+    if (TextField* f = nameField.get()) {
+        f->placeholder = shownName();
+        f->setText(LeaderboardClient::playerName());
+    }
 }
 
 void LeaderboardHandler::refreshStatus() {
@@ -142,23 +152,23 @@ void LeaderboardHandler::refreshStatus() {
         t->text = "";
 }
 
-void LeaderboardHandler::ClickToEditName() {
-    auto& ask = qb::services().askText;
-    if (!ask) return;
-    qb::Ref<LeaderboardHandler> self(this);
-    ask("Your name on the leader board (3 to 16 letters or digits)", LeaderboardClient::playerName(),
-        [self](std::string name) {
-            if (LeaderboardHandler* h = self.get()) h->SetPlayerName(std::move(name));
-        });
+void LeaderboardHandler::ClickToSaveName() {
+    if (const TextField* f = nameField.get()) SetPlayerName(f->text());
 }
 
 void LeaderboardHandler::SetPlayerName(std::string name) {
-    if (LeaderboardClient::setPlayerName(name)) {
-        notice_ = "Name saved: it shows with your next score.";
-        refreshName();
-    } else {
-        notice_ = kBadNameText;
+    if (const char* problem = PlayerName::problem(name)) {
+        notice_ = problem;
+        refreshStatus();
+        return;
     }
+    LeaderboardClient::setPlayerName(name);
+    if (LeaderboardClient* c = LeaderboardClient::instance.get()) c->Rename();
+    // The player's own row (the marked one) shows the name at once; the server renames its rows.
+    for (Row& r : rows)
+        if (r.mark && r.mark->owner()->activeSelf() && r.name) r.name->text = name;
+    notice_ = kNameSavedText;
+    refreshName();
     refreshStatus();
 }
 
@@ -166,13 +176,23 @@ qb::Json LeaderboardHandler::snapshot() const {
     qb::Json rowsOut = qb::Json::array();
     for (const qb::Json& r : shown_) rowsOut.push_back(r);
     const LeaderboardClient* c = LeaderboardClient::instance.get();
+    qb::Json shownRows = qb::Json::array();
+    if (list) {
+        shownRows.push_back(qb::Json(static_cast<int64_t>(list->firstShown() + 1)));
+        shownRows.push_back(qb::Json(static_cast<int64_t>(list->lastShown() + 1)));
+    }
     static const char* const outcomes[] = {"none", "sending", "ranked", "practice", "refused", "offline"};
     return qb::Json{{"open", gameObject().activeInHierarchy()},
                     {"board", board},
                     {"period", period},
                     {"rows", std::move(rowsOut)},
                     {"you", you_},
-                    {"name", nameText ? nameText->text : ""},
+                    // Read, never made: a snapshot must not draw a device id.
+                    {"name", !LeaderboardClient::playerName().empty() ? LeaderboardClient::playerName()
+                             : nameField                              ? nameField->placeholder
+                                                                      : std::string()},
+                    {"field", nameField ? nameField->text() : ""},
+                    {"shown", std::move(shownRows)},
                     {"status", statusText ? statusText->text : ""},
                     {"outcome", c ? outcomes[static_cast<int>(c->outcome)] : "none"},
                     {"message", c ? c->message : ""},

@@ -1,7 +1,8 @@
 #pragma once
 // The leader-board pop-up: tabs for the classic and the daily board and for today, the week and all
-// time, the top rows with the player's own rank marked, the player's name, and what became of the
-// newest submission (ranked, practice, refused, waiting offline).
+// time, the top rows in a list that scrolls with the player's own rank marked, the field for the
+// player's name, and what became of the newest submission (ranked, practice, refused, waiting
+// offline).
 #include <array>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "platform/Json.hpp"
 #include "platform/Ui.hpp"
 #include "shell/PopUpHandler.hpp"
+#include "shell/ScrollList.hpp"
+#include "shell/TextField.hpp"
 
 namespace quibrant {
 
@@ -22,10 +25,12 @@ public:
         qb::Ref<qb::Image> mark;  ///< shown behind the player's own row
         qb::Ref<qb::Text> rank, name, score;
     };
-    std::vector<Row> rows;
+    std::vector<Row> rows;  ///< made as the rows loaded need them, by `makeRow` (list content, index)
+    Row (*makeRow)(qb::GameObject* content, int index) = nullptr;
+    qb::Ref<ScrollList> list;
     qb::Ref<qb::Text> youText;
     qb::Ref<qb::Text> statusText;
-    qb::Ref<qb::Text> nameText;
+    qb::Ref<TextField> nameField;
     std::array<qb::Ref<qb::Button>, 2> boardTabs;   ///< classic, daily
     std::array<qb::Ref<qb::Button>, 3> periodTabs;  ///< day, week, all
 
@@ -42,8 +47,9 @@ public:
     void ClickDay() { show(board, "day"); }
     void ClickWeek() { show(board, "week"); }
     void ClickAll() { show(board, "all"); }
-    /// Asks for the name where the platform can (the page's prompt), then `SetPlayerName`.
-    void ClickToEditName();
+    /// The SAVE button (and Enter in the field): the field's text becomes the name.
+    void ClickToSaveName();
+    /// Stores the name when it is valid and tells the server; else the pop-up says what is wrong.
     void SetPlayerName(std::string name);
     void CloseClick();
 
@@ -52,8 +58,8 @@ public:
 
     static constexpr const char* kOfflineText =
             "No internet connection! The leader board needs a connection.";
-    static constexpr const char* kBadNameText =
-            "A name is 3 to 16 letters or digits, single spaces between words.";
+    static constexpr const char* kNameSavedText = "Name saved.";
+    static constexpr size_t kMaxRows = 100;
     static constexpr const char* kLoadingText = "Loading...";
     static constexpr unsigned kRowTextColor = 0xFFFFFF;
     static constexpr unsigned kOwnRowTextColor = 0x1B2233;

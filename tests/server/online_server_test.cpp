@@ -10,12 +10,14 @@
 #include "HttpServer.hpp"
 #include "OnlineConfig.hpp"
 #include "OnlineRoutes.hpp"
+#include "PlayedGame.hpp"
 #include "RawConnection.hpp"
 #include "RawHttpClient.hpp"
 #include "SecurityHeaders.hpp"
 #include "StaticFiles.hpp"
 #include "Storage.hpp"
 #include "TempFolder.hpp"
+#include "services/PlayerName.hpp"
 
 namespace qb::server {
 namespace {
@@ -262,6 +264,62 @@ TEST_F(OnlineServerTest, AdEventsAreCountedPerUnitFormatKindAndDayNotStoredOneRo
               (std::vector<std::string>{"house-banner-1 banner click 5",
                                         "house-banner-1 banner impression 15"}));
     EXPECT_TRUE(database.rows("SELECT name FROM sqlite_master WHERE name = 'ad_counts'").empty());
+}
+
+TEST_F(OnlineServerTest, ARenameRenamesOnlyThatDevicesRowsUnderTheWriteRules) {
+    options.renamesPerDay = 8;
+    start(temp.path() + "/data");
+    const test::PlayedGame game = test::playGame(3, 20);
+    ASSERT_GT(game.score, 0);
+    const nlohmann::json record = nlohmann::json::parse(game.record.toJson());
+    const std::string ann = "device-ann-00000001", bo = "device-bo-000000002";
+    for (const auto& [device, name] : {std::pair{ann, "Ann"}, std::pair{bo, "Bo Li"}})
+        ASSERT_EQ(post("/api/scores",
+                       nlohmann::json{{"name", name}, {"deviceId", device}, {"record", record}}.dump())
+                          .status,
+                  201);
+    auto names = [&] {
+        HttpReply board = get("/api/leaderboard?board=classic&period=all");
+        EXPECT_EQ(board.body.find("device-"), std::string::npos) << "no device id of anyone in the answer";
+        const nlohmann::json answer = nlohmann::json::parse(board.body);
+        std::vector<std::string> out;
+        for (const auto& row : answer["rows"]) out.push_back(row["name"]);
+        return out;
+    };
+    ASSERT_EQ(names(), (std::vector<std::string>{"Ann", "Bo Li"}));
+    auto rename = [&](const std::string& device, const nlohmann::json& name) {
+        return post("/api/scores/name", nlohmann::json{{"deviceId", device}, {"name", name}}.dump());
+    };
+
+    HttpReply renamed = rename(ann, "Ann Lee");  // 1 of the day's 8
+    EXPECT_EQ(renamed.status, 200) << renamed.body;
+    EXPECT_EQ(names(), (std::vector<std::string>{"Ann Lee", "Bo Li"}));
+
+    const struct {
+        nlohmann::json name;
+        int status;
+    } refused[] = {{"ab", 422}, {"Ann-Lee", 422}, {"Ann  Lee", 422}, {"seventeen chars x", 422}, {42, 400}};
+    for (const auto& c : refused) {  // 2 to 6
+        HttpReply r = rename(ann, c.name);
+        EXPECT_EQ(r.status, c.status) << c.name;
+        if (c.status == 422)
+            EXPECT_EQ(nlohmann::json::parse(r.body)["error"],
+                      quibrant::PlayerName::problem(c.name.get<std::string>()));
+    }
+    EXPECT_EQ(post("/api/scores/name", R"({"name": "Ann Lee"})").status, 400) << "no device: 7";
+    EXPECT_EQ(post("/api/scores/name", R"({"deviceId": "x", "name": "Ann"})").status, 400) << "8";
+    EXPECT_EQ(names(), (std::vector<std::string>{"Ann Lee", "Bo Li"})) << "nothing refused was stored";
+
+    const std::string body = R"({"deviceId": "device-ann-00000001", "name": "Mallory"})";
+    EXPECT_EQ(post("/api/scores/name", body, "Content-Length", "Content-Type: text/plain\r\n").status, 415);
+    EXPECT_EQ(post("/api/scores/name", body, "Content-Length",
+                   "Content-Type: application/json\r\nOrigin: https://evil.example\r\n")
+                      .status,
+              403);
+    HttpReply capped = post("/api/scores/name", body);
+    EXPECT_EQ(capped.status, 429) << "the ninth of the day";
+    EXPECT_EQ(names(), (std::vector<std::string>{"Ann Lee", "Bo Li"}));
+    EXPECT_EQ(get("/api/scores/name").status, 405);
 }
 
 }  // namespace

@@ -105,11 +105,4 @@ TEST_F(LeaderboardClientTest, TheQueueKeepsTheNewestTwentyAndDropsRefusedRecords
     EXPECT_EQ(client().message, "Score refused: event 0: illegal chain");
 }
 
-TEST(PlayerName, ThreeToSixteenLettersOrDigitsWithSingleSpaces) {
-    for (const char* good : {"Ann", "Ann Lee", "x1y2z3", "A B C D E F G H"})
-        EXPECT_TRUE(LeaderboardClient::validName(good)) << good;
-    for (const char* bad : {"", "ab", "seventeen chars x", " Ann", "Ann ", "Ann  Lee", "Ann-Lee", "Zoë"})
-        EXPECT_FALSE(LeaderboardClient::validName(bad)) << bad;
-}
-
 }  // namespace

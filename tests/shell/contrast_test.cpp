@@ -1,6 +1,6 @@
 // Every text against what is behind it, from the colour tables and the themes' palettes (not pixels):
-// 4.5:1 for all of the game's canvas texts, on every theme, and for the page's dialog, ad overlays and
-// banner as their style sheets set them.
+// 4.5:1 for all of the game's canvas texts, on every theme, and for the page's dialog, ad overlays,
+// banner and text field as their style sheets set them.
 #include "platform/Contrast.hpp"
 
 #include <gtest/gtest.h>
@@ -78,7 +78,9 @@ TEST(Contrast, EveryTextOnEveryTheme) {
     const Pair fixed[] = {{"toast", sv::kToastTextColor, sv::kToastColor},
                           {"coin counts on a coin", sv::kCoinTextColor, sv::kCoinColor},
                           {"revive button", sv::kTextColor, sv::kReviveColor},
-                          {"undo button", sv::kTextColor, sv::kUndoButtonColor}};
+                          {"undo button", sv::kTextColor, sv::kUndoButtonColor},
+                          {"name field", sv::kTextColor, sv::kFieldColor},
+                          {"name field's hint", sv::kMutedTextColor, sv::kFieldColor}};
     for (const Pair& p : fixed)
         EXPECT_GE(qb::contrastRatio(rgb(p.text), rgb(p.behind)), kNormalText) << p.what;
 }
@@ -130,19 +132,22 @@ std::map<std::string, Rule> rules(std::string text) {
 
 TEST(Contrast, ThePagesDialogAdOverlaysAndBanner) {
     std::map<std::string, Rule> all;
-    for (const char* file :
-         {"src/ports/web/js/web-ads.js", "src/ports/web/js/overlays.js", "src/ports/web/js/web-privacy.js"}) {
+    for (const char* file : {"src/ports/web/js/web-ads.js", "src/ports/web/js/overlays.js",
+                             "src/ports/web/js/web-privacy.js", "src/ports/web/js/access-layer.js"}) {
         const std::string text = readSource(file);
         ASSERT_FALSE(text.empty()) << file;
         for (auto& [selector, r] : rules(text)) all[selector] = r;
     }
     // Texts whose rule sets only a colour stand on the box their rule names.
-    const std::pair<const char*, const char*> onBox[] = {{".qb-ad-text", ".qb-ad-card"},
-                                                         {".qb-consent-card p", ".qb-consent-card"},
-                                                         {".qb-consent-card a", ".qb-consent-card"},
-                                                         {".qb-ad-banner span", ".qb-ad-banner"},
-                                                         {".qb-ad-banner", ".qb-ad-banner"},
-                                                         {".qb-ad-button.quiet", ".qb-ad-button"}};
+    const std::pair<const char*, const char*> onBox[] = {
+            {".qb-ad-text", ".qb-ad-card"},
+            {".qb-consent-card p", ".qb-consent-card"},
+            {".qb-consent-card a", ".qb-consent-card"},
+            {".qb-ad-banner span", ".qb-ad-banner"},
+            {".qb-ad-banner", ".qb-ad-banner"},
+            {".qb-ad-button.quiet", ".qb-ad-button"},
+            {".qb-access input", ".qb-access input"},
+            {".qb-access input::placeholder", ".qb-access input"}};
     int checked = 0;
     for (auto& [selector, r] : all) {
         if (!r.hasBackground || !r.hasColor) continue;

@@ -69,3 +69,10 @@ void update(bool drew) {
 extern "C" EMSCRIPTEN_KEEPALIVE int qb_access_press(uint32_t slot, uint32_t generation) {
     return qb::web::access_layer::layer().screen.press(slot, generation) ? 1 : 0;
 }
+
+/// The player typed in a text field of the page's layer: `text` is the field's whole text now (in the
+/// page's scratch buffer); `enter` 1 when Enter was pressed in it. Returns 1 when the field took it.
+extern "C" EMSCRIPTEN_KEEPALIVE int qb_access_type(uint32_t slot, uint32_t generation, const char* text,
+                                                   int enter) {
+    return qb::web::access_layer::layer().screen.type(slot, generation, text, enter != 0) ? 1 : 0;
+}

@@ -43,8 +43,14 @@ EMSCRIPTEN_KEEPALIVE void qb_key(const char* name) {
 
 }  // extern "C"
 
-/// A small buffer the page writes key names into before calling qb_key.
+/// The wheel turned by `dy` CSS pixels (down positive) over the point (x, y).
+extern "C" EMSCRIPTEN_KEEPALIVE void qb_wheel(float x, float y, float dy) {
+    qb::input_feed::wheel({x, y}, dy);
+}
+
+/// A small buffer the page writes key names and a text field's text (16 characters, at most 64 bytes
+/// of UTF-8) into before calling qb_key or qb_access_type.
 extern "C" EMSCRIPTEN_KEEPALIVE char* qb_scratch() {
-    static char buffer[32];
+    static char buffer[80];
     return buffer;
 }

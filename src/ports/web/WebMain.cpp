@@ -56,15 +56,6 @@ EM_JS(int, qb_js_page_log, (), {
 EM_JS(int, qb_js_developer_keys, (), {
     return new URLSearchParams(window.location.search).has("dev") ? 1 : 0;
 });
-// The browser's own prompt; null (0) when the player cancels. The caller frees the text.
-EM_JS(char*, qb_js_ask_text, (const char* title, const char* current), {
-    const answer = window.prompt(UTF8ToString(title), UTF8ToString(current));
-    if (answer === null) return 0;
-    const size = lengthBytesUTF8(answer) + 1;
-    const ptr = _malloc(size);
-    stringToUTF8(answer, ptr, size);
-    return ptr;
-});
 // clang-format on
 
 namespace qb::web {
@@ -113,14 +104,6 @@ EMSCRIPTEN_KEEPALIVE void qb_start(float width, float height, float dpr) {
     s.http = &qb::web::fetchHttp();
     s.haptics = &app->haptics;
     s.openUrl = [](const std::string& url) { qb_js_open_url(url.c_str()); };
-    s.askText = [](const std::string& title, const std::string& current,
-                   qb::Function<void(std::string)> done) {
-        char* answer = qb_js_ask_text(title.c_str(), current.c_str());
-        if (!answer) return;
-        std::string text(answer);
-        free(answer);
-        if (done) done(std::move(text));
-    };
     s.ads = &qb::web::webAds();
     s.review = &qb::web::webReview();
     s.consent = &qb::web::webConsent();

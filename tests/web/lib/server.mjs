@@ -8,12 +8,13 @@ import { fileURLToPath } from "node:url";
 
 const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), "../../..");
 
-export async function startServer() {
+/// `extra`: more command-line arguments (wider write limits for a test that seeds many rows).
+export async function startServer(extra = []) {
     const work = mkdtempSync(join(tmpdir(), "quibrant-test-"));
     const config = join(work, "config");
     cpSync(join(ROOT, "server/config"), config, { recursive: true });
     const args = ["--host", "127.0.0.1", "--port", "0", "--root", join(ROOT, "build/web/dist"), "--config", config,
-        "--data", join(work, "data")];
+        "--data", join(work, "data"), ...extra];
     const child = spawn(join(ROOT, "build/release/server/quibrant-server"), args, { stdio: ["ignore", "pipe", "ignore"] });
     const url = await new Promise((resolveUrl, reject) => {
         let out = "";

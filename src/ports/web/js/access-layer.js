@@ -2,22 +2,26 @@
 // src/scenes/AccessibleScreen.hpp); this turns the description into invisible DOM over the canvas:
 // each usable button a real <button> at its place (pointer input passes through to the canvas; Enter,
 // Space or a screen reader's click presses the game's button), the board a grid of its cells, each
-// open pop-up a modal dialog. What happens in the game is said through a polite live region. The
+// open pop-up a modal dialog, a list's rows text (all of them, those scrolled out of view too), a
+// text field a real input (text-field.js) that takes pointers and the keyboard. What happens in the game is said through a polite live region. The
 // page's own dialogs (consent, ads, review) get the same focus handling: focus moves in, Tab stays in,
 // Escape presses the close button where there is one, and focus returns where it was.
 // Uses el (page-helpers.js).
 const ACCESS_STYLE = `
 .qb-access{position:absolute;left:0;top:0;pointer-events:none}
-.qb-access button,.qb-access [role=grid],.qb-access [role=row],.qb-access [role=gridcell]{position:absolute;
+.qb-access button,.qb-access [role=grid],.qb-access [role=row],.qb-access [role=gridcell],.qb-row{position:absolute;
  box-sizing:border-box;margin:0;padding:0;border:0;background:transparent;pointer-events:none}
 .qb-access button,.qb-access [role=grid]{border-radius:12px}
 .qb-access :focus{outline:none}
-.qb-access button:focus-visible,.qb-access [role=grid]:focus-visible{outline:3px solid #ffd54a;outline-offset:1px;
+.qb-access input{position:absolute;box-sizing:border-box;margin:0;padding:0 .7em;border:0;border-radius:6px;
+ background:#0e1220;color:#ffffff;font-family:system-ui,sans-serif;pointer-events:auto}
+.qb-access input::placeholder{color:#d2d9ea;opacity:1}
+.qb-access button:focus-visible,.qb-access [role=grid]:focus-visible,.qb-access input:focus-visible{outline:3px solid #ffd54a;outline-offset:1px;
  box-shadow:0 0 0 1px #000,0 0 0 7px #000}
 .qb-sr{position:absolute;width:1px;height:1px;overflow:hidden;clip:rect(0 0 0 0);clip-path:inset(50%);
  white-space:nowrap}
 `;
-const ACCESS_FOCUSABLE = "button,a[href],[tabindex]";
+const ACCESS_FOCUSABLE = "button,input,a[href],[tabindex]";
 
 function accessLayer(canvas, getModule, onGesture) {
     const sheet = new CSSStyleSheet();
@@ -161,16 +165,25 @@ function accessLayer(canvas, getModule, onGesture) {
             } else if (f[0] === "B") {
                 seen.add(f[1]);
                 let n = nodes.get(f[1]);
-                if (!n) nodes.set(f[1], (n = { el: makeButton(f[1]), line: "" }));
+                const kind = f[7];
+                if (!n) nodes.set(f[1], (n = { el: kind === "i" ? textField(f[1], getModule) : kind === "t" ? el("div", "qb-row") : makeButton(f[1]), line: "" }));
                 if (n.line !== line) {
                     n.line = line;
                     box(n.el, +f[3], +f[4], +f[5], +f[6]);
-                    if (f[7] === "b") n.el.removeAttribute("role");
+                    if (kind === "i") {
+                        const i = n.el;
+                        i.setAttribute("aria-label", f[8]);
+                        i.maxLength = +f[10];
+                        i.placeholder = f[11];
+                        i.style.fontSize = Math.max(16, Math.round(f[6] * 0.34)) + "px";  // 16: no zoom on focus
+                        // The game's text follows the input's; it leads only while the input is not in use.
+                        if (i !== document.activeElement && i.value !== f[9]) i.value = f[9];
+                    } else if (kind === "b" || kind === "t") n.el.removeAttribute("role");
                     else {
                         n.el.setAttribute("role", "switch");
-                        n.el.setAttribute("aria-checked", f[7] === "1" ? "true" : "false");
+                        n.el.setAttribute("aria-checked", kind === "1" ? "true" : "false");
                     }
-                    labelled(n.el, f[8]);
+                    if (kind !== "i") labelled(n.el, f[8]);
                 }
                 order.push([f[2], n.el]);
             } else if (f[0] === "G") {

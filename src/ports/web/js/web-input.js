@@ -38,6 +38,10 @@ function attachInput(canvas, module, onGesture) {
             send(type, e, true);
         }
     };
+    canvas.addEventListener("wheel", (e) => {
+        const r = canvas.getBoundingClientRect();
+        module._qb_wheel(e.clientX - r.left, e.clientY - r.top, e.deltaY * (e.deltaMode ? 40 : 1));  // lines, pages
+    }, { passive: true });
     canvas.addEventListener("pointerup", end(POINTER_UP));
     canvas.addEventListener("pointercancel", end(POINTER_CANCEL));
 
@@ -56,6 +60,8 @@ function attachInput(canvas, module, onGesture) {
         if (e.ctrlKey || e.metaKey || e.altKey) return;
         // Enter and Space on a focused control of the page (a button, a link, a field) belong to it.
         const t = e.target;
+        // What is typed into a text field is the field's: none of it plays.
+        if (t instanceof HTMLInputElement) return;
         const onControl = t && t.closest && t.closest("button, a[href], input, select, textarea, [role=button]");
         if (onControl && (e.key === "Enter" || e.key === " ")) return;
         if (gameKeys.has(e.key) && e.key !== "Escape" && !onControl) e.preventDefault();
