@@ -1,7 +1,7 @@
 // Where the script time of merge frames goes: the DevTools protocol's sampling profiler runs while a
 // chain of merges plays (the same board as web-bench.mjs), then the functions with the most self time
 // are listed, and the totals of the engine (wasm), the page's script and the browser's canvas.
-//   QB_WEB_URL=http://127.0.0.1:8080/ node bench/web/profile-merges.mjs [MERGES] [TOP]
+//   QB_WEB_URL=http://127.0.0.1:8080/ [QB_BENCH_THROTTLE=4] node bench/web/profile-merges.mjs [MERGES] [TOP]
 // MERGES 0 profiles 3 s of the idle board instead (settled, its toasts gone): what frames cost that
 // draw nothing.
 // A build with function names (bench/web/wasm-size.sh's tree) names the wasm's functions too.
@@ -22,6 +22,8 @@ const browser = await launch();
 const context = await newContext(browser, PHONE);
 const page = await openWithBoard(context, pairedBoard());
 const cdp = await context.newCDPSession(page);
+// QB_BENCH_THROTTLE=4: a slow phone's speed (Emulation.setCPUThrottlingRate).
+if (process.env.QB_BENCH_THROTTLE) await cdp.send("Emulation.setCPUThrottlingRate", { rate: Number(process.env.QB_BENCH_THROTTLE) });
 await cdp.send("Profiler.enable");
 await cdp.send("Profiler.setSamplingInterval", { interval: 50 });
 let started = false;

@@ -15,6 +15,9 @@ import { openWithBoard, waitForSettled } from "../../tests/web/lib/game.mjs";
 
 const LOADS = Number(process.env.QB_BENCH_LOADS || 10);
 const MERGES = Number(process.env.QB_BENCH_MERGES || 12);
+// QB_BENCH_THROTTLE=4 (or 1, or "1,4"): only the merge frames, at those throttle rates; to compare
+// two builds run by turns on a shared machine.
+const ONLY = process.env.QB_BENCH_THROTTLE ? process.env.QB_BENCH_THROTTLE.split(",").map(Number) : null;
 
 // Times every animation-frame callback while recording, and keeps the wasm memory at hand.
 function instrument() {
@@ -97,7 +100,7 @@ const kb = (bytes) => (bytes / 1024).toFixed(1);
 const browser = await launch();
 
 // --- first-load transfer ---
-{
+if (!ONLY) {
     const context = await newContext(browser, PHONE);
     const page = await context.newPage();
     const sizes = [];
@@ -119,7 +122,7 @@ const browser = await launch();
 }
 
 // --- navigation to the first drawn frame ---
-{
+if (!ONLY) {
     const times = [];
     for (let i = 0; i < LOADS; ++i) {
         const context = await newContext(browser, PHONE);
@@ -132,7 +135,7 @@ const browser = await launch();
 }
 
 // --- frame script time during merges, and memory; the merges again at 4x CPU throttle (a slow phone) ---
-for (const throttle of [1, 4]) {
+for (const throttle of ONLY || [1, 4]) {
     const context = await newContext(browser, PHONE);
     await context.addInitScript(instrument);
     const page = await openWithBoard(context, pairedBoard());
@@ -164,7 +167,7 @@ for (const throttle of [1, 4]) {
         `median ${percentile(ms, 50).toFixed(3)} ms, max ${Math.max(...ms).toFixed(3)} ms over ${ms.length} frames; ` +
         `the ${drawnMs.length} frames that drew: p95 ${percentile(drawnMs, 95).toFixed(3)} ms, ` +
         `p99 ${percentile(drawnMs, 99).toFixed(3)} ms, median ${percentile(drawnMs, 50).toFixed(3)} ms`;
-    if (throttle > 1) {
+    if (throttle > 1 || ONLY) {
         console.log(mergeLine);
         await context.close();
         continue;
@@ -212,7 +215,7 @@ function countCanvasCalls() {
         };
     }
 }
-for (const reducedMotion of ["no-preference", "reduce"]) {
+for (const reducedMotion of ONLY ? [] : ["no-preference", "reduce"]) {
     const context = await browser.newContext({ viewport: { width: PHONE.width, height: PHONE.height },
         deviceScaleFactor: PHONE.deviceScaleFactor, hasTouch: true, isMobile: true, reducedMotion });
     await context.addInitScript(countCanvasCalls);

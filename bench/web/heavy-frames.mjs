@@ -1,0 +1,112 @@
+// The heaviest merge frames at a CPU throttle and where their script time went: each animation-frame
+// callback is timed, and so are the calls inside it to the canvas's text and bitmap methods, the
+// accessibility layer, storage and audio (the same board and merges as web-bench.mjs).
+//   QB_WEB_URL=http://127.0.0.1:8080/ [QB_BENCH_THROTTLE=4] node bench/web/heavy-frames.mjs [MERGES] [TOP]
+import { centre, findChain } from "../../tests/web/lib/boards.mjs";
+import { PHONE, launch, newContext, state, touchDrag, waitForState } from "../../tests/web/lib/browser.mjs";
+import { openWithBoard, waitForSettled } from "../../tests/web/lib/game.mjs";
+
+const MERGES = Number(process.argv[2] || 12);
+const TOP = Number(process.argv[3] || 12);
+const THROTTLE = Number(process.env.QB_BENCH_THROTTLE || 4);
+
+function instrument() {
+    window.__frames = [];
+    window.__recording = false;
+    let parts = null;
+    const wrap = (target, name, label) => {
+        const original = target[name];
+        if (typeof original !== "function") return;
+        target[name] = function (...args) {
+            if (!parts) return original.apply(this, args);
+            const t0 = performance.now();
+            try {
+                return original.apply(this, args);
+            } finally {
+                parts[label] = (parts[label] || 0) + performance.now() - t0;
+            }
+        };
+    };
+    const c2d = CanvasRenderingContext2D.prototype;
+    for (const name of ["drawImage", "fillText", "measureText", "fill", "fillRect", "clip"]) wrap(c2d, name, name);
+    if (typeof OffscreenCanvasRenderingContext2D !== "undefined")
+        for (const name of ["fillText", "measureText"]) wrap(OffscreenCanvasRenderingContext2D.prototype, name, "offscreen " + name);
+    // Which labels were rasterised in the frame (their font's size and text).
+    if (typeof OffscreenCanvasRenderingContext2D !== "undefined") {
+        const fillText = OffscreenCanvasRenderingContext2D.prototype.fillText;
+        OffscreenCanvasRenderingContext2D.prototype.fillText = function (text, ...rest) {
+            if (parts) parts[`[${this.font.split(" ").slice(0, 2).join(" ").replace(/ system-ui.*/, "")} "${text}"]`] = 0.1;
+            return fillText.call(this, text, ...rest);
+        };
+    }
+    if (typeof OffscreenCanvas !== "undefined") wrap(OffscreenCanvas.prototype, "transferToImageBitmap", "transferToImageBitmap");
+    wrap(Storage.prototype, "setItem", "localStorage.setItem");
+    if (window.AudioContext) {
+        wrap(AudioContext.prototype, "createBufferSource", "createBufferSource");
+        wrap(AudioBufferSourceNode.prototype, "start", "audio start");
+    }
+    const request = window.requestAnimationFrame.bind(window);
+    window.requestAnimationFrame = (cb) => request((t) => {
+        const mine = {};
+        parts = mine;
+        const t0 = performance.now();
+        cb(t);
+        parts = null;
+        if (window.__recording) window.__frames.push({ ms: performance.now() - t0, parts: mine });
+    });
+    // The page's hooks for the engine (drawing, the accessibility layer), wrapped as the page hands them over.
+    let create;
+    Object.defineProperty(window, "createQuibrant", {
+        configurable: true,
+        get: () => create,
+        set: (made) => {
+            create = (options, ...rest) => {
+                wrap(options.qbWeb, "render", "render (whole)");
+                wrap(options.qbWeb, "access", "access layer");
+                wrap(options.qbWeb, "audio", "audio");
+                return made(options, ...rest);
+            };
+        },
+    });
+}
+
+function pairedBoard() {
+    const numbers = [];
+    for (let c = 0; c < 5; ++c) numbers.push([2, 2, 4, 4, 8, 8, 16, 16].map((n, r) => n * 2 ** ((c + (r >> 1)) % 3)));
+    return numbers;
+}
+
+const browser = await launch();
+const context = await newContext(browser, PHONE);
+await context.addInitScript(instrument);
+const page = await openWithBoard(context, pairedBoard());
+await (await context.newCDPSession(page)).send("Emulation.setCPUThrottlingRate", { rate: THROTTLE });
+for (let i = 0; i <= MERGES; ++i) {
+    if ((await state(page)).gameState === "GameOver") break;
+    const s = await waitForSettled(page);
+    const chain = findChain(s, 3) || findChain(s, 2);
+    if (!chain) break;
+    const lift = await touchDrag(page, chain.map(([c, r]) => centre(s.board[r + c * s.rows].rect)), { steps: 3, lift: false });
+    if (i > 0) await page.evaluate(() => (window.__recording = true));
+    await page.evaluate(() => window.__frames.push({ lift: true }));
+    await lift();
+    await waitForState(page, (x) => x.score > s.score, "the merge");
+    await waitForSettled(page).catch(() => {});
+    await page.evaluate(() => (window.__recording = false));
+}
+const frames = await page.evaluate(() => window.__frames);
+await browser.close();
+// Each frame's place after its merge's lift (0: the first frame after it).
+let since = 0;
+const timed = [];
+for (const f of frames) {
+    if (f.lift) since = 0;
+    else timed.push({ ...f, since: since++ });
+}
+timed.sort((a, b) => b.ms - a.ms);
+console.log(`${timed.length} frames at ${THROTTLE}x; the ${TOP} heaviest (ms, frame after the lift, then its parts):`);
+for (const f of timed.slice(0, TOP)) {
+    const parts = Object.entries(f.parts).filter(([, ms]) => ms >= 0.1).sort((a, b) => b[1] - a[1])
+        .map(([k, ms]) => `${k} ${ms.toFixed(1)}`).join(", ");
+    console.log(`${f.ms.toFixed(1).padStart(6)}  #${String(f.since).padEnd(3)} ${parts}`);
+}
