@@ -259,7 +259,13 @@ int cursorOf(const GameMaster* gm) {
 
 bool AccessibleScreen::boardMoved() const {
     const GameMaster* gm = GameMaster::gameMaster.get();
-    return cursorOf(gm) != cursor_ || (gm ? gm->selectedBlock : 0) != chain_;
+    const int chain = gm ? gm->selectedBlock : 0;
+    return cursorOf(gm) != cursor_ || (chain != chain_ && chain != 0);
+}
+
+bool AccessibleScreen::merging() const {
+    const GameMaster* gm = GameMaster::gameMaster.get();
+    return gm && !gm->shouldMove;
 }
 
 bool AccessibleScreen::rebuild() {

@@ -36,8 +36,11 @@ public:
     /// false when it is gone.
     bool type(uint32_t slot, uint32_t generation, const std::string& text, bool enter);
     /// Whether the keyboard cursor or the chain moved since the last rebuild: a screen reader follows
-    /// them block by block, so they are not left to wait for the next rebuild.
+    /// them block by block, so they are not left to wait for the next rebuild. A chain let go is not
+    /// such a move: what follows it (a merge, or the board at rest) describes it.
     bool boardMoved() const;
+    /// Whether a merge's flight is under way (the board takes no input until it lands).
+    bool merging() const;
 
     /// The spoken name of the button or switch `obj`: a name from the table of icon buttons, else the
     /// texts it shows, else the caption beside it (a switch's row).

@@ -25,6 +25,9 @@ constexpr int kTrailingFrames = 45;
 // change at once, the last one when the screen has come to rest. A merge's numbers are all set as the
 // finger lifts, so the steps between show nothing new. What is said is
 // read on every drawn frame, so that no block added to a chain goes unsaid.
+// From a merge's lift until the screen rests (its flight, the fall and the refill) the description
+// waits for the rest, unless the cursor or a new chain moves: the blocks change on every step, the
+// frames are already the heaviest of play, and what the merge did is said at once.
 constexpr int kRebuildFrames = 24;
 
 struct Layer {
@@ -32,6 +35,7 @@ struct Layer {
     quibrant::Announcer announcer;
     int trailing = 0;      ///< frames still to read without a drawing
     int sinceRebuild = 0;  ///< frames since the description was last rebuilt
+    bool merge = false;    ///< a merge plays out: its description waits for the rest
 };
 Layer& layer() {
     static Layer l;
@@ -54,10 +58,14 @@ void update(bool drew) {
         return;
     const bool settled = !drew && l.trailing == 0;
     bool changed = false;
-    if (l.sinceRebuild >= kRebuildFrames || settled || rested || (drew && l.screen.boardMoved())) {
+    if (drew && l.screen.merging()) l.merge = true;
+    const bool due =
+            (l.sinceRebuild >= kRebuildFrames && !(drew && l.merge)) || (drew && l.screen.boardMoved());
+    if (due || settled || rested) {
         changed = l.screen.rebuild();
         l.sinceRebuild = 0;
     }
+    if (!drew) l.merge = false;
     std::string said = drew || settled ? l.announcer.observe() : std::string();
     if (changed || !said.empty()) qb_js_access(changed ? l.screen.text().c_str() : nullptr, said.c_str());
 }
