@@ -4,6 +4,7 @@
 // sets pixel by pixel in the browser.
 //   QB_WEB_URL=http://127.0.0.1:8080/ node bench/web/look.mjs shoot DIR
 //   node bench/web/look.mjs compare DIR_A DIR_B
+// QB_LOOK_AFTER_LIFT=N takes the merge's picture N frames after the lift instead of 8.
 import { mkdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 
@@ -82,7 +83,7 @@ async function shoot(dir) {
             }
             await frames(p, 2);
         }
-        await p.evaluate(() => window.__holdAfterLift(8));
+        await p.evaluate((n) => window.__holdAfterLift(n), Number(process.env.QB_LOOK_AFTER_LIFT || 8));
         await send("touchEnd");
         await p.waitForFunction(() => window.__clock.held, null, { polling: 50 });
         await p.screenshot({ path: join(dir, "mid-merge.png") });
