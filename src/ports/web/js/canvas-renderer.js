@@ -198,16 +198,17 @@ class CanvasRenderer {
         if (clipped) this.restore();
     }
 
-    /// A picture that moves every frame at one size (the tutorial's hand) is drawn once into a bitmap at
-    /// the largest device scale it has shown and then placed with one image draw, its opacity the
-    /// item's alpha: a few path fills and a stroke a frame become one.
+    /// A picture that moves every frame at about one size (the tutorial's hand, pressed a little smaller)
+    /// is drawn once into a bitmap at the largest device scale it has shown and then placed with one
+    /// image draw, its opacity the item's alpha: a few path fills and a stroke a frame become one. A
+    /// much smaller scale (the window moved to a screen of fewer pixels) makes it anew, sharp.
     drawBitmapPicture(icon, picture, w, h, f, o) {
         const scale = Math.sqrt(Math.abs(f[o + 1] * f[o + 4] - f[o + 2] * f[o + 3])) || 1;
         const rgb = ((f[o + 9] * 255) | 0) * 65536 + ((f[o + 10] * 255) | 0) * 256 + ((f[o + 11] * 255) | 0);
         const key = picture + " " + w + " " + h + " " + rgb;
         const bitmaps = this.bitmaps;
         let b = bitmaps.get(key);
-        if (!b || b.scale < scale - 1e-3) {
+        if (!b || b.scale < scale - 1e-3 || b.scale * 0.7 > scale) {
             // A margin for the outline and the thumb reaching past the rectangle.
             const bw = Math.ceil(w * 1.4 * scale) + 4, bh = Math.ceil(h * 1.4 * scale) + 4;
             const canvas = document.createElement("canvas");
