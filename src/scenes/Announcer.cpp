@@ -8,6 +8,7 @@
 #include "platform/Prefs.hpp"
 #include "rewards/GameOver.hpp"
 #include "shell/GlobalScript.hpp"
+#include "shell/LeaderboardHandler.hpp"
 #include "shell/NotificationHandler.hpp"
 #include "tutorial/TutorialGameMaster.hpp"
 
@@ -83,6 +84,10 @@ Announcer::Facts Announcer::read() {
     }
     if (const TutorialGameMaster* tm = gm ? nullptr : tutorial_.get())
         f.tutorialText = tm->aboveText ? tm->aboveText->text : "";
+    // Loading, offline, a refused or a saved name: the pop-up's one line of news.
+    if (const LeaderboardHandler* board = LeaderboardHandler::Instance.get())
+        if (const qb::Text* status = board->statusText.get(); status && shown(status->owner()))
+            f.leaderboardStatus = status->text;
     return f;
 }
 
@@ -126,6 +131,7 @@ std::string Announcer::observe() {
                          groupedNumber(g ? g->shownBest() : now.best) + ".");
     }
     if (now.tutorialText != last_.tutorialText) say(out, now.tutorialText);
+    if (now.leaderboardStatus != last_.leaderboardStatus) say(out, now.leaderboardStatus);
     last_ = std::move(now);
     started_ = true;
     return out;

@@ -2,7 +2,7 @@
 // What a screen reader says as the game goes on: the port asks on every frame that drew what changed
 // since it last asked, and gets it in words (a merge's result, the chain being drawn, a new best,
 // coins, toasts, congratulations, encouragements, the no-move indicator, the game-over screen, the
-// tutorial's instruction). Reading the game changes nothing in it.
+// tutorial's instruction, the leader board's status line). Reading the game changes nothing in it.
 #include <cstdint>
 #include <string>
 
@@ -28,7 +28,7 @@ private:
         int32_t wallet = 0;
         bool toastShowing = false, congratulation = false, encouragement = false, noMove = false,
              gameOver = false;
-        std::string toast, congratulationText, encouragementText, tutorialText;
+        std::string toast, congratulationText, encouragementText, tutorialText, leaderboardStatus;
     };
     Facts read();
 

@@ -5,6 +5,7 @@
 #include "board/GameMaster.hpp"
 #include "ports/headless/Command.hpp"
 #include "ports/headless/Driver.hpp"
+#include "scenes/Announcer.hpp"
 #include "shell/DailyBoard.hpp"
 #include "shell/LeaderboardHandler.hpp"
 
@@ -106,10 +107,14 @@ TEST(LeaderboardPopUp, ShowsTheRowsMarksTheOwnRankAndSaysWhenOffline) {
     auto type = [&](const std::string& text) {
         send(d, {{"cmd", "call"}, {"target", "TextField"}, {"action", "OnValueChanged"}, {"arg", text}});
     };
+    quibrant::Announcer announcer;  // what a screen reader hears of the status line
+    announcer.observe();
     type("a");
     send(d, {{"cmd", "call"}, {"target", "LeaderboardHandler"}, {"action", "ClickToSaveName"}});
     board = send(d, {{"cmd", "state"}})["leaderboard"];
     EXPECT_EQ(board["status"], "A name needs at least 3 characters.");
+    EXPECT_EQ(announcer.observe(), "A name needs at least 3 characters.");
+    EXPECT_EQ(announcer.observe(), "") << "said once";
     EXPECT_EQ(board["name"], "Playerab12") << "nothing stored";
     type("Bo Li and a very long tail");
     EXPECT_EQ(send(d, {{"cmd", "state"}})["leaderboard"]["field"], "Bo Li and a very") << "cut to 16";
