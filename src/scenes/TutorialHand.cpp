@@ -24,7 +24,9 @@ float TutorialHand::cycleLength() const {
 void TutorialHand::update() {
     if (points_.empty()) return;
     t_ = std::fmod(t_ + qb::Time::deltaTime(), cycleLength());
-    pose(t_);
+    // Posed on a clock of its own: between two of its ticks the hand stays put and the screen, which
+    // only redraws what changed, draws nothing.
+    pose(std::floor(t_ * kPoseRate) / kPoseRate);
 }
 
 void TutorialHand::pose(float t) {

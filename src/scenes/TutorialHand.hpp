@@ -35,6 +35,7 @@ public:
     static constexpr float kLift = 0.2f;
     static constexpr float kFade = 0.35f;
     static constexpr float kRest = 0.45f;
+    static constexpr float kPoseRate = 24;  ///< poses a second: smooth enough for a slow demonstration
     float cycleLength() const;
 
 private:

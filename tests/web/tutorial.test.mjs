@@ -1,13 +1,37 @@
 // The tutorial in the browser, played by touch as a first-time player would: a cancelled touch drops
 // the chain without a merge, each step follows its hand, and the last one stores the mark and opens
-// the game on its start screen.
+// the game on its start screen. Its hand, redrawn only where it moves, leaves the picture a whole
+// redraw gives.
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
 import { centre } from "./lib/boards.mjs";
-import { frames, launch, newContext, openGame, waitForState, waitForStill } from "./lib/browser.mjs";
+import { PHONE, frames, launch, newContext, openGame, waitForState, waitForStill } from "./lib/browser.mjs";
 import { objectRect, stored } from "./lib/game.mjs";
 import { HAND_PATHS, playStep } from "./lib/tutorial.mjs";
+
+// Counts the canvas's paints, keeps its pixels on request, and holds the page's clock on request: the
+// frames go on, but the engine sees time pass only a frame's step at a time, when asked.
+function instrumentCanvas() {
+    window.__draws = 0;
+    const proto = CanvasRenderingContext2D.prototype;
+    for (const name of ["fill", "fillRect", "stroke", "drawImage", "fillText"]) {
+        const original = proto[name];
+        proto[name] = function (...args) {
+            window.__draws++;
+            return original.apply(this, args);
+        };
+    }
+    window.__pixels = () => {
+        const c = document.getElementById("game");
+        return c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+    };
+    let held = null;
+    window.__holdClock = () => (held = performance.now());
+    window.__stepClock = () => (held += 1000 / 60);
+    const request = window.requestAnimationFrame.bind(window);
+    window.requestAnimationFrame = (cb) => request((t) => cb(held ?? t));
+}
 
 const stepShown = (n) => (s) => s.tutorial && s.tutorial.checkPlay && s.tutorial.stepsLeft === HAND_PATHS.length - n;
 
@@ -50,6 +74,48 @@ describe("tutorial", () => {
         }
         await waitForState(page, (t) => t.scene === "NewGame" && t.active.includes("StartScreen"), "the start screen");
         assert.equal(await stored(page, "Tutorial"), "1");
+        assert.deepEqual(page.errors, []);
+        await context.close();
+    });
+
+    test("its moving hand, redrawn only where it moves, leaves the picture a whole redraw draws", async () => {
+        const context = await browser.newContext({ viewport: { width: PHONE.width, height: PHONE.height },
+            deviceScaleFactor: PHONE.deviceScaleFactor, hasTouch: true, isMobile: true });
+        await context.addInitScript(instrumentCanvas);
+        const page = await openGame(context, "?scene=Tutorial");
+        await waitForState(page, stepShown(1), "the first step");
+        // On purpose: the hand appears, presses, drags its trail and lifts, redrawn part by part.
+        const moving = await page.evaluate(() => window.__draws);
+        await page.waitForTimeout(2500);
+        assert.ok((await page.evaluate(() => window.__draws)) > moving, "the hand moves");
+        // The whole redraw after a visibility change is also a frame's step of time: the clock is
+        // stepped until the hand has just taken a new pose, which it keeps for more than two steps.
+        await page.evaluate(() => window.__holdClock());
+        await frames(page, 3);
+        let posed = false;
+        for (let i = 0; i < 60 && !posed; ++i) {
+            const draws = await page.evaluate(() => window.__draws);
+            await page.evaluate(() => window.__stepClock());
+            await frames(page, 2);
+            posed = (await page.evaluate(() => window.__draws)) > draws;
+        }
+        assert.ok(posed, "the hand took a new pose");
+        await page.evaluate(() => (window.__before = window.__pixels()));
+        const still = await page.evaluate(() => window.__draws);
+        await frames(page, 10);
+        assert.equal(await page.evaluate(() => window.__draws), still, "nothing moves while the clock is held");
+        await page.evaluate(() => document.dispatchEvent(new Event("visibilitychange")));  // redraws all
+        await frames(page, 3);
+        const diff = await page.evaluate(() => {
+            const a = window.__before, b = window.__pixels();
+            let n = 0;
+            // An antialiased edge split by a partial frame's clip comes out a few shades off; a stale
+            // area of the hand or its trail is far more.
+            for (let i = 0; i < a.length; ++i) if (Math.abs(a[i] - b[i]) > 48) n++;
+            return { n, drew: window.__draws };
+        });
+        assert.ok(diff.drew > still, "the whole redraw happened");
+        assert.equal(diff.n, 0, "pixel channels off a whole redraw by more than an edge's shade");
         assert.deepEqual(page.errors, []);
         await context.close();
     });

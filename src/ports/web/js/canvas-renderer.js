@@ -4,7 +4,7 @@
 // width; resting labels drawn from bitmaps, label-cache.js), polylines with round or square caps, and
 // a clip rectangle per item (a subtree kept inside its area).
 // A frame may be partial: only the items that reach into a few clip rectangles, drawn inside them.
-// Uses ICONS, roundedRectPath and OPAQUE_PICTURES (icons.js), LabelCache, labelBitmap and
+// Uses ICONS, roundedRectPath, OPAQUE_PICTURES and BITMAP_PICTURES (icons.js), LabelCache, labelBitmap and
 // LABEL_SIZE_STEP (label-cache.js).
 const STRIDE = 26;
 const FLAG_CLIPPED = 32;
@@ -27,6 +27,7 @@ class CanvasRenderer {
         this.alpha = 1;
         this.labels = new LabelCache();
         this.paths = new Map();  // shape and size -> Path2D
+        this.bitmaps = new Map();  // picture, size and colour -> its bitmap (BITMAP_PICTURES)
         this.colors = new Map();  // packed colour -> CSS text
         this.frames = 0;
         this.strings = [];  // the last string table sent
@@ -99,7 +100,7 @@ class CanvasRenderer {
                     ctx.clip();
                 }
             }
-            // Only labels draw with a global alpha (their bitmaps carry an opaque colour).
+            // Only labels and bitmap pictures draw with a global alpha (their bitmaps carry an opaque colour).
             if (kind !== KIND_TEXT) this.setAlpha(1);
             if (kind === KIND_LINE) {
                 this.drawLine(f, pts + f[o + 20] * 2, f[o + 21], f[o + 19], (f[o + 18] & 16) !== 0, this.colorOf(f, o));
@@ -180,7 +181,9 @@ class CanvasRenderer {
             ctx.clip();
         }
         const icon = picture ? ICONS[picture] : undefined;
-        if (icon) {
+        if (icon && BITMAP_PICTURES.has(picture)) {
+            this.drawBitmapPicture(icon, picture, w, h, f, o);
+        } else if (icon) {
             ctx.fillStyle = css;
             ctx.strokeStyle = css;
             ctx.beginPath();
@@ -193,6 +196,36 @@ class CanvasRenderer {
             ctx.fill(this.shapePath(kind, w, h, radius));
         }
         if (clipped) this.restore();
+    }
+
+    /// A picture that moves every frame at about one size (the tutorial's hand, pressed a little smaller)
+    /// is drawn once into a bitmap at the largest device scale it has shown and then placed with one
+    /// image draw, its opacity the item's alpha: a few path fills and a stroke a frame become one. A
+    /// much smaller scale (the window moved to a screen of fewer pixels) makes it anew, sharp.
+    drawBitmapPicture(icon, picture, w, h, f, o) {
+        const scale = Math.sqrt(Math.abs(f[o + 1] * f[o + 4] - f[o + 2] * f[o + 3])) || 1;
+        const rgb = ((f[o + 9] * 255) | 0) * 65536 + ((f[o + 10] * 255) | 0) * 256 + ((f[o + 11] * 255) | 0);
+        const key = picture + " " + w + " " + h + " " + rgb;
+        const bitmaps = this.bitmaps;
+        let b = bitmaps.get(key);
+        if (!b || b.scale < scale - 1e-3 || b.scale * 0.7 > scale) {
+            // A margin for the outline and the thumb reaching past the rectangle.
+            const bw = Math.ceil(w * 1.4 * scale) + 4, bh = Math.ceil(h * 1.4 * scale) + 4;
+            const canvas = document.createElement("canvas");
+            canvas.width = bw;
+            canvas.height = bh;
+            const g = canvas.getContext("2d");
+            g.setTransform(scale, 0, 0, scale, bw / 2, bh / 2);
+            const rgba = [f[o + 9] * 255, f[o + 10] * 255, f[o + 11] * 255, 1];
+            g.fillStyle = g.strokeStyle = this.cssColor(f[o + 9], f[o + 10], f[o + 11], 1);
+            g.beginPath();
+            icon(g, w, h, rgba, scale, 0, 0, scale);
+            if (bitmaps.size > 16) bitmaps.clear();
+            b = { canvas, scale, w: bw / scale, h: bh / scale };
+            bitmaps.set(key, b);
+        }
+        this.setAlpha(f[o + 12]);
+        this.ctx.drawImage(b.canvas, -b.w / 2, -b.h / 2, b.w, b.h);
     }
 
     // Shapes repeat (every block has the same size): their paths are made once.

@@ -160,6 +160,9 @@ ICONS.hand = (ctx, w, h, color) => {
     ctx.fill(paths.nail);
 };
 
+// Drawn from a bitmap made once (canvas-renderer.js): it moves every frame.
+const BITMAP_PICTURES = new Set(["hand"]);
+
 // The hand moves every frame at one size: its paths are made once per size, not rebuilt from their
 // many arcs every frame.
 const HAND_PATHS = new Map();
