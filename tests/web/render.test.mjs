@@ -6,8 +6,9 @@ import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
 import { centre, findChain, testBoard } from "./lib/boards.mjs";
-import { PHONE, frames, launch, openGame, touchDrag, waitForState } from "./lib/browser.mjs";
+import { PHONE, launch, openGame, touchDrag, waitForState } from "./lib/browser.mjs";
 import { openWithBoard, press, waitForSettled } from "./lib/game.mjs";
+import { diffFromFullRedraw } from "./lib/pixels.mjs";
 
 // Counts the canvas's drawing calls and clips, and keeps a copy of its pixels on request.
 function instrumentCanvas() {
@@ -44,27 +45,6 @@ function instrumentCanvas() {
         const c = document.getElementById("game");
         return c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
     };
-}
-
-/// Keeps the canvas's pixels, redraws it whole and counts the pixel channels that differ by more than
-/// an antialiased edge can: where a partial frame's clip crossed a rounded outline, the rasteriser
-/// splits the outline's edge pixels and they come out a few shades off (seen: at most 28 steps, on a
-/// few dozen channels), while a missed or stale area leaves whole blocks of far larger differences.
-async function diffFromFullRedraw(page) {
-    await page.evaluate(() => (window.__before = window.__pixels()));
-    const quiet = await page.evaluate(() => window.__draws);
-    await frames(page, 10);
-    assert.equal(await page.evaluate(() => window.__draws), quiet, "nothing moves any more");
-    await page.evaluate(() => document.dispatchEvent(new Event("visibilitychange")));  // redraws all
-    await frames(page, 3);
-    const diff = await page.evaluate(() => {
-        const a = window.__before, b = window.__pixels();
-        let n = 0;
-        for (let i = 0; i < a.length; ++i) if (Math.abs(a[i] - b[i]) > 48) n++;
-        return { n, drew: window.__draws };
-    });
-    assert.ok(diff.drew > quiet, "the full redraw happened");
-    return diff.n;
 }
 
 async function openStartScreen(browser, reducedMotion) {

@@ -8,6 +8,7 @@ import { after, before, describe, test } from "node:test";
 import { centre } from "./lib/boards.mjs";
 import { PHONE, frames, launch, newContext, openGame, waitForState, waitForStill } from "./lib/browser.mjs";
 import { objectRect, stored } from "./lib/game.mjs";
+import { diffFromFullRedraw } from "./lib/pixels.mjs";
 import { HAND_PATHS, playStep } from "./lib/tutorial.mjs";
 
 // Counts the canvas's paints, keeps its pixels on request, and holds the page's clock on request: the
@@ -100,22 +101,7 @@ describe("tutorial", () => {
             posed = (await page.evaluate(() => window.__draws)) > draws;
         }
         assert.ok(posed, "the hand took a new pose");
-        await page.evaluate(() => (window.__before = window.__pixels()));
-        const still = await page.evaluate(() => window.__draws);
-        await frames(page, 10);
-        assert.equal(await page.evaluate(() => window.__draws), still, "nothing moves while the clock is held");
-        await page.evaluate(() => document.dispatchEvent(new Event("visibilitychange")));  // redraws all
-        await frames(page, 3);
-        const diff = await page.evaluate(() => {
-            const a = window.__before, b = window.__pixels();
-            let n = 0;
-            // An antialiased edge split by a partial frame's clip comes out a few shades off; a stale
-            // area of the hand or its trail is far more.
-            for (let i = 0; i < a.length; ++i) if (Math.abs(a[i] - b[i]) > 48) n++;
-            return { n, drew: window.__draws };
-        });
-        assert.ok(diff.drew > still, "the whole redraw happened");
-        assert.equal(diff.n, 0, "pixel channels off a whole redraw by more than an edge's shade");
+        assert.equal(await diffFromFullRedraw(page), 0, "pixel channels off a whole redraw by more than an edge's shade");
         assert.deepEqual(page.errors, []);
         await context.close();
     });
