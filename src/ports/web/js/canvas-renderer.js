@@ -288,12 +288,21 @@ class CanvasRenderer {
         const rgb = ((r * 255) | 0) * 65536 + ((g * 255) | 0) * 256 + ((bl * 255) | 0);
         const key = labelKey(font, align, rgb, false);
         let label = this.labels.get(text, key);
-        if (!label && this.labels.due(text, key)) {
-            label = this.labels.put(text, key,
-                labelBitmap(fontText(font), this.cssColor(r, g, bl, 1), lines || [text], lineH, align, size), true);
-        }
         this.setAlpha(alpha);
-        if (label) {
+        if (!label && this.labels.due(text, key)) {
+            // Its bitmap is made between frames; this frame draws the text itself, which costs less
+            // than making a bitmap (a score that changes: its glyphs are drawn already).
+            const css = this.cssColor(r, g, bl, 1), lineList = lines || [text];
+            this.labels.later(text, key, true, () => labelBitmap(fontText(font), css, lineList, lineH, align, size));
+            this.standIns = true;
+            f[o + 18] = f[o + 18] | FLAG_STAND_IN;
+            ctx.setTransform(ta, tb, tc, td, f[o + 5], f[o + 6]);
+            this.upright = false;
+            this.setFont(fontText(font));
+            this.setFill(css);
+            ctx.textAlign = align === 0 ? "left" : align === 2 ? "right" : "center";
+            for (let i = 0; i < lineList.length; ++i) ctx.fillText(lineList[i], x, y0 + i * lineH);
+        } else if (label) {
             const px = x - label.x, py = y0 - label.y;
             if (Math.abs(tb) < 1e-4 && Math.abs(tc) < 1e-4 && Math.abs(ta - 1) < 1e-4 && Math.abs(td - 1) < 1e-4) {
                 // Upright and unscaled: whole device pixels keep the bitmap as sharp as the text. A run
@@ -307,14 +316,22 @@ class CanvasRenderer {
             }
         } else if (size >= 1) {
             // A label whose size changes (it pops in, it grows): the bitmap of the next larger size
-            // step, drawn a little smaller, shared by every label of that text while it moves.
-            const step = LABEL_SIZE_STEP ** Math.ceil(Math.log(size) / Math.log(LABEL_SIZE_STEP));
-            const stepFont = fontKey(bold, step), k = size / step;
-            const movingKey = labelKey(stepFont, align, rgb, true);
+            // step, drawn a little smaller, shared by every label of that text while it moves. A step
+            // next to it stands in while that bitmap is made between frames (a word growing slowly at
+            // the end of its pop); only a label with neither gets it at once (its first frame).
+            const n = Math.ceil(Math.log(size) / Math.log(LABEL_SIZE_STEP));
             this.standIns = true;
             f[o + 18] = f[o + 18] | FLAG_STAND_IN;
-            const moving = this.labels.get(text, movingKey) || this.labels.put(text, movingKey,
-                labelBitmap(fontText(stepFont), this.cssColor(r, g, bl, 1), lines || [text], step * LINE_HEIGHT, align, step));
+            let at = n, moving = this.labels.get(text, stepKey(bold, n, align, rgb));
+            if (!moving) {
+                for (at = n + 1; at >= n - 1 && !moving; at -= 2) moving = this.labels.get(text, stepKey(bold, at, align, rgb));
+                if (moving) at += 2;
+                const css = this.cssColor(r, g, bl, 1), step = LABEL_SIZE_STEP ** n;
+                const make = () => labelBitmap(fontText(fontKey(bold, step)), css, lines || [text], step * LINE_HEIGHT, align, step);
+                if (moving) this.labels.later(text, stepKey(bold, n, align, rgb), false, make);
+                else moving = this.labels.put(text, stepKey(bold, (at = n), align, rgb), make(), false);
+            }
+            const k = size / LABEL_SIZE_STEP ** at;
             ctx.setTransform(ta, tb, tc, td, f[o + 5], f[o + 6]);
             this.upright = false;
             ctx.translate(x, y0);
@@ -386,6 +403,9 @@ function fontText(key) {
         FONTS.set(key, font);
     }
     return font;
+}
+function stepKey(bold, n, align, rgb) {
+    return labelKey(fontKey(bold, LABEL_SIZE_STEP ** n), align, rgb, true);
 }
 /// What tells apart the bitmaps of one text: font, alignment, opaque colour (24 bits), and whether it
 /// is a stand-in of a size step; one number, so that no key text is built per label and frame.

@@ -4,6 +4,9 @@
 // another text rests in that look (a score or a coin count that changes keeps its size); while its
 // size changes (a pop-in) it is drawn from shared bitmaps of fixed size steps, a little scaled down.
 // The colour's alpha is applied when drawing, so a fading label keeps its bitmap too.
+// Large bitmaps are made between frames where they can wait (later): a label's own bitmap, and a size
+// step that a neighbouring step's bitmap can stand in for meanwhile. Rasterising a word of 100 px or
+// more takes several milliseconds on a slow phone, too much inside a frame.
 const LABEL_CACHE_SIZE = 600;
 const LABEL_SIZE_STEP = 1.15;
 
@@ -18,6 +21,26 @@ class LabelCache {
         this.askedCount = 0;
         this.frame = 0;
         this.resting = new Set();  // the looks (keys) that some text has a bitmap of its own in
+        this.pending = new Map();  // text + key -> the bitmap to make between frames
+    }
+
+    /// Makes a bitmap once the frame is done (`make` returns it); until then the label is drawn from
+    /// a stand-in, so the engine draws it again in a later frame.
+    later(text, key, resting, make) {
+        const id = text + "\x1f" + key;
+        if (this.pending.has(id)) return;
+        if (!this.pending.size) {
+            const run = (deadline) => {
+                for (const [id, job] of this.pending) {
+                    this.pending.delete(id);
+                    if (!this.get(job.text, job.key)) this.put(job.text, job.key, job.make(), job.resting);
+                    if (deadline && deadline.timeRemaining() < 2 && this.pending.size) return void idle(run);
+                }
+            };
+            const idle = (f) => (typeof requestIdleCallback === "function" ? requestIdleCallback(f, { timeout: 50 }) : setTimeout(f, 0));
+            idle(run);
+        }
+        this.pending.set(id, { text, key, resting, make });
     }
 
     beginFrame() {
@@ -30,6 +53,7 @@ class LabelCache {
     }
 
     clear() {
+        this.pending.clear();
         for (const byKey of this.bitmaps.values())
             for (const kept of byKey.values()) if (kept.canvas.close) kept.canvas.close();
         this.bitmaps.clear();
