@@ -294,14 +294,8 @@ class CanvasRenderer {
             // than making a bitmap (a score that changes: its glyphs are drawn already).
             const css = this.cssColor(r, g, bl, 1), lineList = lines || [text];
             this.labels.later(text, key, true, () => labelBitmap(fontText(font), css, lineList, lineH, align, size));
-            this.standIns = true;
             f[o + 18] = f[o + 18] | FLAG_STAND_IN;
-            ctx.setTransform(ta, tb, tc, td, f[o + 5], f[o + 6]);
-            this.upright = false;
-            this.setFont(fontText(font));
-            this.setFill(css);
-            ctx.textAlign = align === 0 ? "left" : align === 2 ? "right" : "center";
-            for (let i = 0; i < lineList.length; ++i) ctx.fillText(lineList[i], x, y0 + i * lineH);
+            this.drawLines(f, o, scale, lineList, font, css, align, x, y0, lineH);
         } else if (label) {
             const px = x - label.x, py = y0 - label.y;
             if (Math.abs(tb) < 1e-4 && Math.abs(tc) < 1e-4 && Math.abs(ta - 1) < 1e-4 && Math.abs(td - 1) < 1e-4) {
@@ -328,8 +322,9 @@ class CanvasRenderer {
                 if (moving) at += 2;
                 const css = this.cssColor(r, g, bl, 1), step = LABEL_SIZE_STEP ** n;
                 const make = () => labelBitmap(fontText(fontKey(bold, step)), css, lines || [text], step * LINE_HEIGHT, align, step);
-                if (moving) this.labels.later(text, stepKey(bold, n, align, rgb), false, make);
-                else moving = this.labels.put(text, stepKey(bold, (at = n), align, rgb), make(), false);
+                this.labels.later(text, stepKey(bold, n, align, rgb), false, make);
+                // A label's first frame (a merged block's new number): drawn as text.
+                if (!moving) return this.drawLines(f, o, scale, lines || [text], fontKey(bold, size), css, align, x, y0, lineH);
             }
             const k = size / LABEL_SIZE_STEP ** at;
             ctx.setTransform(ta, tb, tc, td, f[o + 5], f[o + 6]);
@@ -338,6 +333,19 @@ class CanvasRenderer {
             ctx.scale(k, k);
             ctx.drawImage(moving.canvas, -moving.x, -moving.y);
         }
+    }
+
+    /// Draws a label as text, for a frame that has no bitmap of it (marked a stand-in: drawn again).
+    /// `scale`: the matrix's, taken out as in drawText.
+    drawLines(f, o, scale, lines, font, css, align, x, y0, lineH) {
+        const ctx = this.ctx;
+        this.standIns = true;
+        ctx.setTransform(f[o + 1] / scale, f[o + 2] / scale, f[o + 3] / scale, f[o + 4] / scale, f[o + 5], f[o + 6]);
+        this.upright = false;
+        this.setFont(fontText(font));
+        this.setFill(css);
+        ctx.textAlign = align === 0 ? "left" : align === 2 ? "right" : "center";
+        for (let i = 0; i < lines.length; ++i) ctx.fillText(lines[i], x, y0 + i * lineH);
     }
 
     setFont(font) {
