@@ -41,6 +41,8 @@ class CanvasRenderer {
             this.canvas.width = bw;
             this.canvas.height = bh;
         }
+        // The engine asks this before it draws a stand-in label again (CanvasRenderer.cpp).
+        module.qbLabelsWaiting ||= () => this.labels.waiting();
         const f = module.HEAPF32, pts = pointsPtr >> 2;
         // A negative length: the same table as the last frame's.
         if (stringsLength >= 0) this.strings = stringsLength > 0 ? module.UTF8ToString(stringsPtr, stringsLength).split("\x1f") : [];
@@ -71,9 +73,9 @@ class CanvasRenderer {
         this.drawItems(f, itemsPtr >> 2, count, pts, strings);
         if (partial) this.restore();
         this.frames++;
-        // Whether a label was drawn from a shared size step instead of its own bitmap (each such item is
-        // marked FLAG_STAND_IN): the engine draws it again next frame, when it gets that bitmap, so what
-        // stays on screen does not depend on which frames happened to redraw it.
+        // Whether a label was drawn from a stand-in (a shared size step or its text) instead of its own
+        // bitmap (each such item is marked FLAG_STAND_IN): the engine draws it again once no bitmap is
+        // waiting to be made, so what stays on screen does not depend on which frames redrew it.
         return this.standIns;
     }
 

@@ -21,26 +21,51 @@ class LabelCache {
         this.askedCount = 0;
         this.frame = 0;
         this.resting = new Set();  // the looks (keys) that some text has a bitmap of its own in
-        this.pending = new Map();  // text + key -> the bitmap to make between frames
+        this.pending = new Map();  // text + key -> the bitmap to make between frames, and its last frame asked
+        this.scheduled = false;
+        this.run = this.run.bind(this);
     }
 
     /// Makes a bitmap once the frame is done (`make` returns it); until then the label is drawn from
-    /// a stand-in, so the engine draws it again in a later frame.
+    /// a stand-in. The engine draws it again once no bitmap is waiting (waiting()), so a label that
+    /// waits costs no frames of its own.
     later(text, key, resting, make) {
         const id = text + "\x1f" + key;
-        if (this.pending.has(id)) return;
-        if (!this.pending.size) {
-            const run = (deadline) => {
-                for (const [id, job] of this.pending) {
-                    this.pending.delete(id);
-                    if (!this.get(job.text, job.key)) this.put(job.text, job.key, job.make(), job.resting);
-                    if (deadline && deadline.timeRemaining() < 2 && this.pending.size) return void idle(run);
-                }
-            };
-            const idle = (f) => (typeof requestIdleCallback === "function" ? requestIdleCallback(f, { timeout: 50 }) : setTimeout(f, 0));
-            idle(run);
+        const job = this.pending.get(id);
+        if (job) {
+            job.asked = this.frame;
+            return;
         }
-        this.pending.set(id, { text, key, resting, make });
+        this.pending.set(id, { text, key, resting, make, asked: this.frame });
+        if (!this.scheduled) {
+            this.scheduled = true;
+            idle(this.run);
+        }
+    }
+
+    /// Whether a bitmap is still to be made: while one is, the engine does not draw its label again.
+    waiting() {
+        return this.pending.size > 0;
+    }
+
+    /// Makes the waiting bitmaps that the last frame drawn asked for, within the idle time given, at
+    /// least one a call. Those it did not ask for are dropped unmade: the size steps a pop-in has grown
+    /// past, labels that went away. Made in the order asked, they would hold back the bitmaps the
+    /// screen waits for by several milliseconds each on a slow phone.
+    run(deadline) {
+        this.scheduled = false;
+        let made = false;
+        for (const [id, job] of this.pending) {
+            if (deadline && deadline.timeRemaining() < 2 && made) break;
+            this.pending.delete(id);
+            if (job.asked !== this.frame || this.get(job.text, job.key)) continue;
+            this.put(job.text, job.key, job.make(), job.resting);
+            made = true;
+        }
+        if (this.pending.size) {
+            this.scheduled = true;
+            idle(this.run);
+        }
     }
 
     beginFrame() {
@@ -90,6 +115,12 @@ class LabelCache {
         byKey.set(key, kept);
         return kept;
     }
+}
+
+/// Calls `f` when the page is idle, at the latest 50 ms on.
+function idle(f) {
+    if (typeof requestIdleCallback === "function") requestIdleCallback(f, { timeout: 50 });
+    else setTimeout(f, 0);
 }
 
 /// Draws `lines` (first baseline at 0, `lineH` apart, aligned at x = 0 by `align`) into a bitmap of
