@@ -14,7 +14,7 @@ import { diffFromFullRedraw } from "./lib/pixels.mjs";
 // Counts the game canvas's calls (all of them, and the painting ones), and the animation frames that
 // made any; keeps a copy of its pixels on request. Tracks what each label was last drawn as, by its
 // text and where its anchor lands on the canvas: "text" (drawn as text while its bitmap is made),
-// "step" (a size step's bitmap drawn scaled) or "bitmap" (its own). Label bitmaps are told apart by
+// "step" (another bitmap of its text drawn scaled) or "bitmap" (its own). Label bitmaps are told apart by
 // the text drawn into the offscreen canvas they are taken from, and at which anchor.
 function instrumentCanvas() {
     window.__calls = 0;
@@ -48,7 +48,7 @@ function instrumentCanvas() {
     const drawn = (ctx, text, x, y, as) => {
         const m = getTransform.call(ctx);
         const at = { x: m.a * x + m.c * y + m.e, y: m.b * x + m.d * y + m.f, as };
-        if (as === "bitmap" && Math.abs(m.a * m.d - m.b * m.c) < 0.999) at.as = "step";
+        if (as === "bitmap" && Math.abs(Math.abs(m.a * m.d - m.b * m.c) - 1) > 1e-3) at.as = "step";
         let list = window.__labels.get(text);
         if (!list) window.__labels.set(text, (list = []));
         const same = list.findIndex((l) => Math.abs(l.x - at.x) <= 1 && Math.abs(l.y - at.y) <= 1);

@@ -289,16 +289,9 @@ class CanvasRenderer {
         const r = f[o + 9], g = f[o + 10], bl = f[o + 11], alpha = f[o + 12];
         const rgb = ((r * 255) | 0) * 65536 + ((g * 255) | 0) * 256 + ((bl * 255) | 0);
         const key = labelKey(font, align, rgb, false);
-        let label = this.labels.get(text, key);
+        const label = this.labels.get(text, key);
         this.setAlpha(alpha);
-        if (!label && this.labels.due(text, key)) {
-            // Its bitmap is made between frames; this frame draws the text itself, which costs less
-            // than making a bitmap (a score that changes: its glyphs are drawn already).
-            const css = this.cssColor(r, g, bl, 1), lineList = lines || [text];
-            this.labels.later(text, key, true, () => labelBitmap(fontText(font), css, lineList, lineH, align, size));
-            f[o + 18] = f[o + 18] | FLAG_STAND_IN;
-            this.drawLines(f, o, scale, lineList, font, css, align, x, y0, lineH);
-        } else if (label) {
+        if (label) {
             const px = x - label.x, py = y0 - label.y;
             if (Math.abs(tb) < 1e-4 && Math.abs(tc) < 1e-4 && Math.abs(ta - 1) < 1e-4 && Math.abs(td - 1) < 1e-4) {
                 // Upright and unscaled: whole device pixels keep the bitmap as sharp as the text. A run
@@ -310,38 +303,47 @@ class CanvasRenderer {
                 this.upright = false;
                 ctx.drawImage(label.canvas, px, py);
             }
-        } else if (size >= 1) {
-            // A label whose size changes (it pops in, it grows): the bitmap of the next larger size
-            // step, drawn a little smaller, shared by every label of that text while it moves. A step
-            // next to it stands in while that bitmap is made between frames (a word growing slowly at
-            // the end of its pop); only a label with neither gets it at once (its first frame).
-            const n = Math.ceil(Math.log(size) / Math.log(LABEL_SIZE_STEP));
-            this.standIns = true;
-            f[o + 18] = f[o + 18] | FLAG_STAND_IN;
-            let at = n, moving = this.labels.get(text, stepKey(bold, n, align, rgb));
-            if (!moving) {
-                for (at = n + 1; at >= n - 1 && !moving; at -= 2) moving = this.labels.get(text, stepKey(bold, at, align, rgb));
-                if (moving) at += 2;
-                const css = this.cssColor(r, g, bl, 1), step = LABEL_SIZE_STEP ** n;
-                const make = () => labelBitmap(fontText(fontKey(bold, step)), css, lines || [text], step * LINE_HEIGHT, align, step);
-                this.labels.later(text, stepKey(bold, n, align, rgb), false, make);
-                // A label's first frame (a merged block's new number): drawn as text.
-                if (!moving) return this.drawLines(f, o, scale, lines || [text], fontKey(bold, size), css, align, x, y0, lineH);
-            }
-            const k = size / LABEL_SIZE_STEP ** at;
-            ctx.setTransform(ta, tb, tc, td, f[o + 5], f[o + 6]);
-            this.upright = false;
-            ctx.translate(x, y0);
-            ctx.scale(k, k);
-            ctx.drawImage(moving.canvas, -moving.x, -moving.y);
+            return;
         }
+        if (size < 1) return;
+        // No bitmap of its own: this frame draws a stand-in, and the engine draws the label again once
+        // the bitmaps being made between frames are there. Rasterising a label of 100 px takes several
+        // milliseconds on a slow phone, too much inside a frame.
+        this.standIns = true;
+        f[o + 18] = f[o + 18] | FLAG_STAND_IN;
+        const css = this.cssColor(r, g, bl, 1);
+        let stand;
+        if (this.labels.due(text, key)) {
+            // It rests (or a text changed in a look another text rests in: the score): its own bitmap.
+            const lineList = lines || [text];
+            this.labels.later(text, key, true, () => labelBitmap(fontText(font), css, lineList, lineH, align, size));
+            stand = this.labels.near(text, key);
+        } else {
+            // Its size changes (it pops in, it grows): the bitmap of the next larger size step, shared
+            // by every label of that text while it moves, or another bitmap of it near that size.
+            const n = Math.ceil(Math.log(size) / Math.log(LABEL_SIZE_STEP)), atStep = stepKey(bold, n, align, rgb);
+            stand = this.labels.get(text, atStep) || this.labels.near(text, key);
+            if (!stand) {
+                const step = LABEL_SIZE_STEP ** n;
+                this.labels.later(text, atStep, false,
+                    () => labelBitmap(fontText(fontKey(bold, step)), css, lines || [text], step * LINE_HEIGHT, align, step));
+            }
+        }
+        // Nothing near its size (a merged block's new number, a new score): the text itself, which
+        // costs less than making its bitmap.
+        if (!stand) return this.drawLines(f, o, scale, lines || [text], font, css, align, x, y0, lineH);
+        const k = size / stand.size;
+        ctx.setTransform(ta, tb, tc, td, f[o + 5], f[o + 6]);
+        this.upright = false;
+        ctx.translate(x, y0);
+        ctx.scale(k, k);
+        ctx.drawImage(stand.canvas, -stand.x, -stand.y);
     }
 
     /// Draws a label as text, for a frame that has no bitmap of it (marked a stand-in: drawn again).
     /// `scale`: the matrix's, taken out as in drawText.
     drawLines(f, o, scale, lines, font, css, align, x, y0, lineH) {
         const ctx = this.ctx;
-        this.standIns = true;
         ctx.setTransform(f[o + 1] / scale, f[o + 2] / scale, f[o + 3] / scale, f[o + 4] / scale, f[o + 5], f[o + 6]);
         this.upright = false;
         this.setFont(fontText(font));
@@ -421,4 +423,12 @@ function stepKey(bold, n, align, rgb) {
 /// is a stand-in of a size step; one number, so that no key text is built per label and frame.
 function labelKey(font, align, rgb, standIn) {
     return (((Math.abs(font) * 2 + (font < 0 ? 1 : 0)) * 4 + align) * 2 + (standIn ? 1 : 0)) * 16777216 + rgb;
+}
+/// The look of a label key without its size or stand-in mark: its weight, alignment and colour.
+function lookOf(key) {
+    return (Math.floor(key / 33554432) % 8) * 16777216 + (key % 16777216);
+}
+/// The font size of a label key, in pixels (its quarters).
+function sizeOf(key) {
+    return Math.floor(key / 268435456) / 4;
 }

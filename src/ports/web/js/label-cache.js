@@ -106,8 +106,29 @@ class LabelCache {
         return last === this.frame - 1;
     }
 
+    /// A bitmap of the text in the look of `key` (weight, alignment, colour) at a size near key's, to
+    /// stand in for one not made yet: the least size at or above it up to twice it (drawn smaller, as
+    /// sharp), else one size step below it at the most.
+    near(text, key) {
+        const byKey = this.bitmaps.get(text);
+        if (!byKey) return undefined;
+        const look = lookOf(key), size = sizeOf(key);
+        let above, below;
+        for (const [k, kept] of byKey) {
+            if (lookOf(k) !== look) continue;
+            const s = kept.size;
+            if (s >= size) {
+                if (s <= size * 2 && (!above || s < above.size)) above = kept;
+            } else if (s * LABEL_SIZE_STEP >= size && (!below || s > below.size)) {
+                below = kept;
+            }
+        }
+        return above || below;
+    }
+
     /// Keeps a label's bitmap and returns it; `resting` when it is the label's own, not a size step's.
     put(text, key, kept, resting) {
+        kept.size = sizeOf(key);
         if (resting) this.resting.add(key);
         let byKey = this.bitmaps.get(text);
         if (!byKey) this.bitmaps.set(text, (byKey = new Map()));
