@@ -4,9 +4,9 @@
 // another text rests in that look (a score or a coin count that changes keeps its size); while its
 // size changes (a pop-in) it is drawn from shared bitmaps of fixed size steps, a little scaled down.
 // The colour's alpha is applied when drawing, so a fading label keeps its bitmap too.
-// Large bitmaps are made between frames where they can wait (later): a label's own bitmap, and a size
-// step that a neighbouring step's bitmap can stand in for meanwhile. Rasterising a word of 100 px or
-// more takes several milliseconds on a slow phone, too much inside a frame.
+// Bitmaps are made between frames (later): rasterising a word of 100 px or more takes several
+// milliseconds on a slow phone, too much inside a frame. Until its bitmap is there a label is drawn
+// from another bitmap of its text near its size, or as text.
 const LABEL_CACHE_SIZE = 600;
 const LABEL_SIZE_STEP = 1.15;
 
