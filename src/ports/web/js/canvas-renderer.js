@@ -13,6 +13,7 @@ const KIND_RECT = 0, KIND_CIRCLE = 1, KIND_TEXT = 2, KIND_LINE = 3;
 const FILL_NONE = 0, FILL_HORIZONTAL = 1, FILL_VERTICAL = 2, FILL_RADIAL = 3;
 const FONT_FAMILY = 'system-ui, -apple-system, "Segoe UI", Roboto, "Helvetica Neue", "Noto Sans", "DejaVu Sans", Arial, sans-serif';
 const LINE_HEIGHT = 1.15;
+const ALIGNS = ["left", "center", "right"];  // a text's alignment by its flags' number
 const MEASURE_SIZE = 100;
 
 class CanvasRenderer {
@@ -29,7 +30,6 @@ class CanvasRenderer {
         this.paths = new Map();  // shape and size -> Path2D
         this.bitmaps = new Map();  // picture, size and colour -> its bitmap (BITMAP_PICTURES)
         this.colors = new Map();  // packed colour -> CSS text
-        this.frames = 0;
         this.strings = [];  // the last string table sent
         this.upright = false;  // whether the transform is known to be the identity
         this.rgba = [0, 0, 0, 0];  // an icon's colour, reused: a frame allocates nothing it need not
@@ -42,7 +42,7 @@ class CanvasRenderer {
             this.canvas.height = bh;
         }
         // The engine asks this before it draws a stand-in label again (CanvasRenderer.cpp).
-        module.qbLabelsWaiting ||= () => this.labels.waiting();
+        module.qbLabelsWaiting ||= () => this.labels.pending.size > 0;
         const f = module.HEAPF32, pts = pointsPtr >> 2;
         // A negative length: the same table as the last frame's.
         if (stringsLength >= 0) this.strings = stringsLength > 0 ? module.UTF8ToString(stringsPtr, stringsLength).split("\x1f") : [];
@@ -72,7 +72,6 @@ class CanvasRenderer {
         }
         this.drawItems(f, itemsPtr >> 2, count, pts, strings);
         if (partial) this.restore();
-        this.frames++;
         // Whether a label was drawn from a stand-in (a shared size step or its text) instead of its own
         // bitmap (each such item is marked FLAG_STAND_IN): the engine draws it again once no bitmap is
         // waiting to be made, so what stays on screen does not depend on which frames redrew it.
@@ -321,35 +320,30 @@ class CanvasRenderer {
         } else {
             // Its size changes (it pops in, it grows): the bitmap of the next larger size step, shared
             // by every label of that text while it moves, or another bitmap of it near that size.
-            const n = Math.ceil(Math.log(size) / Math.log(LABEL_SIZE_STEP)), atStep = stepKey(bold, n, align, rgb);
+            const step = LABEL_SIZE_STEP ** Math.ceil(Math.log(size) / Math.log(LABEL_SIZE_STEP));
+            const atStep = labelKey(fontKey(bold, step), align, rgb, true);
             stand = this.labels.get(text, atStep) || this.labels.near(text, key);
             if (!stand) {
-                const step = LABEL_SIZE_STEP ** n;
                 this.labels.later(text, atStep, false,
                     () => labelBitmap(fontText(fontKey(bold, step)), css, lines || [text], step * LINE_HEIGHT, align, step));
             }
         }
-        // Nothing near its size (a merged block's new number, a new score): the text itself, which
-        // costs less than making its bitmap.
-        if (!stand) return this.drawLines(f, o, scale, lines || [text], font, css, align, x, y0, lineH);
-        const k = size / stand.size;
         ctx.setTransform(ta, tb, tc, td, f[o + 5], f[o + 6]);
         this.upright = false;
-        ctx.translate(x, y0);
-        ctx.scale(k, k);
-        ctx.drawImage(stand.canvas, -stand.x, -stand.y);
-    }
-
-    /// Draws a label as text, for a frame that has no bitmap of it (marked a stand-in: drawn again).
-    /// `scale`: the matrix's, taken out as in drawText.
-    drawLines(f, o, scale, lines, font, css, align, x, y0, lineH) {
-        const ctx = this.ctx;
-        ctx.setTransform(f[o + 1] / scale, f[o + 2] / scale, f[o + 3] / scale, f[o + 4] / scale, f[o + 5], f[o + 6]);
-        this.upright = false;
-        this.setFont(fontText(font));
-        this.setFill(css);
-        ctx.textAlign = align === 0 ? "left" : align === 2 ? "right" : "center";
-        for (let i = 0; i < lines.length; ++i) ctx.fillText(lines[i], x, y0 + i * lineH);
+        if (stand) {
+            const k = size / stand.size;
+            ctx.translate(x, y0);
+            ctx.scale(k, k);
+            ctx.drawImage(stand.canvas, -stand.x, -stand.y);
+        } else {
+            // Nothing near its size (a merged block's new number, a new score): the text itself, which
+            // costs less than making its bitmap.
+            this.setFont(fontText(font));
+            this.setFill(css);
+            ctx.textAlign = ALIGNS[align];
+            if (!lines) ctx.fillText(text, x, y0);
+            else for (let i = 0; i < lines.length; ++i) ctx.fillText(lines[i], x, y0 + i * lineH);
+        }
     }
 
     setFont(font) {
@@ -415,9 +409,6 @@ function fontText(key) {
         FONTS.set(key, font);
     }
     return font;
-}
-function stepKey(bold, n, align, rgb) {
-    return labelKey(fontKey(bold, LABEL_SIZE_STEP ** n), align, rgb, true);
 }
 /// What tells apart the bitmaps of one text: font, alignment, opaque colour (24 bits), and whether it
 /// is a stand-in of a size step; one number, so that no key text is built per label and frame.

@@ -7,6 +7,7 @@
 // Bitmaps are made between frames (later): rasterising a word of 100 px or more takes several
 // milliseconds on a slow phone, too much inside a frame. Until its bitmap is there a label is drawn
 // from another bitmap of its text near its size, or as text.
+// Uses lookOf, sizeOf and ALIGNS (canvas-renderer.js).
 const LABEL_CACHE_SIZE = 600;
 const LABEL_SIZE_STEP = 1.15;
 
@@ -21,14 +22,16 @@ class LabelCache {
         this.askedCount = 0;
         this.frame = 0;
         this.resting = new Set();  // the looks (keys) that some text has a bitmap of its own in
-        this.pending = new Map();  // text + key -> the bitmap to make between frames, and its last frame asked
+        // text + key -> a bitmap to make between frames, and the last frame that asked for it. While
+        // there is one, the engine does not draw the labels that wait again (CanvasRenderer.cpp).
+        this.pending = new Map();
         this.scheduled = false;
         this.run = this.run.bind(this);
     }
 
     /// Makes a bitmap once the frame is done (`make` returns it); until then the label is drawn from
-    /// a stand-in. The engine draws it again once no bitmap is waiting (waiting()), so a label that
-    /// waits costs no frames of its own.
+    /// a stand-in. The engine draws it again once no bitmap is waiting, so a label that waits costs
+    /// no frames of its own.
     later(text, key, resting, make) {
         const id = text + "\x1f" + key;
         const job = this.pending.get(id);
@@ -41,11 +44,6 @@ class LabelCache {
             this.scheduled = true;
             idle(this.run);
         }
-    }
-
-    /// Whether a bitmap is still to be made: while one is, the engine does not draw its label again.
-    waiting() {
-        return this.pending.size > 0;
     }
 
     /// Makes the waiting bitmaps that the last frame drawn asked for, within the idle time given, at
@@ -106,24 +104,17 @@ class LabelCache {
         return last === this.frame - 1;
     }
 
-    /// A bitmap of the text in the look of `key` (weight, alignment, colour) at a size near key's, to
-    /// stand in for one not made yet: the least size at or above it up to twice it (drawn smaller, as
-    /// sharp), else one size step below it at the most.
+    /// A bitmap of the text in the look of `key` (weight, alignment, colour) to stand in for one not
+    /// made yet: the least size at or above key's, up to twice it (drawn smaller, it stays sharp).
     near(text, key) {
         const byKey = this.bitmaps.get(text);
-        if (!byKey) return undefined;
         const look = lookOf(key), size = sizeOf(key);
-        let above, below;
-        for (const [k, kept] of byKey) {
-            if (lookOf(k) !== look) continue;
-            const s = kept.size;
-            if (s >= size) {
-                if (s <= size * 2 && (!above || s < above.size)) above = kept;
-            } else if (s * LABEL_SIZE_STEP >= size && (!below || s > below.size)) {
-                below = kept;
-            }
-        }
-        return above || below;
+        let near;
+        if (byKey)
+            for (const [k, kept] of byKey)
+                if (lookOf(k) === look && kept.size >= size && kept.size <= size * 2 && !(near && near.size < kept.size))
+                    near = kept;
+        return near;
     }
 
     /// Keeps a label's bitmap and returns it; `resting` when it is the label's own, not a size step's.
@@ -167,7 +158,7 @@ function labelBitmap(font, color, lines, lineH, align, size) {
     g.font = font;
     g.fillStyle = color;
     g.textBaseline = "alphabetic";
-    g.textAlign = align === 0 ? "left" : align === 2 ? "right" : "center";
+    g.textAlign = ALIGNS[align];
     lines.forEach((line, i) => g.fillText(line, x, y + i * lineH));
     return { canvas: offscreen ? canvas.transferToImageBitmap() : canvas, x, y };
 }
