@@ -4,8 +4,8 @@
 // width; resting labels drawn from bitmaps, label-cache.js), polylines with round or square caps, and
 // a clip rectangle per item (a subtree kept inside its area).
 // A frame may be partial: only the items that reach into a few clip rectangles, drawn inside them.
-// Uses ICONS, roundedRectPath, OPAQUE_PICTURES and BITMAP_PICTURES (icons.js), LabelCache, labelBitmap and
-// LABEL_SIZE_STEP (label-cache.js).
+// Uses ICONS, roundedRectPath, OPAQUE_PICTURES and BITMAP_PICTURES (icons.js), LabelCache, labelBitmap,
+// LABEL_SIZE_STEP and ALIGNS (label-cache.js).
 const STRIDE = 26;
 const FLAG_CLIPPED = 32;
 const FLAG_STAND_IN = 64;  // set by the page on a label it drew from a size step's bitmap
@@ -13,7 +13,6 @@ const KIND_RECT = 0, KIND_CIRCLE = 1, KIND_TEXT = 2, KIND_LINE = 3;
 const FILL_NONE = 0, FILL_HORIZONTAL = 1, FILL_VERTICAL = 2, FILL_RADIAL = 3;
 const FONT_FAMILY = 'system-ui, -apple-system, "Segoe UI", Roboto, "Helvetica Neue", "Noto Sans", "DejaVu Sans", Arial, sans-serif';
 const LINE_HEIGHT = 1.15;
-const ALIGNS = ["left", "center", "right"];  // a text's alignment by its flags' number
 const MEASURE_SIZE = 100;
 
 class CanvasRenderer {
@@ -414,12 +413,4 @@ function fontText(key) {
 /// is a stand-in of a size step; one number, so that no key text is built per label and frame.
 function labelKey(font, align, rgb, standIn) {
     return (((Math.abs(font) * 2 + (font < 0 ? 1 : 0)) * 4 + align) * 2 + (standIn ? 1 : 0)) * 16777216 + rgb;
-}
-/// The look of a label key without its size or stand-in mark: its weight, alignment and colour.
-function lookOf(key) {
-    return (Math.floor(key / 33554432) % 8) * 16777216 + (key % 16777216);
-}
-/// The font size of a label key, in pixels (its quarters).
-function sizeOf(key) {
-    return Math.floor(key / 268435456) / 4;
 }

@@ -7,9 +7,9 @@
 // Bitmaps are made between frames (later): rasterising a word of 100 px or more takes several
 // milliseconds on a slow phone, too much inside a frame. Until its bitmap is there a label is drawn
 // from another bitmap of its text near its size, or as text.
-// Uses lookOf, sizeOf and ALIGNS (canvas-renderer.js).
 const LABEL_CACHE_SIZE = 600;
 const LABEL_SIZE_STEP = 1.15;
+const ALIGNS = ["left", "center", "right"];  // a text's alignment by its number
 
 class LabelCache {
     constructor() {
@@ -127,6 +127,17 @@ class LabelCache {
         byKey.set(key, kept);
         return kept;
     }
+}
+
+// A label's key (labelKey, canvas-renderer.js) holds its font's size in quarter pixels, its weight,
+// alignment and colour in one number.
+/// The look of a label key without its size or stand-in mark: its weight, alignment and colour.
+function lookOf(key) {
+    return (Math.floor(key / 33554432) % 8) * 16777216 + (key % 16777216);
+}
+/// The font size of a label key, in pixels.
+function sizeOf(key) {
+    return Math.floor(key / 268435456) / 4;
 }
 
 /// Calls `f` when the page is idle, at the latest 50 ms on.
