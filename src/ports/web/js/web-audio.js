@@ -4,10 +4,11 @@
 // asked for before that gesture (the music) waits and starts with it; other sounds are dropped.
 // Making a clip's samples or a source node costs a slow phone milliseconds, which a frame that plays
 // it cannot spare: once the context exists, the short clips are made between frames, a few pieces at a
-// time, and a few unstarted source nodes are kept ready. A clip asked for before it is made is
-// finished there and then, as before.
+// time, and a few unstarted source nodes are kept ready (each spare node makes its successor when it
+// has played: its ended event comes between frames, and a frame asks for nothing). A clip asked for
+// before it is made is finished there and then, as before.
 const AUDIO_PLAY = 0, AUDIO_ONE_SHOT = 1, AUDIO_STOP = 2, AUDIO_MUTE = 3, AUDIO_UNMUTE = 4;
-const SPARE_NODES = 4;
+const SPARE_NODES = 6;
 
 class WebAudioOut {
     constructor() {
@@ -113,13 +114,12 @@ class WebAudioOut {
             g.gain.value = level;
             node.connect(g);
             g.connect(s.gain);
-            node.onended = () => g.disconnect();
+            node.addEventListener("ended", () => g.disconnect());
         } else {
             node.connect(s.gain);
         }
         node.start();
         if (kind === AUDIO_PLAY) s.main = { node };
-        this.askLater();
     }
 
     stopVoice(voice) {
@@ -148,9 +148,17 @@ class WebAudioOut {
         return b;
     }
 
+    addSpare() {
+        const node = this.ctx.createBufferSource();
+        node.onended = () => {
+            if (this.spare.length < SPARE_NODES) this.addSpare();
+        };
+        this.spare.push(node);
+    }
+
     /// Asks for the between-frames work (spare nodes, clips not made yet) when there is some.
     askLater() {
-        if (this.later || !this.ctx || (this.spare.length >= SPARE_NODES && !this.ahead.length)) return;
+        if (this.later || (this.spare.length >= SPARE_NODES && !this.ahead.length)) return;
         this.later = true;
         const work = (deadline) => {
             this.later = false;
@@ -166,7 +174,7 @@ class WebAudioOut {
         const more = () => deadline && deadline.timeRemaining() > 2;
         do {
             if (this.spare.length < SPARE_NODES) {
-                this.spare.push(this.ctx.createBufferSource());
+                this.addSpare();
                 continue;
             }
             const key = this.ahead[0];
