@@ -14,8 +14,8 @@ class WebAudioOut {
     constructor() {
         this.ctx = null;
         this.recipes = new Map();  // clip name (+ "#loop") -> its recipe
-        this.buffers = new Map();  // recipe key -> AudioBuffer, or the ClipBuild still making it
-        this.ahead = [];           // recipe keys still to be made between frames
+        this.buffers = new Map();  // recipe -> AudioBuffer, or the ClipBuild still making it
+        this.ahead = [];           // recipes still to be made between frames
         this.spare = [];           // unstarted source nodes
         this.later = false;        // whether the between-frames work is asked for
         this.sources = new Map();  // source slot -> { muted, gain, main, waiting }
@@ -50,7 +50,7 @@ class WebAudioOut {
                 this.master = this.ctx.createGain();
                 this.master.gain.value = 0.6;
                 this.master.connect(this.ctx.destination);
-                this.ahead = SHORT_CLIPS.map((r) => r.key);
+                this.ahead = SHORT_CLIPS.slice();
                 this.askLater();
             } catch (e) {
                 this.ctx = null;
@@ -138,12 +138,10 @@ class WebAudioOut {
     /// The clip's buffer, made now if it was not made ahead (or finished, if it was begun).
     buffer(name, loop) {
         const r = this.recipe(name, loop);
-        let b = this.buffers.get(r.key);
-        if (b instanceof ClipBuild) {
-            this.buffers.set(r.key, (b = b.finish()));
-        } else if (!b) {
-            b = r.tones ? new ClipBuild(this.ctx, r).finish() : synthesiseMusic(this.ctx);
-            this.buffers.set(r.key, b);
+        let b = this.buffers.get(r);
+        if (!b || b instanceof ClipBuild) {
+            b = r === MUSIC ? synthesiseMusic(this.ctx) : (b || new ClipBuild(this.ctx, r)).finish();
+            this.buffers.set(r, b);
         }
         return b;
     }
@@ -177,12 +175,12 @@ class WebAudioOut {
                 this.addSpare();
                 continue;
             }
-            const key = this.ahead[0];
-            if (key === undefined) return;
-            let b = this.buffers.get(key);
-            if (!b) this.buffers.set(key, (b = new ClipBuild(this.ctx, SHORT_CLIPS.find((r) => r.key === key))));
+            const r = this.ahead[0];
+            if (!r) return;
+            let b = this.buffers.get(r);
+            if (!b) this.buffers.set(r, (b = new ClipBuild(this.ctx, r)));
             if (!(b instanceof ClipBuild) || b.step()) {
-                if (b instanceof ClipBuild) this.buffers.set(key, b.buffer);
+                this.buffers.set(r, b instanceof ClipBuild ? b.buffer : b);
                 this.ahead.shift();
             }
         } while (more());
@@ -193,31 +191,31 @@ class WebAudioOut {
 // "triangle" and "noise". The first recipe whose pattern the clip's name matches is its sound; clips of
 // one recipe share its buffer.
 const SHORT_CLIPS = [
-    ["unselect", /unselect|deselect|back/, [[520, 0, 0.07, 0.35, "sine"], [390, 0.02, 0.07, 0.25, "sine"]]],
-    ["select", /select|tap|touch|click|button/, [[660, 0, 0.09, 0.6, "triangle"], [1320, 0, 0.05, 0.15, "sine"]]],
-    ["merge", /merge|pop|combine|join/, [[523, 0, 0.28, 0.4, "triangle"], [659, 0.02, 0.26, 0.35, "triangle"],
+    [/unselect|deselect|back/, [[520, 0, 0.07, 0.35, "sine"], [390, 0.02, 0.07, 0.25, "sine"]]],
+    [/select|tap|touch|click|button/, [[660, 0, 0.09, 0.6, "triangle"], [1320, 0, 0.05, 0.15, "sine"]]],
+    [/merge|pop|combine|join/, [[523, 0, 0.28, 0.4, "triangle"], [659, 0.02, 0.26, 0.35, "triangle"],
         [784, 0.04, 0.24, 0.3, "sine"], [1046, 0.06, 0.2, 0.2, "sine"], [0, 0, 0.03, 0.25, "noise"]]],
-    ["high", /high|record|best|badge/, [[523, 0, 0.12, 0.35, "triangle"], [659, 0.1, 0.12, 0.35, "triangle"],
+    [/high|record|best|badge/, [[523, 0, 0.12, 0.35, "triangle"], [659, 0.1, 0.12, 0.35, "triangle"],
         [784, 0.2, 0.12, 0.35, "triangle"], [1046, 0.3, 0.35, 0.4, "triangle"], [1318, 0.3, 0.35, 0.2, "sine"]]],
     // A short rising fanfare that ends on a held chord.
-    ["fanfare", /congrat|fanfare|celebrat/, [[392, 0, 0.14, 0.3, "triangle"], [523, 0.12, 0.14, 0.3, "triangle"],
+    [/congrat|fanfare|celebrat/, [[392, 0, 0.14, 0.3, "triangle"], [523, 0.12, 0.14, 0.3, "triangle"],
         [659, 0.24, 0.14, 0.3, "triangle"], [784, 0.36, 0.6, 0.32, "triangle"], [1046, 0.36, 0.6, 0.22, "sine"],
         [1318, 0.36, 0.6, 0.14, "sine"]]],
-    ["whoosh", /coinmove|whoosh|fly/, [[0, 0, 0.18, 0.12, "noise"], [740, 0, 0.12, 0.15, "sine"], [988, 0.06, 0.1, 0.12, "sine"]]],
-    ["hint", /hint/, [[880, 0, 0.1, 0.3, "sine"], [1175, 0.12, 0.16, 0.3, "sine"]]],
-    ["coin", /coin|reward|win/, [[988, 0, 0.08, 0.4, "sine"], [1319, 0.07, 0.22, 0.4, "sine"]]],
-    ["over", /over|lose|fail|error/, [[392, 0, 0.2, 0.4, "triangle"], [330, 0.18, 0.2, 0.4, "triangle"],
+    [/coinmove|whoosh|fly/, [[0, 0, 0.18, 0.12, "noise"], [740, 0, 0.12, 0.15, "sine"], [988, 0.06, 0.1, 0.12, "sine"]]],
+    [/hint/, [[880, 0, 0.1, 0.3, "sine"], [1175, 0.12, 0.16, 0.3, "sine"]]],
+    [/coin|reward|win/, [[988, 0, 0.08, 0.4, "sine"], [1319, 0.07, 0.22, 0.4, "sine"]]],
+    [/over|lose|fail|error/, [[392, 0, 0.2, 0.4, "triangle"], [330, 0.18, 0.2, 0.4, "triangle"],
         [262, 0.36, 0.4, 0.4, "triangle"]]],
-    ["other", /(?:)/, [[587, 0, 0.12, 0.4, "triangle"]]],
-].map(([key, pattern, tones]) => ({ key, pattern, tones, loop: false }));
+    [/(?:)/, [[587, 0, 0.12, 0.4, "triangle"]]],
+].map(([pattern, tones]) => ({ pattern, tones, loop: false }));
+const MUSIC = {};
+const NOTES = [262, 330, 392, 523, 392, 330, 294, 349, 440, 587, 440, 349].map((f, i) => [f, i * 0.4, 0.9, 0.12, "sine"]);
+const THEME = [false, true].map((loop) => ({ tones: NOTES, loop }));
 
-/// The recipe of a clip (its lower-case name): tones null for the background music.
+/// The recipe of a clip (its lower-case name).
 function clipRecipe(name, loop) {
-    if (/music/.test(name)) return { key: "music", tones: null, loop };
-    if (loop || /theme|ambient/.test(name)) {
-        const notes = [262, 330, 392, 523, 392, 330, 294, 349, 440, 587, 440, 349];
-        return { key: loop ? "notes#loop" : "notes", tones: notes.map((f, i) => [f, i * 0.4, 0.9, 0.12, "sine"]), loop };
-    }
+    if (/music/.test(name)) return MUSIC;
+    if (loop || /theme|ambient/.test(name)) return THEME[loop ? 1 : 0];
     return SHORT_CLIPS.find((r) => r.pattern.test(name));
 }
 
