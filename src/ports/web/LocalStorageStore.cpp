@@ -141,7 +141,10 @@ void LocalStorageStore::load() {
         PrefValue v;
         std::optional<std::string> name = rowText(i, 0), text = rowText(i, 1);
         if (!name || !text || !decode(*text, v)) continue;
-        values_[*name] = {std::move(v)};
+        if (auto* n = std::get_if<int32_t>(&v))
+            values_.setInt(*name, *n);
+        else
+            values_.setString(*name, std::get<std::string>(v));
     }
     qb_js_store_loaded();
 }
@@ -164,43 +167,53 @@ bool LocalStorageStore::decode(const std::string& text, PrefValue& out) {
     return true;
 }
 
-bool LocalStorageStore::hasKey(const std::string& key) const { return values_.count(key) != 0; }
+bool LocalStorageStore::hasKey(const std::string& key) const { return values_.hasKey(key); }
 
 int32_t LocalStorageStore::getInt(const std::string& key, int32_t def) const {
-    const auto it = values_.find(key);
-    const int32_t* value = it == values_.end() ? nullptr : std::get_if<int32_t>(&it->second.value);
-    return value != nullptr ? *value : def;
+    return values_.getInt(key, def);
 }
 
 std::string LocalStorageStore::getString(const std::string& key, const std::string& def) const {
-    const auto it = values_.find(key);
-    const std::string* value = it == values_.end() ? nullptr : std::get_if<std::string>(&it->second.value);
-    return value != nullptr ? *value : def;
+    return values_.getString(key, def);
 }
 
-void LocalStorageStore::setInt(const std::string& key, int32_t value) { set(key, value); }
-void LocalStorageStore::setString(const std::string& key, const std::string& value) { set(key, value); }
+void LocalStorageStore::setInt(const std::string& key, int32_t value) {
+    if (holds(key, value)) return;
+    values_.setInt(key, value);
+    write(key, value);
+}
+void LocalStorageStore::setString(const std::string& key, const std::string& value) {
+    if (holds(key, value)) return;
+    values_.setString(key, value);
+    write(key, value);
+}
 
-void LocalStorageStore::set(const std::string& key, PrefValue value) {
-    auto [it, added] = values_.try_emplace(key);
-    Entry& e = it->second;
-    if (!added && e.saved && e.value == value) return;
-    e.value = std::move(value);
-    e.saved = qb_js_store_set((kPrefix + key).c_str(), encode(e.value).c_str()) != 0;
-    if (!e.saved)
-        debug::logError("Preference store: could not save " + key +
-                        ", the browser's storage is full or refused");
+bool LocalStorageStore::holds(const std::string& key, int32_t value) const {
+    return values_.hasKey(key) && values_.getInt(key, ~value) == value && unsaved_.getInt(key, 0) == 0;
+}
+
+bool LocalStorageStore::holds(const std::string& key, const std::string& value) const {
+    // An integer answers getInt whatever the default; a text answers with the default.
+    return values_.hasKey(key) && values_.getInt(key, 0) != values_.getInt(key, 1) &&
+           unsaved_.getInt(key, 0) == 0 && values_.getString(key) == value;
+}
+
+void LocalStorageStore::write(const std::string& key, const PrefValue& value) {
+    if (qb_js_store_set((kPrefix + key).c_str(), encode(value).c_str())) {
+        if (unsaved_.getInt(key, 0) != 0) unsaved_.setInt(key, 0);
+        return;
+    }
+    unsaved_.setInt(key, 1);
+    debug::logError("Preference store: could not save " + key + ", the browser's storage is full or refused");
 }
 
 std::vector<std::pair<std::string, PrefValue>> LocalStorageStore::entries() const {
-    std::vector<std::pair<std::string, PrefValue>> out;
-    out.reserve(values_.size());
-    for (const auto& [key, e] : values_) out.emplace_back(key, e.value);
-    return out;
+    return values_.entries();
 }
 
 void LocalStorageStore::clear() {
     values_.clear();
+    unsaved_.clear();
     qb_js_store_clear(kPrefix);
 }
 

@@ -7,9 +7,9 @@
 // A value set to what the store already holds is not written again (a move sets the best score's two
 // halves, of which the high one hardly ever changes): each write costs a slow phone a fraction of
 // its frame. A value whose write was refused is written again the next time it is set.
-#include <map>
 #include <string>
 
+#include "platform/MemoryStore.hpp"
 #include "platform/PrefStore.hpp"
 
 namespace qb::web {
@@ -35,13 +35,13 @@ public:
     static bool decode(const std::string& text, PrefValue& out);
 
 private:
-    void set(const std::string& key, PrefValue value);
+    /// Whether the browser holds this very value (and kind) under the key, as the store last wrote it.
+    bool holds(const std::string& key, int32_t value) const;
+    bool holds(const std::string& key, const std::string& value) const;
+    void write(const std::string& key, const PrefValue& value);
 
-    struct Entry {
-        PrefValue value;
-        bool saved = true;  // false while the browser has refused its last write
-    };
-    std::map<std::string, Entry> values_;
+    MemoryStore values_;
+    MemoryStore unsaved_;  // 1 for a key whose last write the browser refused
 };
 
 }  // namespace qb::web
