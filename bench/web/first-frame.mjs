@@ -1,8 +1,9 @@
 // Where the first frame's time goes (not a test), for the game and for a floor beside it: over several
 // cold loads, the median time from navigation to the end of each step, plain and at 4x CPU throttle.
 //   fetched    the page's scripts and its wasm are all in
-//   compiled   the wasm's compile and instantiation are done (streaming or not; compile: from the
-//              later of its call and its last byte)
+//   compiled   the wasm's compile and instantiation are done (streaming or not, compiled first and
+//              instantiated later or in one call; compile: from the later of the first call and
+//              the last byte to the end of the last call)
 //   started    the runtime and the first scene are built (the first animation frame is asked for)
 //   drawn      the first frame is drawn (the page's "quibrant-first-frame" mark, after its draw calls)
 //   shown      the next animation frame after it begins (the drawn frame has been committed to the
@@ -27,18 +28,22 @@ const FIRST_FRAME = "quibrant-first-frame";
 // thread's way).
 function instrument(mark) {
     const t = (window.__firstFrame = {});
+    // A page may compile first and instantiate the module later: "how" names the calls in order, the
+    // start is the first call's and the end the last one's.
     const wrap = (name) => {
         const original = WebAssembly[name];
         if (!original) return;
         WebAssembly[name] = (...a) => {
-            t.how = name;
-            t.wasmStart = performance.now();
+            t.how = t.how ? t.how + "+" + name : name;
+            if (t.wasmStart === undefined) t.wasmStart = performance.now();
             return original.apply(WebAssembly, a).then((r) => {
                 t.wasmEnd = performance.now();
                 return r;
             });
         };
     };
+    wrap("compileStreaming");
+    wrap("compile");
     wrap("instantiateStreaming");
     wrap("instantiate");
     const request = window.requestAnimationFrame;

@@ -5,13 +5,30 @@
 const bootScript = document.currentScript;
 const MAX_DPR = 3;
 
+// The wasm is compiled from the moment this script runs, while the page sets itself up, rather than
+// from the engine's start: its bytes are in already (the page preloads them), and its compile runs
+// off the main thread. A server that sends it without its type gets the compile from the bytes.
+const wasmName = bootScript.dataset.wasm;
+const wasmModule = (() => {
+    const bytes = () => fetch(wasmName, { credentials: "same-origin" }).then((r) => {
+        if (!r.ok) throw new Error("the engine's wasm: HTTP " + r.status);
+        return r.arrayBuffer();
+    }).then((b) => WebAssembly.compile(b));
+    if (!WebAssembly.compileStreaming) return bytes();
+    return WebAssembly.compileStreaming(fetch(wasmName, { credentials: "same-origin" })).catch(bytes);
+})();
+
 function boot() {
     const canvas = document.getElementById("game");
     const renderer = new CanvasRenderer(canvas);
     const audio = new WebAudioOut();
-    let module = null, rafId = 0, firstDrawn = false, markFirstDrawn;
-    const access = accessLayer(canvas, () => module, () => audio.unlock());
-    const firstFrame = new Promise((resolve) => (markFirstDrawn = resolve));
+    let module = null, rafId = 0, firstDrawn = false, markReady;
+    // What the first frame does not need comes up right after it: the layer for assistive technology
+    // (its style and elements), the input and the watchers of size and fonts. Until then
+    // the engine's descriptions for the layer wait here, in order.
+    let access = null;
+    const heldAccess = [];
+    const ready = new Promise((resolve) => (markReady = resolve));
 
     const measure = () => {
         const r = canvas.getBoundingClientRect();
@@ -23,7 +40,7 @@ function boot() {
         if (module._qb_frame(now) && !firstDrawn) {
             firstDrawn = true;
             performance.mark("quibrant-first-frame");
-            markFirstDrawn();
+            setTimeout(afterFirstFrame, 0);
         }
         rafId = requestAnimationFrame(frame);
     };
@@ -43,19 +60,13 @@ function boot() {
         consent: consentDialog(() => module),
         push: pushService(() => module),
         share: shareSheet(() => module),
-        access: (screen, said) => access.update(screen, said),
+        access: (screen, said) => (access ? access.update(screen, said) : heldAccess.push([screen, said])),
     };
-    const wasmName = bootScript.dataset.wasm;
-    createQuibrant({
-        qbWeb: web,
-        locateFile: (path) => (path.endsWith(".wasm") ? wasmName : path),
-    }).then((m) => {
-        module = m;
-        m._qb_start(...measure());
-        // Less motion, when the system asks for it: the decorations stand still, flights are short.
-        const lessMotion = matchMedia("(prefers-reduced-motion: reduce)");
-        m._qb_reduced_motion(lessMotion.matches ? 1 : 0);
-        lessMotion.addEventListener("change", () => m._qb_reduced_motion(lessMotion.matches ? 1 : 0));
+
+    const afterFirstFrame = () => {
+        const m = module;
+        access = accessLayer(canvas, () => module, () => audio.unlock());
+        for (const [screen, said] of heldAccess.splice(0)) access.update(screen, said);
         attachInput(canvas, m, () => audio.unlock());
         const resized = () => m._qb_resize(...measure());
         new ResizeObserver(resized).observe(canvas);
@@ -69,6 +80,33 @@ function boot() {
             }, { once: true });
         };
         watchRatio();
+        if (document.fonts) {
+            document.fonts.ready.then(() => {
+                renderer.labels.clear();
+                m._qb_invalidate();
+            });
+        }
+        if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
+        markReady();
+    };
+
+    createQuibrant({
+        qbWeb: web,
+        locateFile: (path) => (path.endsWith(".wasm") ? wasmName : path),
+        // The engine's instance from the module compiled above.
+        instantiateWasm: (imports, done) => {
+            wasmModule.then((compiled) => WebAssembly.instantiate(compiled, imports)).then((instance) => done(instance),
+                (e) => console.error("the engine did not start: " + e));
+            return {};
+        },
+    }).then((m) => {
+        module = m;
+        m._qb_start(...measure());
+        // Less motion, when the system asks for it: the decorations stand still, flights are short.
+        const lessMotion = matchMedia("(prefers-reduced-motion: reduce)");
+        m._qb_reduced_motion(lessMotion.matches ? 1 : 0);
+        lessMotion.addEventListener("change", () => m._qb_reduced_motion(lessMotion.matches ? 1 : 0));
+        // A page opened hidden draws its first frame when it is shown.
         document.addEventListener("visibilitychange", () => {
             m._qb_visibility(document.hidden ? 1 : 0);
             if (document.hidden) {
@@ -80,12 +118,6 @@ function boot() {
                 startLoop();
             }
         });
-        if (document.fonts) {
-            document.fonts.ready.then(() => {
-                renderer.labels.clear();
-                m._qb_invalidate();
-            });
-        }
         window.quibrant = {
             // For tests: the automation snapshot with each block's rectangle in CSS pixels of the page, and
             // the rectangle of a named object. Both only read.
@@ -113,16 +145,16 @@ function boot() {
                 }
                 return rect;
             },
-            ready: firstFrame,
+            // Settles once the first frame is drawn and the page's input and layer are up (just after it).
+            ready,
             // For tests: what the page's audio does (context state, looping voices sounding or muted).
             audio: () => audio.report(),
             // For tests: what the live region said since the previous call, one text per frame.
-            spoken: () => access.spoken(),
+            spoken: () => (access ? access.spoken() : []),
         };
         startLoop();
     });
 
-    if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
     if ("serviceWorker" in navigator) {
         window.addEventListener("load", () => {
             navigator.serviceWorker.register("sw.js").catch((e) => console.error("service worker: " + e));
