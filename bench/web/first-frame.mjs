@@ -4,7 +4,8 @@
 //   compiled   the wasm's compile and instantiation are done (streaming or not, compiled first and
 //              instantiated later or in one call; compile: from the later of the first call and
 //              the last byte to the end of the last call)
-//   started    the runtime and the first scene are built (the first animation frame is asked for)
+//   started    the runtime and the first scene are built (the first animation frame is asked for, or
+//              the first frame begins without one: the page's "quibrant-first-frame-start" mark)
 //   drawn      the first frame is drawn (the page's "quibrant-first-frame" mark, after its draw calls)
 //   shown      the next animation frame after it begins (the drawn frame has been committed to the
 //              screen by then)
@@ -81,7 +82,8 @@ async function load(browser, url, throttle) {
         const fetched = Math.max(...resources.filter((e) => /\.(js|wasm)$/.test(new URL(e.name).pathname)).map((e) => e.responseEnd));
         const wasm = resources.find((e) => new URL(e.name).pathname.endsWith(".wasm"));
         return {
-            how: t.how, fetched, wasmStart: t.wasmStart, compiled: t.wasmEnd, started: t.frameAsked,
+            how: t.how, fetched, wasmStart: t.wasmStart, compiled: t.wasmEnd,
+            started: Math.min(t.frameAsked ?? Infinity, performance.getEntriesByName(mark + "-start")[0]?.startTime ?? Infinity),
             // Compile and instantiation alone: from their call, or from the last byte when that came later.
             compile: t.wasmEnd - Math.max(t.wasmStart, wasm ? wasm.responseEnd : 0),
             drawn: performance.getEntriesByName(mark)[0].startTime,

@@ -152,7 +152,11 @@ function boot() {
             // For tests: what the live region said since the previous call, one text per frame.
             spoken: () => (access ? access.spoken() : []),
         };
-        startLoop();
+        // The first frame is drawn at once rather than in the next animation frame: the engine has just
+        // built it, and waiting would leave the canvas blank for up to one more frame. The loop goes
+        // on from there.
+        performance.mark("quibrant-first-frame-start");
+        frame(performance.now());
     });
 
     if ("serviceWorker" in navigator) {
