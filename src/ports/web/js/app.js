@@ -23,11 +23,17 @@ function boot() {
     const renderer = new CanvasRenderer(canvas);
     const audio = new WebAudioOut();
     let module = null, rafId = 0, firstDrawn = false, markReady;
-    // What the first frame does not need comes up right after it: the layer for assistive technology
-    // (its style and elements), the input and the watchers of size and fonts. Until then
-    // the engine's descriptions for the layer wait here, in order.
+    // What the first frame does not need comes up right after it (afterFirstFrame): the layer for
+    // assistive technology (its style and elements), the input, the watchers of size and fonts and the
+    // offline copy. Until then the engine's descriptions for the layer wait here, in order, and so do
+    // the requests it makes while it builds and draws that frame (the ad configuration, the app's
+    // data, the push registration, the consent question): each fetch costs the main thread a little,
+    // and no answer could be handled before the frame is drawn anyway.
     let access = null;
     const heldAccess = [];
+    let holding = true;
+    const heldCalls = [];
+    const afterFirst = (call) => (...a) => (holding ? heldCalls.push(() => call(...a)) : call(...a));
     const ready = new Promise((resolve) => (markReady = resolve));
 
     const measure = () => {
@@ -52,19 +58,21 @@ function boot() {
         render: (items, count, points, strings, length, w, h, dpr, clip) =>
             renderer.render(module, items, count, points, strings, length, w, h, dpr, clip),
         audio: (kind, slot, clip, pitch, volume, loop) => audio.event(kind, slot, clip, pitch, volume, loop),
-        fetch: (id, url, timeoutMs, maxBytes) => httpGet(module, id, url, timeoutMs, maxBytes),
-        send: (id, method, url, headers, body, timeoutMs, maxBytes) =>
-            httpSend(module, id, method, url, headers, body, timeoutMs, maxBytes),
+        fetch: afterFirst((id, url, timeoutMs, maxBytes) => httpGet(module, id, url, timeoutMs, maxBytes)),
+        send: afterFirst((id, method, url, headers, body, timeoutMs, maxBytes) =>
+            httpSend(module, id, method, url, headers, body, timeoutMs, maxBytes)),
         ads: houseAds(() => module),
         review: reviewDialog(() => module),
         consent: consentDialog(() => module),
-        push: pushService(() => module),
+        push: ((push) => ({ register: afterFirst((appId) => push.register(appId)) }))(pushService(() => module)),
         share: shareSheet(() => module),
         access: (screen, said) => (access ? access.update(screen, said) : heldAccess.push([screen, said])),
     };
 
     const afterFirstFrame = () => {
         const m = module;
+        holding = false;
+        for (const call of heldCalls.splice(0)) call();
         access = accessLayer(canvas, () => module, () => audio.unlock());
         for (const [screen, said] of heldAccess.splice(0)) access.update(screen, said);
         attachInput(canvas, m, () => audio.unlock());
@@ -87,6 +95,12 @@ function boot() {
             });
         }
         if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
+        // The offline copy is made once the page has loaded.
+        if ("serviceWorker" in navigator) {
+            const register = () => navigator.serviceWorker.register("sw.js").catch((e) => console.error("service worker: " + e));
+            if (document.readyState === "complete") register();
+            else window.addEventListener("load", register, { once: true });
+        }
         markReady();
     };
 
@@ -159,11 +173,6 @@ function boot() {
         frame(performance.now());
     });
 
-    if ("serviceWorker" in navigator) {
-        window.addEventListener("load", () => {
-            navigator.serviceWorker.register("sw.js").catch((e) => console.error("service worker: " + e));
-        });
-    }
 }
 
 if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", boot);
