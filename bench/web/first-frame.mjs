@@ -13,6 +13,11 @@
 // floor is bench/web/floor (one colour on a canvas of the same size, from the same em++ and options;
 // bench/web/floor/build.sh), served by a second quibrant-server. Loads of the pages alternate, so a
 // busy machine slows them alike; the ratio is the game's median over the floor's.
+// Playwright drives the browser through DevTools with its network domain on, which records the
+// script stack of every request: a page's first fetch() then collects the source positions of every
+// function on its stack, the page script's whole scope included (measured: 15 ms for a first fetch
+// from inside a 165 KB function, 0.6 ms without DevTools; about 7 ms of the game's load plain and 30
+// at 4x). Players do not pay that; both pages here do, the game more (a larger script).
 //   QB_WEB_URL=http://127.0.0.1:8080/ QB_FLOOR_URL=http://127.0.0.1:8081/ node bench/web/first-frame.mjs
 //   (QB_BENCH_LOADS: loads of each page at each speed, default 8; without QB_FLOOR_URL, no floor;
 //   QB_BEFORE_URL: another build of the game served beside, measured in the same run, for a change's
