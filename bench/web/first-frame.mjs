@@ -16,7 +16,7 @@
 // Playwright drives the browser through DevTools with its network domain on, which records the
 // script stack of every request: a page's first fetch() then collects the source positions of every
 // function on its stack, the page script's whole scope included (measured: 15 ms for a first fetch
-// from inside a 165 KB function, 0.6 ms without DevTools; about 7 ms of the game's load plain and 30
+// from inside a 165 KB function, 0.6 ms without DevTools; 4-8 ms of the game's load plain, about 30
 // at 4x). Players do not pay that; both pages here do, the game more (a larger script).
 //   QB_WEB_URL=http://127.0.0.1:8080/ QB_FLOOR_URL=http://127.0.0.1:8081/ node bench/web/first-frame.mjs
 //   (QB_BENCH_LOADS: loads of each page at each speed, default 8; without QB_FLOOR_URL, no floor;
