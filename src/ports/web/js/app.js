@@ -26,9 +26,10 @@ function boot() {
     // What the first frame does not need comes up right after it (afterFirstFrame): the layer for
     // assistive technology (its style and elements), the input, the watchers of size and fonts and the
     // offline copy. Until then the engine's descriptions for the layer wait here, in order, and so do
-    // the requests it makes while it builds and draws that frame (the ad configuration, the app's
-    // data, the push registration, the consent question): each fetch costs the main thread a little,
-    // and no answer could be handled before the frame is drawn anyway.
+    // the posts it makes meanwhile (the push registration, a queued score), which nothing on screen
+    // waits for. Its questions (the consent question, whose form may be the first thing a new player
+    // reads, the ad configuration, the app's data) go out at once, to overlap their round trip with
+    // the frame.
     let access = null;
     const heldAccess = [];
     let holding = true;
@@ -58,7 +59,7 @@ function boot() {
         render: (items, count, points, strings, length, w, h, dpr, clip) =>
             renderer.render(module, items, count, points, strings, length, w, h, dpr, clip),
         audio: (kind, slot, clip, pitch, volume, loop) => audio.event(kind, slot, clip, pitch, volume, loop),
-        fetch: afterFirst((id, url, timeoutMs, maxBytes) => httpGet(module, id, url, timeoutMs, maxBytes)),
+        fetch: (id, url, timeoutMs, maxBytes) => httpGet(module, id, url, timeoutMs, maxBytes),
         send: afterFirst((id, method, url, headers, body, timeoutMs, maxBytes) =>
             httpSend(module, id, method, url, headers, body, timeoutMs, maxBytes)),
         ads: houseAds(() => module),
