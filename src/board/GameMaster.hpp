@@ -206,8 +206,6 @@ private:
     void lightPulse();
     void release();
     void collapseAndRefill();
-    /// A refill's number when the board's highest number is `highest`.
-    int64_t refillNumber(int64_t highest);
     qb::Routine GameOverCo();
     bool onBoard(int x) const { return cell(x) != nullptr; }
     /// The block in cell `x`, or null: one look-up of its handle where onBoard and the access took two.

@@ -67,11 +67,6 @@ void GameMaster::release() {
 }
 
 void GameMaster::collapseAndRefill() {
-    // The board's highest number as each refill is drawn (the old number of the block being renumbered
-    // still counts), kept up to date instead of looked for over the whole board once per new block.
-    // Only on a board without empty cells, where the search is a plain maximum. Negative: to be found.
-    const bool whole = std::all_of(block.begin(), block.end(), [](const auto& b) { return bool(b); });
-    int64_t highest = -1;
     for (int j = 0; j < column; ++j) {
         int cnt = 0;  // blocks removed so far in this column
         int l = 0;    // next free row from the bottom
@@ -90,19 +85,7 @@ void GameMaster::collapseAndRefill() {
         // `cnt` rows above the board.
         for (; l < row; ++l) {
             const int x = l + j * row;
-            if (!whole) {
-                setNum(x, Rand(1));
-            } else {
-                if (highest < 0) highest = GetHighestNum();
-                const int64_t old = getNum(x);
-                setNum(x, refillNumber(highest));
-                const int64_t now = getNum(x);
-                // Only a lowered highest number needs the search again.
-                if (now > highest)
-                    highest = now;
-                else if (now < old && old == highest)
-                    highest = -1;
-            }
+            setNum(x, Rand(1));
             setPosition(x, j, cnt + l);
             movetoPosition(x, cnt);
         }
@@ -110,25 +93,25 @@ void GameMaster::collapseAndRefill() {
 }
 
 int64_t GameMaster::Rand(int newNum) {
-    if (newNum == 1) return refillNumber(GetHighestNum());
-    return int64_t(1) << rand.next(1, 5);
-}
-
-int64_t GameMaster::refillNumber(int64_t h) {
-    const float w = h < 1024 ? probability_weak_factor_1 : probability_weak_factor_2;
-    const float m = probability_medium_cut * w;
-    const float b = probability_big_cut * w;
-    // The board's own generator: the shared source is also drawn by decorations, so a replay of
-    // the same moves would refill differently.
-    const float r = rand.value();
     int e;
-    if (h >= 512 && r <= b) {
-        const int top = static_cast<int>(std::bit_width(static_cast<uint64_t>(h))) - 1;  // h = 2^top
-        e = rand.next(9, top + 1);
-    } else if (r <= m) {
-        e = rand.next(5, 9);
-    } else {
+    if (newNum != 1) {
         e = rand.next(1, 5);
+    } else {
+        const int64_t h = GetHighestNum();
+        const float w = h < 1024 ? probability_weak_factor_1 : probability_weak_factor_2;
+        const float m = probability_medium_cut * w;
+        const float b = probability_big_cut * w;
+        // The board's own generator: the shared source is also drawn by decorations, so a replay of
+        // the same moves would refill differently.
+        const float r = rand.value();
+        if (h >= 512 && r <= b) {
+            const int top = static_cast<int>(std::bit_width(static_cast<uint64_t>(h))) - 1;  // h = 2^top
+            e = rand.next(9, top + 1);
+        } else if (r <= m) {
+            e = rand.next(5, 9);
+        } else {
+            e = rand.next(1, 5);
+        }
     }
     return int64_t(1) << e;
 }
