@@ -5,80 +5,40 @@
 import { centre, findChain } from "../../tests/web/lib/boards.mjs";
 import { PHONE, launch, newContext, state, touchDrag, waitForState } from "../../tests/web/lib/browser.mjs";
 import { openWithBoard, waitForSettled } from "../../tests/web/lib/game.mjs";
+import { pairedBoard, timeFrames } from "./lib/merge-frames.mjs";
 
 const MERGES = Number(process.argv[2] || 12);
 const TOP = Number(process.argv[3] || 12);
 const THROTTLE = Number(process.env.QB_BENCH_THROTTLE || 4);
 
-function instrument() {
-    window.__frames = [];
-    window.__recording = false;
-    let parts = null;
-    const wrap = (target, name, label) => {
-        const original = target[name];
-        if (typeof original !== "function") return;
-        target[name] = function (...args) {
-            if (!parts) return original.apply(this, args);
-            const t0 = performance.now();
-            try {
-                return original.apply(this, args);
-            } finally {
-                parts[label] = (parts[label] || 0) + performance.now() - t0;
-            }
-        };
-    };
-    const c2d = CanvasRenderingContext2D.prototype;
-    for (const name of ["drawImage", "fillText", "measureText", "fill", "fillRect", "clip"]) wrap(c2d, name, name);
-    if (typeof OffscreenCanvasRenderingContext2D !== "undefined")
-        for (const name of ["fillText", "measureText"]) wrap(OffscreenCanvasRenderingContext2D.prototype, name, "offscreen " + name);
-    // Which labels were rasterised in the frame (their font's size and text).
-    if (typeof OffscreenCanvasRenderingContext2D !== "undefined") {
-        const fillText = OffscreenCanvasRenderingContext2D.prototype.fillText;
-        OffscreenCanvasRenderingContext2D.prototype.fillText = function (text, ...rest) {
-            if (parts) parts[`[${this.font.split(" ").slice(0, 2).join(" ").replace(/ system-ui.*/, "")} "${text}"]`] = 0.1;
-            return fillText.call(this, text, ...rest);
-        };
-    }
-    if (typeof OffscreenCanvas !== "undefined") wrap(OffscreenCanvas.prototype, "transferToImageBitmap", "transferToImageBitmap");
-    wrap(Storage.prototype, "setItem", "localStorage.setItem");
-    if (window.AudioContext) {
-        wrap(AudioContext.prototype, "createBufferSource", "createBufferSource");
-        wrap(AudioBufferSourceNode.prototype, "start", "audio start");
-    }
-    const request = window.requestAnimationFrame.bind(window);
-    window.requestAnimationFrame = (cb) => request((t) => {
-        const mine = {};
-        parts = mine;
-        const t0 = performance.now();
-        cb(t);
-        parts = null;
-        if (window.__recording) window.__frames.push({ ms: performance.now() - t0, parts: mine });
-    });
-    // The page's hooks for the engine (drawing, the accessibility layer), wrapped as the page hands them over.
-    let create;
-    Object.defineProperty(window, "createQuibrant", {
-        configurable: true,
-        get: () => create,
-        set: (made) => {
-            create = (options, ...rest) => {
-                wrap(options.qbWeb, "render", "render (whole)");
-                wrap(options.qbWeb, "access", "access layer");
-                wrap(options.qbWeb, "audio", "audio");
-                return made(options, ...rest);
-            };
-        },
-    });
-}
+const CALLS = {
+    prototypes: [
+        ...["drawImage", "fillText", "measureText", "fill", "fillRect", "clip"].map((m) => ["CanvasRenderingContext2D", m, m]),
+        ...["fillText", "measureText"].map((m) => ["OffscreenCanvasRenderingContext2D", m, "offscreen " + m]),
+        ["OffscreenCanvas", "transferToImageBitmap", "transferToImageBitmap"],
+        ["Storage", "setItem", "localStorage.setItem"],
+        ["AudioContext", "createBufferSource", "createBufferSource"],
+        ["AudioBufferSourceNode", "start", "audio start"],
+    ],
+    hooks: { render: "render (whole)", access: "access layer", audio: "audio" },
+};
 
-function pairedBoard() {
-    const numbers = [];
-    for (let c = 0; c < 5; ++c) numbers.push([2, 2, 4, 4, 8, 8, 16, 16].map((n, r) => n * 2 ** ((c + (r >> 1)) % 3)));
-    return numbers;
+// Which labels were rasterised in the frame (their font's size and text). Added after timeFrames, so
+// that it runs inside the timed fillText.
+function nameLabels() {
+    if (typeof OffscreenCanvasRenderingContext2D === "undefined") return;
+    const fillText = OffscreenCanvasRenderingContext2D.prototype.fillText;
+    OffscreenCanvasRenderingContext2D.prototype.fillText = function (text, ...rest) {
+        const parts = window.__frameParts();
+        if (parts) parts[`[${this.font.split(" ").slice(0, 2).join(" ").replace(/ system-ui.*/, "")} "${text}"]`] = 0.1;
+        return fillText.call(this, text, ...rest);
+    };
 }
 
 const browser = await launch();
 const context = await newContext(browser, PHONE);
-await context.addInitScript(instrument);
+await context.addInitScript(timeFrames, CALLS);
+await context.addInitScript(nameLabels);
 const page = await openWithBoard(context, pairedBoard());
 await (await context.newCDPSession(page)).send("Emulation.setCPUThrottlingRate", { rate: THROTTLE });
 for (let i = 0; i <= MERGES; ++i) {

@@ -7,60 +7,16 @@
 import { centre, findChain } from "../../tests/web/lib/boards.mjs";
 import { PHONE, launch, newContext, state, touchDrag, waitForState } from "../../tests/web/lib/browser.mjs";
 import { openWithBoard, waitForSettled } from "../../tests/web/lib/game.mjs";
+import { pairedBoard, timeFrames } from "./lib/merge-frames.mjs";
 
 const MERGES = Number(process.argv[2] || 12);
 const THROTTLE = Number(process.env.QB_BENCH_THROTTLE || 4);
 const HOOKS = ["render", "access", "audio", "setItem"];
-
-function instrument() {
-    window.__frames = [];
-    window.__recording = false;
-    let parts = null;
-    const wrap = (target, name, label) => {
-        const original = target[name];
-        if (typeof original !== "function") return;
-        target[name] = function (...args) {
-            if (!parts) return original.apply(this, args);
-            const t0 = performance.now();
-            try {
-                return original.apply(this, args);
-            } finally {
-                parts[label] = (parts[label] || 0) + performance.now() - t0;
-            }
-        };
-    };
-    wrap(Storage.prototype, "setItem", "setItem");
-    const request = window.requestAnimationFrame.bind(window);
-    window.requestAnimationFrame = (cb) => request((t) => {
-        const mine = {};
-        parts = mine;
-        const t0 = performance.now();
-        cb(t);
-        parts = null;
-        if (window.__recording) window.__frames.push({ ms: performance.now() - t0, parts: mine });
-    });
-    let create;
-    Object.defineProperty(window, "createQuibrant", {
-        configurable: true,
-        get: () => create,
-        set: (made) => {
-            create = (options, ...rest) => {
-                for (const hook of ["render", "access", "audio"]) wrap(options.qbWeb, hook, hook);
-                return made(options, ...rest);
-            };
-        },
-    });
-}
-
-function pairedBoard() {
-    const numbers = [];
-    for (let c = 0; c < 5; ++c) numbers.push([2, 2, 4, 4, 8, 8, 16, 16].map((n, r) => n * 2 ** ((c + (r >> 1)) % 3)));
-    return numbers;
-}
+const CALLS = { prototypes: [["Storage", "setItem", "setItem"]], hooks: { render: "render", access: "access", audio: "audio" } };
 
 const browser = await launch();
 const context = await newContext(browser, PHONE);
-await context.addInitScript(instrument);
+await context.addInitScript(timeFrames, CALLS);
 const page = await openWithBoard(context, pairedBoard());
 await (await context.newCDPSession(page)).send("Emulation.setCPUThrottlingRate", { rate: THROTTLE });
 const kinds = { lift: [], "lift+1": [], "lift+2": [] };

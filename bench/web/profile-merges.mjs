@@ -8,15 +8,10 @@
 import { centre, findChain } from "../../tests/web/lib/boards.mjs";
 import { PHONE, launch, newContext, state, touchDrag, waitForState } from "../../tests/web/lib/browser.mjs";
 import { openWithBoard, waitForSettled } from "../../tests/web/lib/game.mjs";
+import { pairedBoard } from "./lib/merge-frames.mjs";
 
 const MERGES = Number(process.argv[2] || 12);
 const TOP = Number(process.argv[3] || 30);
-
-function pairedBoard() {
-    const numbers = [];
-    for (let c = 0; c < 5; ++c) numbers.push([2, 2, 4, 4, 8, 8, 16, 16].map((n, r) => n * 2 ** ((c + (r >> 1)) % 3)));
-    return numbers;
-}
 
 const browser = await launch();
 const context = await newContext(browser, PHONE);

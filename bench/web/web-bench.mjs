@@ -12,6 +12,7 @@
 import { centre, findChain } from "../../tests/web/lib/boards.mjs";
 import { PHONE, baseUrl, launch, newContext, openGame, state, touchDrag, waitForState } from "../../tests/web/lib/browser.mjs";
 import { openWithBoard, waitForSettled } from "../../tests/web/lib/game.mjs";
+import { pairedBoard } from "./lib/merge-frames.mjs";
 
 const LOADS = Number(process.env.QB_BENCH_LOADS || 10);
 const MERGES = Number(process.env.QB_BENCH_MERGES || 12);
@@ -67,13 +68,6 @@ function instrument() {
     if (streaming) WebAssembly.instantiateStreaming = (...a) => streaming.apply(WebAssembly, a).then(keep);
     const plain = WebAssembly.instantiate;
     WebAssembly.instantiate = (...a) => plain.apply(WebAssembly, a).then(keep);
-}
-
-// Pairs and doubles everywhere, so that many merges in a row find a chain.
-function pairedBoard() {
-    const numbers = [];
-    for (let c = 0; c < 5; ++c) numbers.push([2, 2, 4, 4, 8, 8, 16, 16].map((n, r) => n * 2 ** ((c + (r >> 1)) % 3)));
-    return numbers;
 }
 
 // sbrk(0) is the top of the heap: what the app has taken of its memory at most. An optimised build

@@ -1,0 +1,55 @@
+// What the merge benchmarks share: the board they play on, and the timing of every animation-frame
+// callback with the time spent in chosen calls inside it.
+
+// Pairs and doubles everywhere, so that many merges in a row find a chain.
+export function pairedBoard() {
+    const numbers = [];
+    for (let c = 0; c < 5; ++c) numbers.push([2, 2, 4, 4, 8, 8, 16, 16].map((n, r) => n * 2 ** ((c + (r >> 1)) % 3)));
+    return numbers;
+}
+
+/// Runs in the page before its scripts (context.addInitScript(timeFrames, calls)): each frame callback
+/// is timed into window.__frames ({ ms, parts }) while window.__recording is set, and `parts` adds up
+/// the time of the calls named in `calls`: `prototypes` ([global class name, method, label]) and
+/// `hooks` (the page's hooks for the engine, method -> label, wrapped as the page hands them over).
+export function timeFrames(calls) {
+    window.__frames = [];
+    window.__recording = false;
+    let parts = null;
+    const wrap = (target, name, label) => {
+        const original = target && target[name];
+        if (typeof original !== "function") return;
+        target[name] = function (...args) {
+            if (!parts) return original.apply(this, args);
+            const t0 = performance.now();
+            try {
+                return original.apply(this, args);
+            } finally {
+                parts[label] = (parts[label] || 0) + performance.now() - t0;
+            }
+        };
+    };
+    for (const [owner, name, label] of calls.prototypes || []) wrap(window[owner] && window[owner].prototype, name, label);
+    // A mark for the frame being timed, for what a caller wraps itself (window.__frameParts()).
+    window.__frameParts = () => parts;
+    const request = window.requestAnimationFrame.bind(window);
+    window.requestAnimationFrame = (cb) => request((t) => {
+        const mine = {};
+        parts = mine;
+        const t0 = performance.now();
+        cb(t);
+        parts = null;
+        if (window.__recording) window.__frames.push({ ms: performance.now() - t0, parts: mine });
+    });
+    let create;
+    Object.defineProperty(window, "createQuibrant", {
+        configurable: true,
+        get: () => create,
+        set: (made) => {
+            create = (options, ...rest) => {
+                for (const [hook, label] of Object.entries(calls.hooks || {})) wrap(options.qbWeb, hook, label);
+                return made(options, ...rest);
+            };
+        },
+    });
+}
