@@ -4,6 +4,11 @@ namespace qb {
 
 bool MemoryStore::hasKey(const std::string& key) const { return values_.count(key) != 0; }
 
+const PrefValue* MemoryStore::find(const std::string& key) const {
+    const auto it = values_.find(key);
+    return it == values_.end() ? nullptr : &it->second;
+}
+
 int32_t MemoryStore::getInt(const std::string& key, int32_t def) const {
     const auto it = values_.find(key);
     if (it == values_.end()) return def;

@@ -20,6 +20,8 @@ public:
     void setString(const std::string& key, const std::string& value) override;
     std::vector<std::pair<std::string, PrefValue>> entries() const override;
     void clear() override;
+    /// The value under `key` with its kind, or null: for a caller that compares values of either kind.
+    const PrefValue* find(const std::string& key) const;
 
 private:
     std::map<std::string, PrefValue> values_;  // ordered, so entries() comes out sorted by key

@@ -15,7 +15,7 @@ EM_JS(int, qb_js_render, (const float* items, int count, const float* points, co
 });
 // Whether the page is still making label bitmaps between frames (label-cache.js).
 EM_JS(int, qb_js_labels_waiting, (), {
-    return Module.qbLabelsWaiting && Module.qbLabelsWaiting() ? 1 : 0;
+    return Module.qbWeb.labelsWaiting() ? 1 : 0;
 });
 // clang-format on
 

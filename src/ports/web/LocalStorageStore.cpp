@@ -177,6 +177,13 @@ std::string LocalStorageStore::getString(const std::string& key, const std::stri
     return values_.getString(key, def);
 }
 
+template <typename T>
+bool LocalStorageStore::holds(const std::string& key, const T& value) const {
+    const PrefValue* held = values_.find(key);
+    const T* same = held ? std::get_if<T>(held) : nullptr;
+    return same && *same == value && unsaved_.getInt(key, 0) == 0;
+}
+
 void LocalStorageStore::setInt(const std::string& key, int32_t value) {
     if (holds(key, value)) return;
     values_.setInt(key, value);
@@ -186,16 +193,6 @@ void LocalStorageStore::setString(const std::string& key, const std::string& val
     if (holds(key, value)) return;
     values_.setString(key, value);
     write(key, value);
-}
-
-bool LocalStorageStore::holds(const std::string& key, int32_t value) const {
-    return values_.hasKey(key) && values_.getInt(key, ~value) == value && unsaved_.getInt(key, 0) == 0;
-}
-
-bool LocalStorageStore::holds(const std::string& key, const std::string& value) const {
-    // An integer answers getInt whatever the default; a text answers with the default.
-    return values_.hasKey(key) && values_.getInt(key, 0) != values_.getInt(key, 1) &&
-           unsaved_.getInt(key, 0) == 0 && values_.getString(key) == value;
 }
 
 void LocalStorageStore::write(const std::string& key, const PrefValue& value) {

@@ -36,8 +36,8 @@ public:
 
 private:
     /// Whether the browser holds this very value (and kind) under the key, as the store last wrote it.
-    bool holds(const std::string& key, int32_t value) const;
-    bool holds(const std::string& key, const std::string& value) const;
+    template <typename T>
+    bool holds(const std::string& key, const T& value) const;
     void write(const std::string& key, const PrefValue& value);
 
     MemoryStore values_;

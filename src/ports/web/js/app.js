@@ -58,6 +58,7 @@ function boot() {
     const web = {
         render: (items, count, points, strings, length, w, h, dpr, clip) =>
             renderer.render(module, items, count, points, strings, length, w, h, dpr, clip),
+        labelsWaiting: () => renderer.labelsWaiting(),
         audio: (kind, slot, clip, pitch, volume, loop) => audio.event(kind, slot, clip, pitch, volume, loop),
         fetch: (id, url, timeoutMs, maxBytes) => httpGet(module, id, url, timeoutMs, maxBytes),
         send: afterFirst((id, method, url, headers, body, timeoutMs, maxBytes) =>

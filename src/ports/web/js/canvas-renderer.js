@@ -40,8 +40,6 @@ class CanvasRenderer {
             this.canvas.width = bw;
             this.canvas.height = bh;
         }
-        // The engine asks this before it draws a stand-in label again (CanvasRenderer.cpp).
-        module.qbLabelsWaiting ||= () => this.labels.pending.size > 0;
         const f = module.HEAPF32, pts = pointsPtr >> 2;
         // A negative length: the same table as the last frame's.
         if (stringsLength >= 0) this.strings = stringsLength > 0 ? module.UTF8ToString(stringsPtr, stringsLength).split("\x1f") : [];
@@ -75,6 +73,12 @@ class CanvasRenderer {
         // bitmap (each such item is marked FLAG_STAND_IN): the engine draws it again once no bitmap is
         // waiting to be made, so what stays on screen does not depend on which frames redrew it.
         return this.standIns;
+    }
+
+    /// Whether label bitmaps are still being made between frames: the engine asks before it draws a
+    /// stand-in label again (CanvasRenderer.cpp).
+    labelsWaiting() {
+        return this.labels.pending.size > 0;
     }
 
     /// Draws the items in order, each run of items with one clip under a single clip.

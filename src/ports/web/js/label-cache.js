@@ -7,6 +7,7 @@
 // Bitmaps are made between frames (later): rasterising a word of 100 px or more takes several
 // milliseconds on a slow phone, too much inside a frame. Until its bitmap is there a label is drawn
 // from another bitmap of its text near its size, or as text.
+// Uses whenIdle (page-helpers.js).
 const LABEL_CACHE_SIZE = 600;
 const LABEL_SIZE_STEP = 1.15;
 const ALIGNS = ["left", "center", "right"];  // a text's alignment by its number
@@ -42,7 +43,7 @@ class LabelCache {
         this.pending.set(id, { text, key, resting, make, asked: this.frame });
         if (!this.scheduled) {
             this.scheduled = true;
-            idle(this.run);
+            whenIdle(this.run, 50);
         }
     }
 
@@ -62,7 +63,7 @@ class LabelCache {
         }
         if (this.pending.size) {
             this.scheduled = true;
-            idle(this.run);
+            whenIdle(this.run, 50);
         }
     }
 
@@ -138,12 +139,6 @@ function lookOf(key) {
 /// The font size of a label key, in pixels.
 function sizeOf(key) {
     return Math.floor(key / 268435456) / 4;
-}
-
-/// Calls `f` when the page is idle, at the latest 50 ms on.
-function idle(f) {
-    if (typeof requestIdleCallback === "function") requestIdleCallback(f, { timeout: 50 });
-    else setTimeout(f, 0);
 }
 
 /// Draws `lines` (first baseline at 0, `lineH` apart, aligned at x = 0 by `align`) into a bitmap of

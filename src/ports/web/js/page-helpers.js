@@ -1,4 +1,5 @@
-// Small helpers every part of the page that builds its own elements or talks to the server uses.
+// Small helpers that the parts of the page which build their own elements, talk to the server or
+// work between frames use.
 // Uses nothing from the other parts.
 
 function el(tag, className, text) {
@@ -23,4 +24,11 @@ function postJson(path, body) {
         method: "POST", body: JSON.stringify(body), headers: { "Content-Type": "application/json" },
         cache: "no-store", credentials: "omit",
     });
+}
+
+/// Calls `f` when the page is idle, at the latest `timeoutMs` on (with an IdleDeadline, or none where
+/// the browser has no idle callbacks: then `fallbackMs` on).
+function whenIdle(f, timeoutMs, fallbackMs = 0) {
+    if (typeof requestIdleCallback === "function") requestIdleCallback(f, { timeout: timeoutMs });
+    else setTimeout(f, fallbackMs);
 }

@@ -163,8 +163,7 @@ class WebAudioOut {
             this.workLater(deadline);
             this.askLater();
         };
-        if (window.requestIdleCallback) requestIdleCallback(work, { timeout: 500 });
-        else setTimeout(work, 50);
+        whenIdle(work, 500, 50);
     }
 
     /// One piece of the work at least, then more while the idle time lasts.
