@@ -14,8 +14,6 @@ const FILL_NONE = 0, FILL_HORIZONTAL = 1, FILL_VERTICAL = 2, FILL_RADIAL = 3;
 const FONT_FAMILY = 'system-ui, -apple-system, "Segoe UI", Roboto, "Helvetica Neue", "Noto Sans", "DejaVu Sans", Arial, sans-serif';
 const LINE_HEIGHT = 1.15;
 const MEASURE_SIZE = 100;
-// How far past its rectangle a picture may paint, as a share of its size (CanvasRenderer.cpp allows the same).
-const PICTURE_REACH = 1.15;
 
 class CanvasRenderer {
     constructor(canvas) {
@@ -34,10 +32,6 @@ class CanvasRenderer {
         this.strings = [];  // the last string table sent
         this.upright = false;  // whether the transform is known to be the identity
         this.rgba = [0, 0, 0, 0];  // an icon's colour, reused: a frame allocates nothing it need not
-        // A partial frame's areas: where they start and end in the heap (`areasEnd` 0: a whole frame).
-        this.heap = null;
-        this.areasAt = 0;
-        this.areasEnd = 0;
     }
 
     render(module, itemsPtr, count, pointsPtr, stringsPtr, stringsLength, width, height, dpr, clipPtr) {
@@ -60,9 +54,6 @@ class CanvasRenderer {
         ctx.globalAlpha = this.alpha = 1;
         // The rectangles to redraw (x, y, width, height each), none when the whole canvas is drawn.
         const c = clipPtr >> 2, areas = f[c], partial = areas > 0;
-        this.heap = f;
-        this.areasAt = c + 1;
-        this.areasEnd = partial ? c + 1 + areas * 4 : 0;
         if (partial) {
             ctx.save();
             ctx.beginPath();
@@ -120,10 +111,6 @@ class CanvasRenderer {
                 continue;
             }
             const w = f[o + 7], h = f[o + 8], s = f[o + 16];
-            // The engine sends every item whose generous bounds reach into an area; a shape whose own
-            // rectangle misses them all (a picture's with the room it may take past it, as the engine
-            // allows) would only be clipped away.
-            if (this.areasEnd > 0 && kind !== KIND_TEXT && this.shapeMisses(f, o, s < 0 ? 1 : PICTURE_REACH, w, h)) continue;
             const str = s >= 0 ? strings[s] : "";
             if (kind === KIND_TEXT) {
                 this.drawText(f, o, str, w, h);
@@ -134,21 +121,6 @@ class CanvasRenderer {
             }
         }
         if (clip) this.restore();
-    }
-
-    /// Whether a shape (its device rectangle grown by `reach`, with room for its antialiased edge)
-    /// misses every area of a partial frame.
-    shapeMisses(f, o, reach, w, h) {
-        const a = f[o + 1], b = f[o + 2], c = f[o + 3], d = f[o + 4];
-        const hx = ((Math.abs(a) * w + Math.abs(c) * h) / 2) * reach + 2, hy = ((Math.abs(b) * w + Math.abs(d) * h) / 2) * reach + 2;
-        return this.missesAreas(f[o + 5] - hx, f[o + 6] - hy, f[o + 5] + hx, f[o + 6] + hy);
-    }
-
-    missesAreas(x0, y0, x1, y1) {
-        const r = this.heap;
-        for (let i = this.areasAt; i < this.areasEnd; i += 4)
-            if (x1 > r[i] && x0 < r[i] + r[i + 2] && y1 > r[i + 1] && y0 < r[i + 1] + r[i + 3]) return false;
-        return true;
     }
 
     // Canvas state is set only when it changes: most items share their fill and are opaque, and every
@@ -215,10 +187,6 @@ class CanvasRenderer {
         const icon = picture ? ICONS[picture] : undefined;
         if (icon && BITMAP_PICTURES.has(picture)) {
             this.drawBitmapPicture(icon, picture, w, h, f, o);
-        } else if (icon && OPAQUE_PICTURES.has(picture)) {
-            // A backdrop sets its own styles and uses no path.
-            icon(ctx, w, h, null, f[o + 1], f[o + 2], f[o + 3], f[o + 4]);
-            this.fill = null;
         } else if (icon) {
             ctx.fillStyle = css;
             ctx.strokeStyle = css;
@@ -330,10 +298,8 @@ class CanvasRenderer {
             if (Math.abs(tb) < 1e-4 && Math.abs(tc) < 1e-4 && Math.abs(ta - 1) < 1e-4 && Math.abs(td - 1) < 1e-4) {
                 // Upright and unscaled: whole device pixels keep the bitmap as sharp as the text. A run
                 // of such labels (a board's numbers) shares one identity transform.
-                const lx = Math.round(f[o + 5] + px), ly = Math.round(f[o + 6] + py);
-                if (this.areasEnd > 0 && this.missesAreas(lx, ly, lx + label.canvas.width, ly + label.canvas.height)) return;
                 this.setUpright();
-                ctx.drawImage(label.canvas, lx, ly);
+                ctx.drawImage(label.canvas, Math.round(f[o + 5] + px), Math.round(f[o + 6] + py));
             } else {
                 ctx.setTransform(ta, tb, tc, td, f[o + 5], f[o + 6]);
                 this.upright = false;

@@ -246,21 +246,6 @@ function backdrop(name, paint) {
             if (bitmaps.size > 4) bitmaps.clear();
             bitmaps.set(size, bmp);
         }
-        // Pixel for pixel upright (the screen's backdrop under a frame's redrawn areas): a fill with the
-        // bitmap as its pattern copies the same pixels, and costs the frame a fraction of an image draw
-        // of the whole screen, however little of it the areas let through.
-        if (!b && !c && Math.abs(a * w - W) + Math.abs(d * h - H) < 1e-3) {
-            if (!bmp.pattern) {
-                bmp.pattern = ctx.createPattern(bmp, "no-repeat");
-                bmp.pattern.setTransform(new DOMMatrix([1 / a, 0, 0, 1 / d, -w / 2, -h / 2]));
-                bmp.scale = a * 65536 + d;
-            }
-            if (bmp.scale === a * 65536 + d) {
-                ctx.fillStyle = bmp.pattern;
-                ctx.fillRect(-w / 2, -h / 2, w, h);
-                return;
-            }
-        }
         ctx.drawImage(bmp, -w / 2, -h / 2, w, h);
     };
     OPAQUE_PICTURES.add(name);
