@@ -1,7 +1,11 @@
 #include "platform/DrawList.hpp"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
+#include "platform/Assert.hpp"
+#include "platform/SceneVersion.hpp"
 #include "platform/SceneWalk.hpp"
 #include "platform/Screen.hpp"
 
@@ -59,11 +63,11 @@ struct Layer {
 
 class Layout {
 public:
-    /// The item to write for the next entry of `order`.
-    DrawItem& slot(int order, std::vector<DrawItem>& items) {
+    /// The item to write for the next entry of `order`; `place` is its position within the order.
+    DrawItem& slot(int order, std::vector<DrawItem>& items, uint32_t& place) {
         if (current_ >= layers_.size() || layers_[current_].order != order) find(order);
         Layer& l = layers_[current_];
-        const uint32_t i = l.used++;
+        const uint32_t i = place = l.used++;
         if (i < l.expected) return items[l.start + i];
         return beyond(l, i - l.expected);
     }
@@ -98,6 +102,12 @@ public:
         current_ = 0;
     }
     size_t size() const { return layers_.empty() ? 0 : layers_.back().start + layers_.back().expected; }
+    /// Where the items of `order` begin, once they are in their places (fitted or rearranged).
+    uint32_t start(int order) const {
+        auto at = std::lower_bound(layers_.begin(), layers_.end(), order,
+                                   [](const Layer& l, int o) { return l.order < o; });
+        return at->start;
+    }
 
 private:
     // Both out of line, which keeps the walk that inlines slot() small: a frame that fits the layout
@@ -167,42 +177,367 @@ void writeLine(DrawItem& d, const LineRenderer& l, const scene_walk::Context& ct
     clearTextPart(d);
 }
 
-// One walk writing every item into the place the layout gives it.
-void writeItems(Layout& layout, std::vector<DrawItem>& items) {
-    layout.begin();
-    scene_walk::walk([&](GameObject& obj, const scene_walk::Context& ctx, const scene_walk::Elements& el) {
-        if (ctx.alpha <= 0) return;
-        if (const Image* img = el.image)
-            if (img->color.a * ctx.alpha > 0 &&
-                (img->fillMethod == Image::Fill::None || img->fillAmount > 0)) {
-                DrawItem& d = layout.slot(ctx.sortOrder, items);
-                writeImage(d, *img, obj.rect() ? obj.rect()->size : Vec2{1, 1}, ctx);
+Vec2 sizeOf(const GameObject& obj) { return obj.rect() ? obj.rect()->size : Vec2{1, 1}; }
+
+// Whether each part of an object is drawn, in a context whose opacity is above 0.
+bool drawsImage(const Image& img, const scene_walk::Context& ctx) {
+    return img.color.a * ctx.alpha > 0 && (img.fillMethod == Image::Fill::None || img.fillAmount > 0);
+}
+bool drawsText(const Text& t, const scene_walk::Context& ctx) {
+    return t.color.a * ctx.alpha > 0 && !t.text.empty();
+}
+bool drawsLine(const LineRenderer& l, const scene_walk::Context& ctx) {
+    return l.material.color.a * ctx.alpha > 0 && l.positions.size() >= 2;
+}
+
+// The values a build compares with the last ones it drew, byte for byte: the same bytes give the same
+// items, whatever they hold (a NaN, a negative zero).
+template <class T>
+bool same(const T& a, const T& b) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+static_assert(sizeof(Vec2) == 8 && sizeof(Vec3) == 12 && sizeof(Color) == 16, "no padding compared");
+
+struct ImageValues {
+    Color color;
+    Image::Shape shape = Image::Shape::Rect;
+    float cornerRadius = 0;
+    Image::Fill fill = Image::Fill::None;
+    float fillAmount = 0;
+    std::string sprite;
+
+    bool sameAs(const Image& i) const {
+        return same(color, i.color) && shape == i.shape && same(cornerRadius, i.cornerRadius) &&
+               fill == i.fillMethod && same(fillAmount, i.fillAmount) && sprite == i.sprite;
+    }
+    void take(const Image& i) {
+        color = i.color;
+        shape = i.shape;
+        cornerRadius = i.cornerRadius;
+        fill = i.fillMethod;
+        fillAmount = i.fillAmount;
+        sprite = i.sprite;
+    }
+};
+
+struct TextValues {
+    std::string text;
+    float fontSize = 0;
+    Color color;
+    Text::Align align = Text::Align::Center;
+    bool bold = false, autoShrink = false, followsTextScale = false, twoLines = false;
+
+    bool sameAs(const Text& t) const {
+        return same(fontSize, t.fontSize) && same(color, t.color) && align == t.align && bold == t.bold &&
+               autoShrink == t.autoShrink && followsTextScale == t.followsTextScale &&
+               twoLines == t.twoLines && text == t.text;
+    }
+    void take(const Text& t) {
+        text = t.text;
+        fontSize = t.fontSize;
+        color = t.color;
+        align = t.align;
+        bold = t.bold;
+        autoShrink = t.autoShrink;
+        followsTextScale = t.followsTextScale;
+        twoLines = t.twoLines;
+    }
+};
+
+struct LineValues {
+    std::vector<Vec3> positions;
+    float width = 0;
+    Color color;
+    int capVertices = 0;
+    int sortingOrder = 0;
+    bool worldSpace = false;
+
+    bool sameAs(const LineRenderer& l) const {
+        return same(width, l.width) && same(color, l.material.color) && capVertices == l.numCapVertices &&
+               sortingOrder == l.sortingOrder && worldSpace == l.useWorldSpace &&
+               positions.size() == l.positions.size() &&
+               (positions.empty() ||
+                std::memcmp(positions.data(), l.positions.data(), positions.size() * sizeof(Vec3)) == 0);
+    }
+    void take(const LineRenderer& l) {
+        positions = l.positions;
+        width = l.width;
+        color = l.material.color;
+        capVertices = l.numCapVertices;
+        sortingOrder = l.sortingOrder;
+        worldSpace = l.useWorldSpace;
+    }
+};
+
+bool sameContext(const scene_walk::Context& a, const scene_walk::Context& b) {
+    return same(a.matrix, b.matrix) && same(a.alpha, b.alpha) && same(a.tint, b.tint) &&
+           a.sortOrder == b.sortOrder && a.blocksRaycasts == b.blocksRaycasts && a.clipped == b.clipped &&
+           same(a.clipMin, b.clipMin) && same(a.clipMax, b.clipMax);
+}
+static_assert(sizeof(Affine2) == 24, "no padding compared");
+
+constexpr uint32_t kNone = UINT32_MAX;
+enum Part { kImage, kText, kLine, kParts };
+
+// One visited object as the last build of a list saw it, in walk order. Its pointers stay valid while
+// the scene's shape (scene_version) stays as it was: no object or component of it was destroyed.
+struct Node {
+    GameObject* obj = nullptr;
+    uint32_t parent = kNone;     ///< index of the parent's node; kNone at a root
+    bool shapesContext = false;  ///< a canvas group, canvas, clip or button: the context is made again
+    bool moved = false;          ///< in this build its context changed, so its children's did too
+    Vec3 position, euler, scale;
+    const RectTransform* rect = nullptr;
+    Vec2 anchor, size;
+    Image* image = nullptr;
+    Text* text = nullptr;
+    LineRenderer* line = nullptr;
+    uint32_t item[kParts] = {kNone, kNone, kNone};  ///< each part's item in the list; kNone: not drawn
+    int order[kParts] = {};
+    scene_walk::Context ctx;
+    ImageValues imageValues;
+    TextValues textValues;
+    LineValues lineValues;
+
+    bool sameTransform() const {
+        const GameObject& o = *obj;
+        return same(position, o.localPosition) && same(euler, o.localEuler) && same(scale, o.localScale) &&
+               (!rect || (same(anchor, rect->anchor) && same(size, rect->size)));
+    }
+    void takeTransform() {
+        position = obj->localPosition;
+        euler = obj->localEuler;
+        scale = obj->localScale;
+        if (rect) {
+            anchor = rect->anchor;
+            size = rect->size;
+        }
+    }
+};
+
+}  // namespace
+
+struct DrawListMemory {
+    Layout layout;
+    std::vector<Node> nodes;
+    bool valid = false;
+    // What the list was built from and into; the next build redoes only what changed when all agree.
+    uint64_t sceneVersion = 0;
+    float textScale = 0;
+    const DrawItem* data = nullptr;
+    size_t size = 0;
+};
+
+DrawListCache::DrawListCache() = default;
+DrawListCache::DrawListCache(const DrawListCache&) {}
+DrawListCache::DrawListCache(DrawListCache&&) noexcept = default;
+DrawListCache& DrawListCache::operator=(const DrawListCache& o) {
+    if (this != &o) memory_.reset();
+    return *this;
+}
+DrawListCache& DrawListCache::operator=(DrawListCache&&) noexcept = default;
+DrawListCache::~DrawListCache() = default;
+DrawListMemory& DrawListCache::make() {
+    if (!memory_) memory_ = std::make_unique<DrawListMemory>();
+    return *memory_;
+}
+
+namespace {
+
+// The walk of the whole scene: every item written into the place the layout gives it, and, when
+// `nodes` is given, each visited object remembered for the next build.
+class WholeWalk {
+public:
+    WholeWalk(Layout& layout, std::vector<DrawItem>& items, std::vector<Node>* nodes)
+        : layout_(layout), items_(items), nodes_(nodes) {}
+
+    void run() {
+        layout_.begin();
+        const scene_walk::Context root;
+        for (auto& r : Engine::get().roots()) object(*r, root, kNone);
+        if (!layout_.fitted()) layout_.rearrange(items_);
+        if (!nodes_) return;
+        nodes_->resize(count_);
+        for (Node& n : *nodes_)
+            for (int p = 0; p < kParts; ++p)
+                if (n.item[p] != kNone) n.item[p] += layout_.start(n.order[p]);
+    }
+
+private:
+    void object(GameObject& obj, const scene_walk::Context& parent, uint32_t parentNode) {
+        if (!obj.activeInHierarchy() || !obj.alive()) return;
+        scene_walk::Context ctx;
+        scene_walk::Elements el;
+        const bool shapesContext = scene_walk::enter(obj, parent, ctx, el);
+        uint32_t me = kNone;
+        Node* n = nullptr;
+        if (nodes_) {
+            me = static_cast<uint32_t>(count_++);
+            if (me == nodes_->size()) nodes_->emplace_back();
+            n = &(*nodes_)[me];
+            remember(*n, obj, parentNode, shapesContext, ctx, el);
+        }
+        if (ctx.alpha > 0) {
+            if (const Image* img = el.image; img && drawsImage(*img, ctx)) {
+                DrawItem& d = slot(n, kImage, ctx.sortOrder);
+                writeImage(d, *img, sizeOf(obj), ctx);
                 writeCommon(d, obj, ctx, ctx.sortOrder);
             }
-        if (const Text* t = el.text)
-            if (t->color.a * ctx.alpha > 0 && !t->text.empty()) {
-                DrawItem& d = layout.slot(ctx.sortOrder, items);
-                writeText(d, *t, obj.rect() ? obj.rect()->size : Vec2{1, 1}, ctx);
+            if (const Text* t = el.text; t && drawsText(*t, ctx)) {
+                DrawItem& d = slot(n, kText, ctx.sortOrder);
+                writeText(d, *t, sizeOf(obj), ctx);
                 writeCommon(d, obj, ctx, ctx.sortOrder);
             }
-        if (const LineRenderer* l = el.line)
-            if (l->material.color.a * ctx.alpha > 0 && l->positions.size() >= 2) {
-                DrawItem& d = layout.slot(l->sortingOrder, items);
+            if (const LineRenderer* l = el.line; l && drawsLine(*l, ctx)) {
+                DrawItem& d = slot(n, kLine, l->sortingOrder);
                 writeLine(d, *l, ctx);
                 writeCommon(d, obj, ctx, l->sortingOrder);
             }
-    });
+        }
+        for (auto& ch : obj.children()) object(*ch, ctx, me);
+    }
+
+    // The node is taken before the children are walked: their nodes may move the vector's storage.
+    DrawItem& slot(Node* n, Part part, int order) {
+        uint32_t place;
+        DrawItem& d = layout_.slot(order, items_, place);
+        if (n) {
+            n->item[part] = place;  // within its order, until the walk ends
+            n->order[part] = order;
+        }
+        return d;
+    }
+
+    static void remember(Node& n, GameObject& obj, uint32_t parent, bool shapesContext,
+                         const scene_walk::Context& ctx, const scene_walk::Elements& el) {
+        n.obj = &obj;
+        n.parent = parent;
+        n.shapesContext = shapesContext;
+        n.rect = obj.rect();
+        n.takeTransform();
+        n.ctx = ctx;
+        n.image = el.image;
+        n.text = el.text;
+        n.line = el.line;
+        if (el.image) n.imageValues.take(*el.image);
+        if (el.text) n.textValues.take(*el.text);
+        if (el.line) n.lineValues.take(*el.line);
+        for (uint32_t& i : n.item) i = kNone;
+    }
+
+    Layout& layout_;
+    std::vector<DrawItem>& items_;
+    std::vector<Node>* nodes_;
+    size_t count_ = 0;
+};
+
+// Writes the items of an object whose context or parts changed, in their places. False when they no
+// longer fit them: a part that starts or stops being drawn, or moves to another sorting order.
+bool redraw(const Node& n, std::vector<DrawItem>& items) {
+    const scene_walk::Context& ctx = n.ctx;
+    const GameObject& obj = *n.obj;
+    const bool visible = ctx.alpha > 0;
+    const bool draws[kParts] = {visible && n.image && drawsImage(*n.image, ctx),
+                                visible && n.text && drawsText(*n.text, ctx),
+                                visible && n.line && drawsLine(*n.line, ctx)};
+    const int orders[kParts] = {ctx.sortOrder, ctx.sortOrder, n.line ? n.line->sortingOrder : 0};
+    for (int p = 0; p < kParts; ++p)
+        if (draws[p] != (n.item[p] != kNone) || (draws[p] && orders[p] != n.order[p])) return false;
+    if (draws[kImage]) {
+        DrawItem& d = items[n.item[kImage]];
+        writeImage(d, *n.image, sizeOf(obj), ctx);
+        writeCommon(d, obj, ctx, ctx.sortOrder);
+    }
+    if (draws[kText]) {
+        DrawItem& d = items[n.item[kText]];
+        writeText(d, *n.text, sizeOf(obj), ctx);
+        writeCommon(d, obj, ctx, ctx.sortOrder);
+    }
+    if (draws[kLine]) {
+        DrawItem& d = items[n.item[kLine]];
+        writeLine(d, *n.line, ctx);
+        writeCommon(d, obj, ctx, n.line->sortingOrder);
+    }
+    return true;
+}
+
+// The build between two changes of the scene's shape: the same objects in the same order with the
+// same parts, so each item stays in its place and only those of objects whose values changed (or whose
+// parents' did) are written again. False when the memory no longer fits (see redraw): the caller walks
+// the whole scene, which writes every item again.
+bool patch(std::vector<Node>& nodes, std::vector<DrawItem>& items, bool& changed) {
+    const scene_walk::Context root;
+    for (Node& n : nodes) {
+        const Node* parent = n.parent == kNone ? nullptr : &nodes[n.parent];
+        const scene_walk::Context& above = parent ? parent->ctx : root;
+        bool moved = (parent && parent->moved) || !n.sameTransform();
+        if (moved) n.takeTransform();
+        if (n.shapesContext) {
+            scene_walk::Context ctx;
+            scene_walk::Elements el;
+            scene_walk::enter(*n.obj, above, ctx, el);
+            if (moved || !sameContext(ctx, n.ctx)) {
+                n.ctx = ctx;
+                moved = true;
+            }
+        } else if (moved) {
+            n.ctx = above;
+            n.ctx.matrix = above.matrix * scene_walk::localMatrix(*n.obj);
+        }
+        n.moved = moved;
+        bool dirty = moved;
+        if (n.image && !n.imageValues.sameAs(*n.image)) {
+            n.imageValues.take(*n.image);
+            dirty = true;
+        }
+        if (n.text && !n.textValues.sameAs(*n.text)) {
+            n.textValues.take(*n.text);
+            dirty = true;
+        }
+        if (n.line && !n.lineValues.sameAs(*n.line)) {
+            n.lineValues.take(*n.line);
+            dirty = true;
+        }
+        if (!dirty) continue;
+        if (!redraw(n, items)) return false;
+        changed = true;
+    }
+    return true;
 }
 
 }  // namespace
 
-void buildDrawList(DrawList& out) {
-    static Layout layout;
-    // The layout was made for a list of its own size; a list handed in with another size (a port's
-    // first frame, or one the caller changed) gets that size before the layout is trusted.
-    out.items.resize(layout.size());
-    writeItems(layout, out.items);
-    if (!layout.fitted()) layout.rearrange(out.items);
+bool buildDrawList(DrawList& out) {
+    DrawListMemory& m = out.cache.make();
+    const float textScale = screen::textScale();
+    bool changed = false;
+    if (m.valid && m.sceneVersion == scene_version::current() && same(m.textScale, textScale) &&
+        m.data == out.items.data() && m.size == out.items.size() && patch(m.nodes, out.items, changed)) {
+#ifndef NDEBUG
+        DrawList whole;
+        buildWholeDrawList(whole);
+        QB_ASSERT(whole.items == out.items && "a change the draw list's memory missed");
+#endif
+        return changed;
+    }
+    // The layout was made for this list at its own size; a list the caller changed gets that size back
+    // before the layout is trusted.
+    out.items.resize(m.layout.size());
+    WholeWalk(m.layout, out.items, &m.nodes).run();
+    m.valid = true;
+    m.sceneVersion = scene_version::current();
+    m.textScale = textScale;
+    m.data = out.items.data();
+    m.size = out.items.size();
+    return true;
+}
+
+void buildWholeDrawList(DrawList& out) {
+    Layout layout;
+    out.items.clear();
+    out.cache = DrawListCache();
+    WholeWalk(layout, out.items, nullptr).run();
 }
 
 }  // namespace qb

@@ -27,6 +27,7 @@
 #include "platform/Log.hpp"
 #include "platform/Platform.hpp"
 #include "platform/RoutineScheduler.hpp"
+#include "platform/SceneVersion.hpp"
 #include "platform/Screen.hpp"
 #include "platform/Time.hpp"
 #include "platform/Ui.hpp"
@@ -339,6 +340,7 @@ void Engine::endOfFrame() {
         if (comp->awoken_) comp->onDestroy();
         comp->stopAllRoutines();
         GameObject* owner = comp->owner_;
+        scene_version::bump();
         if (static_cast<Component*>(owner->rect_) == comp) owner->rect_ = nullptr;
         unregister(comp);
         comp->markDead();
@@ -368,6 +370,7 @@ void Engine::endOfFrame() {
 GameObject* Engine::create(const std::string& name, GameObject* parent) {
     auto obj = std::make_unique<GameObject>(name);
     GameObject* raw = obj.get();
+    scene_version::bump();
     if (parent) {
         raw->parent_ = parent;
         raw->activeInHierarchy_ = parent->activeInHierarchy_;
@@ -413,6 +416,7 @@ GameObject* Engine::instantiate(const GameObject& tmpl, GameObject* parent) {
     }
     GameObject* raw = copy.get();
     raw->parent_ = parent;
+    scene_version::bump();
     if (parent)
         parent->children_.push_back(std::move(copy));
     else
@@ -521,6 +525,7 @@ std::unique_ptr<GameObject> Engine::detach(GameObject* obj) {
         if (it->get() == obj) {
             auto up = std::move(*it);
             list.erase(it);
+            scene_version::bump();
             obj->parent_ = nullptr;
             return up;
         }
@@ -531,6 +536,7 @@ void Engine::reparent(GameObject* obj, GameObject* newParent) {
     auto up = detach(obj);
     if (!up) return;
     obj->parent_ = newParent;
+    scene_version::bump();
     if (newParent)
         newParent->children_.push_back(std::move(up));
     else
@@ -558,6 +564,7 @@ void Engine::setActiveInHierarchy(GameObject* obj, bool parentActive) {
     bool now = parentActive && obj->activeSelf_;
     if (now == obj->activeInHierarchy_) return;
     obj->activeInHierarchy_ = now;
+    scene_version::bump();
     if (!building_) {
         forEachComponent(obj, [&](Component* c) {
             if (now) {
