@@ -1,6 +1,7 @@
 #include "platform/DrawList.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <type_traits>
 
@@ -102,11 +103,12 @@ public:
         current_ = 0;
     }
     size_t size() const { return layers_.empty() ? 0 : layers_.back().start + layers_.back().expected; }
-    /// Where the items of `order` begin, once they are in their places (fitted or rearranged).
+    /// Where the items of `order` begin, once they are in their places (fitted or rearranged); the
+    /// next order's start when there are none of it.
     uint32_t start(int order) const {
         auto at = std::lower_bound(layers_.begin(), layers_.end(), order,
                                    [](const Layer& l, int o) { return l.order < o; });
-        return at->start;
+        return at == layers_.end() ? static_cast<uint32_t>(size()) : at->start;
     }
 
 private:
@@ -217,7 +219,7 @@ struct ImageValues {
         cornerRadius = i.cornerRadius;
         fill = i.fillMethod;
         fillAmount = i.fillAmount;
-        sprite = i.sprite;
+        assignChanged(sprite, i.sprite);
     }
 };
 
@@ -234,7 +236,7 @@ struct TextValues {
                twoLines == t.twoLines && text == t.text;
     }
     void take(const Text& t) {
-        text = t.text;
+        assignChanged(text, t.text);
         fontSize = t.fontSize;
         color = t.color;
         align = t.align;
@@ -327,6 +329,7 @@ struct DrawListMemory {
     float textScale = 0;
     const DrawItem* data = nullptr;
     size_t size = 0;
+    uint64_t builds = 0, wholeWalks = 0;
 };
 
 DrawListCache::DrawListCache() = default;
@@ -338,6 +341,8 @@ DrawListCache& DrawListCache::operator=(const DrawListCache& o) {
 }
 DrawListCache& DrawListCache::operator=(DrawListCache&&) noexcept = default;
 DrawListCache::~DrawListCache() = default;
+uint64_t DrawListCache::builds() const { return memory_ ? memory_->builds : 0; }
+uint64_t DrawListCache::wholeWalks() const { return memory_ ? memory_->wholeWalks : 0; }
 DrawListMemory& DrawListCache::make() {
     if (!memory_) memory_ = std::make_unique<DrawListMemory>();
     return *memory_;
@@ -359,9 +364,14 @@ public:
         if (!layout_.fitted()) layout_.rearrange(items_);
         if (!nodes_) return;
         nodes_->resize(count_);
+        int order = INT_MIN;  // most items share their order with the one before
+        uint32_t start = 0;
         for (Node& n : *nodes_)
             for (int p = 0; p < kParts; ++p)
-                if (n.item[p] != kNone) n.item[p] += layout_.start(n.order[p]);
+                if (n.item[p] != kNone) {
+                    if (n.order[p] != order) start = layout_.start(order = n.order[p]);
+                    n.item[p] += start;
+                }
     }
 
 private:
@@ -512,6 +522,7 @@ bool buildDrawList(DrawList& out) {
     DrawListMemory& m = out.cache.make();
     const float textScale = screen::textScale();
     bool changed = false;
+    ++m.builds;
     if (m.valid && m.sceneVersion == scene_version::current() && same(m.textScale, textScale) &&
         m.data == out.items.data() && m.size == out.items.size() && patch(m.nodes, out.items, changed)) {
 #ifndef NDEBUG
@@ -525,6 +536,7 @@ bool buildDrawList(DrawList& out) {
     // before the layout is trusted.
     out.items.resize(m.layout.size());
     WholeWalk(m.layout, out.items, &m.nodes).run();
+    ++m.wholeWalks;
     m.valid = true;
     m.sceneVersion = scene_version::current();
     m.textScale = textScale;

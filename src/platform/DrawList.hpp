@@ -58,6 +58,9 @@ public:
     ~DrawListCache();
     DrawListMemory* get() const { return memory_.get(); }
     DrawListMemory& make();
+    /// Builds of this list, and those of them that walked the whole scene (tests and benchmarks).
+    uint64_t builds() const;
+    uint64_t wholeWalks() const;
 
 private:
     std::unique_ptr<DrawListMemory> memory_;

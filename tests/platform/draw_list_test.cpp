@@ -1,0 +1,343 @@
+// The draw list's memory: a build that writes again only what changed must give exactly the list a
+// walk of the whole scene gives, after every kind of change a scene can go through, and say so when
+// nothing changed.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/DrawList.hpp"
+#include "platform/Engine.hpp"
+#include "platform/LineRenderer.hpp"
+#include "platform/Random.hpp"
+#include "platform/Screen.hpp"
+#include "platform/Tween.hpp"
+#include "platform/Ui.hpp"
+#include "ports/headless/ChainFinder.hpp"
+#include "ports/headless/Command.hpp"
+#include "ports/headless/Driver.hpp"
+
+using namespace qb;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+/// A small scene with every element that draws or changes how its subtree draws.
+struct Scene {
+    GameObject *screen, *panel, *label, *icon, *button, *buttonText, *overlay, *clipper, *clipped;
+    GameObject *board, *block, *trail, *localTrail;
+    Canvas* overlayCanvas;
+    CanvasGroup* group;
+    Button* buttonPart;
+    ClipRect* clip;
+    Image *panelImage, *iconImage, *blockImage;
+    Text *labelText, *blockText;
+    LineRenderer *line, *localLine;
+
+    static GameObject* ui(const char* name, GameObject* parent, Vec2 size, Vec2 anchor = {0.5f, 0.5f}) {
+        GameObject* g = createObject(name, parent);
+        auto* r = g->addComponent<RectTransform>();
+        r->size = size;
+        r->anchor = anchor;
+        return g;
+    }
+
+    Scene() {
+        screen = ui("screen", nullptr, {1080, 1920});
+        screen->addComponent<Canvas>()->screenSpace = true;
+        panel = ui("panel", screen, {600, 400}, {0.5f, 0.8f});
+        group = panel->addComponent<CanvasGroup>();
+        group->alpha = 0.8f;
+        panelImage = panel->addComponent<Image>();
+        panelImage->color = Color::rgb(0x224466);
+        panelImage->cornerRadius = 24;
+        label = ui("label", panel, {500, 80});
+        label->localPosition = {0, 120, 0};
+        labelText = label->addComponent<Text>();
+        labelText->text = "Hello world";
+        icon = ui("icon", panel, {90, 90}, {0, 0});
+        iconImage = icon->addComponent<Image>();
+        iconImage->sprite = "coin";
+        iconImage->shape = Image::Shape::Circle;
+        iconImage->fillMethod = Image::Fill::Radial;
+        iconImage->fillAmount = 0.5f;
+        button = ui("button", panel, {300, 100});
+        button->localPosition = {0, -100, 0};
+        buttonPart = button->addComponent<Button>();
+        buttonPart->interactable = false;
+        button->addComponent<Image>()->color = Color::rgb(0x33aa55);
+        buttonText = ui("buttonText", button, {280, 90});
+        buttonText->addComponent<Text>()->text = "Play";
+        overlay = ui("overlay", screen, {200, 200});
+        overlayCanvas = overlay->addComponent<Canvas>();
+        overlayCanvas->overrideSorting = true;
+        overlayCanvas->sortingOrder = 5;
+        overlay->addComponent<Image>()->color = Color::rgb(0xffcc00, 0.5f);
+        clipper = ui("clipper", screen, {400, 400}, {0.5f, 0.2f});
+        clip = clipper->addComponent<ClipRect>();
+        clip->size = {300, 300};
+        clipped = ui("clipped", clipper, {500, 100});
+        clipped->addComponent<Image>()->color = Color::rgb(0x993333);
+
+        board = createObject("board");
+        block = createObject("block", board);
+        block->localPosition = {1, 2, 0};
+        blockImage = block->addComponent<Image>();
+        blockImage->cornerRadius = 0.12f;
+        blockText = block->addComponent<Text>();
+        blockText->text = "128";
+        blockText->followsTextScale = false;
+        trail = createObject("trail", board);
+        line = trail->addComponent<LineRenderer>();
+        line->positions = {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}};
+        line->sortingOrder = 2;
+        localTrail = createObject("localTrail", block);
+        localLine = localTrail->addComponent<LineRenderer>();
+        localLine->useWorldSpace = false;
+        localLine->positions = {{0, 0, 0}, {0.5f, 0, 0}};
+    }
+};
+
+class DrawListBuild : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::reset();
+        screen::setSize(1080, 1920);
+        screen::setTextScale(1);
+    }
+    void TearDown() override {
+        screen::setTextScale(1);
+        screen::setSize(1080, 1920);
+        Engine::reset();
+    }
+    static DrawList whole() {
+        DrawList l;
+        buildWholeDrawList(l);
+        return l;
+    }
+};
+
+TEST_F(DrawListBuild, EveryKindOfChangeGivesTheWholeWalksList) {
+    enum class Path { Patch, Whole };
+    struct Case {
+        const char* name;
+        std::function<void(Scene&)> change;
+        Path path;  // values are patched in place; a change of the scene's shape walks it whole
+    };
+    const Case cases[] = {
+            {"position", [](Scene& s) { s.block->localPosition.x += 0.25f; }, Path::Patch},
+            {"a parent's position moves its subtree", [](Scene& s) { s.panel->localPosition.y -= 30; },
+             Path::Patch},
+            {"rotation", [](Scene& s) { s.block->localEuler.z = 30; }, Path::Patch},
+            {"scale",
+             [](Scene& s) {
+                 s.board->localScale = {1.5f, 1.5f, 1};
+             },
+             Path::Patch},
+            {"world position",
+             [](Scene& s) {
+                 s.block->setWorldPosition({-1, -2, 0});
+             },
+             Path::Patch},
+            {"anchored position",
+             [](Scene& s) {
+                 s.label->rect()->setAnchoredPosition({40, 60});
+             },
+             Path::Patch},
+            {"rectangle size",
+             [](Scene& s) {
+                 s.label->rect()->size = {300, 60};
+             },
+             Path::Patch},
+            {"a parent's size moves its anchored children", [](Scene& s) { s.panel->rect()->size.x = 800; },
+             Path::Patch},
+            {"anchor",
+             [](Scene& s) {
+                 s.icon->rect()->anchor = {1, 1};
+             },
+             Path::Patch},
+            {"image colour", [](Scene& s) { s.panelImage->color = Color::rgb(0x112233); }, Path::Patch},
+            {"image alpha", [](Scene& s) { s.blockImage->color.a = 0.5f; }, Path::Patch},
+            {"image alpha to 0 hides it", [](Scene& s) { s.blockImage->color.a = 0; }, Path::Whole},
+            {"picture", [](Scene& s) { s.iconImage->sprite = "star"; }, Path::Patch},
+            {"shape", [](Scene& s) { s.iconImage->shape = Image::Shape::Rect; }, Path::Patch},
+            {"corner radius", [](Scene& s) { s.panelImage->cornerRadius = 8; }, Path::Patch},
+            {"fill method", [](Scene& s) { s.iconImage->fillMethod = Image::Fill::Vertical; }, Path::Patch},
+            {"fill amount", [](Scene& s) { s.iconImage->fillAmount = 0.75f; }, Path::Patch},
+            {"fill amount to 0 hides it", [](Scene& s) { s.iconImage->fillAmount = 0; }, Path::Whole},
+            {"text", [](Scene& s) { s.blockText->text = "256"; }, Path::Patch},
+            {"text emptied", [](Scene& s) { s.blockText->text.clear(); }, Path::Whole},
+            {"text edited in place", [](Scene& s) { s.labelText->text[0] = 'J'; }, Path::Patch},
+            {"font size", [](Scene& s) { s.labelText->fontSize = 60; }, Path::Patch},
+            {"text colour", [](Scene& s) { s.labelText->color = Color::rgb(0xff0000); }, Path::Patch},
+            {"alignment", [](Scene& s) { s.labelText->align = Text::Align::Left; }, Path::Patch},
+            {"bold", [](Scene& s) { s.labelText->bold = true; }, Path::Patch},
+            {"shrink to fit", [](Scene& s) { s.labelText->autoShrink = false; }, Path::Patch},
+            {"two lines", [](Scene& s) { s.labelText->twoLines = true; }, Path::Patch},
+            {"follows the text scale", [](Scene& s) { s.blockText->followsTextScale = true; }, Path::Patch},
+            {"text scale", [](Scene&) { screen::setTextScale(1.4f); }, Path::Whole},
+            {"line point",
+             [](Scene& s) {
+                 s.line->setPosition(1, {1, 2, 0});
+             },
+             Path::Patch},
+            {"line point count",
+             [](Scene& s) {
+                 s.line->positions.push_back({3, 3, 0});
+             },
+             Path::Patch},
+            {"line down to one point", [](Scene& s) { s.line->setPositionCount(1); }, Path::Whole},
+            {"line width", [](Scene& s) { s.line->width = 0.3f; }, Path::Patch},
+            {"line colour", [](Scene& s) { s.line->material.color = Color::rgb(0x00ff00); }, Path::Patch},
+            {"round caps", [](Scene& s) { s.line->numCapVertices = 4; }, Path::Patch},
+            {"line sorting order", [](Scene& s) { s.line->sortingOrder = -1; }, Path::Whole},
+            {"line in local space follows its object", [](Scene& s) { s.block->localPosition.y = 3; },
+             Path::Patch},
+            {"line space", [](Scene& s) { s.localLine->useWorldSpace = true; }, Path::Patch},
+            {"group opacity", [](Scene& s) { s.group->alpha = 0.4f; }, Path::Patch},
+            {"group opacity to 0 hides its subtree", [](Scene& s) { s.group->alpha = 0; }, Path::Whole},
+            {"sorting order", [](Scene& s) { s.overlayCanvas->sortingOrder = -3; }, Path::Whole},
+            {"sorting override", [](Scene& s) { s.overlayCanvas->overrideSorting = false; }, Path::Whole},
+            {"clip",
+             [](Scene& s) {
+                 s.clip->size = {100, 50};
+             },
+             Path::Patch},
+            {"clip centre",
+             [](Scene& s) {
+                 s.clip->centre = {20, 0};
+             },
+             Path::Patch},
+            {"button made usable", [](Scene& s) { s.buttonPart->interactable = true; }, Path::Patch},
+            {"disabled tint",
+             [](Scene& s) {
+                 s.buttonPart->disabledTint = {1, 0, 0, 1};
+             },
+             Path::Patch},
+            {"deactivated", [](Scene& s) { s.icon->setActive(false); }, Path::Whole},
+            {"a subtree deactivated", [](Scene& s) { s.panel->setActive(false); }, Path::Whole},
+            {"component disabled", [](Scene& s) { s.panelImage->setEnabled(false); }, Path::Whole},
+            {"group disabled", [](Scene& s) { s.group->setEnabled(false); }, Path::Whole},
+            {"object created", [](Scene& s) { createObject("new", s.board)->addComponent<Image>(); },
+             Path::Whole},
+            {"component added", [](Scene& s) { s.trail->addComponent<Image>(); }, Path::Whole},
+            {"copy made",
+             [](Scene& s) {
+                 instantiate(*s.block, s.board)->localPosition = {-2, 0, 0};
+             },
+             Path::Whole},
+            {"destroyed at the end of the frame", [](Scene& s) { destroy(s.block); }, Path::Whole},
+            {"destroyed at once", [](Scene& s) { Engine::get().destroyImmediate(s.button); }, Path::Whole},
+            {"component destroyed", [](Scene& s) { Engine::get().destroy(s.blockImage); }, Path::Whole},
+            {"reparented", [](Scene& s) { s.block->setParent(s.panel, false); }, Path::Whole},
+            {"moved to the end of the roots", [](Scene& s) { s.panel->setParent(nullptr); }, Path::Whole},
+            {"screen size fits the screen canvas", [](Scene&) { screen::setSize(1080, 2400); }, Path::Patch},
+            {"tween",
+             [](Scene& s) {
+                 tween::moveLocal(*s.block, {0, 0, 0}, 0.1f);
+             },
+             Path::Patch},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::reset();
+        screen::setSize(1080, 1920);
+        screen::setTextScale(1.2f);
+        Scene s;
+        Engine::get().tick(kFrame);
+        DrawList cached;
+        buildDrawList(cached);
+        EXPECT_FALSE(buildDrawList(cached)) << "nothing changed between two builds";
+        const DrawList before = cached;
+        const uint64_t walks = cached.cache.wholeWalks();
+
+        c.change(s);
+        Engine::get().tick(kFrame);
+        const bool changed = buildDrawList(cached);
+        const DrawList reference = whole();
+        EXPECT_EQ(cached, reference);
+        EXPECT_NE(reference, before) << "a case that draws the same tells nothing";
+        EXPECT_TRUE(changed);
+        EXPECT_EQ(cached.cache.wholeWalks() - walks, c.path == Path::Whole ? 1u : 0u);
+        EXPECT_FALSE(buildDrawList(cached));
+        EXPECT_EQ(cached, reference);
+    }
+}
+
+TEST_F(DrawListBuild, ListsBuiltInTurnCopiedOrClearedStayExact) {
+    // The web port builds into two lists in turn (the one drawn is kept to compare with); copies start
+    // without a memory, and a list the caller emptied is walked again.
+    Scene s;
+    Engine::get().tick(kFrame);
+    DrawList a, b;
+    for (int frame = 0; frame < 12; ++frame) {
+        SCOPED_TRACE(frame);
+        s.block->localPosition.x = 0.1f * static_cast<float>(frame);
+        if (frame % 4 == 3) s.labelText->text = "frame " + std::to_string(frame);
+        Engine::get().tick(kFrame);
+        DrawList& list = frame % 2 ? a : b;
+        buildDrawList(list);
+        EXPECT_EQ(list, whole());
+        DrawList copy = list;
+        s.block->localEuler.z = static_cast<float>(frame);
+        buildDrawList(copy);
+        EXPECT_EQ(copy, whole());
+        if (frame == 6) list.items.clear();
+    }
+    EXPECT_LT(a.cache.wholeWalks(), a.cache.builds());
+    EXPECT_LT(b.cache.wholeWalks(), b.cache.builds());
+}
+
+TEST_F(DrawListBuild, AWholeGameDrawsEveryFrameAsTheWholeWalk) {
+    // Played frame by frame through the driver: touches, flights, falls, praise, pop-ups. Most frames
+    // change only values, and those must be patched, not walked whole.
+    using Json = nlohmann::json;
+    headless::Driver d;
+    auto send = [&](const Json& cmd) { return Json::parse(d.handle(cmd.dump())); };
+    DrawList list;
+    int frames = 0, unchanged = 0;
+    auto frame = [&] {
+        send({{"cmd", "frames"}, {"n", 1}});
+        const DrawList before = list;
+        const bool changed = buildDrawList(list);
+        ASSERT_EQ(list, whole()) << "frame " << frames;
+        if (!changed) {
+            ASSERT_EQ(list, before) << "frame " << frames << " said nothing changed";
+            ++unchanged;
+        }
+        ++frames;
+    };
+    ASSERT_TRUE(send({{"cmd", "boot"}, {"scene", "NewGame"}, {"seed", 11}}).at("ok"));
+    for (int i = 0; i < 30; ++i) frame();
+    ASSERT_TRUE(send({{"cmd", "call"}, {"target", "HomeHandler"}, {"action", "ClickToPlay"}}).at("ok"));
+    for (int i = 0; i < 60; ++i) frame();
+    Rng rng(5);
+    for (int move = 0; move < 12; ++move) {
+        Json s = send({{"cmd", "state"}, {"keys", {"gameState", "columns", "rows", "board"}}});
+        if (s.at("gameState") != "Running") break;
+        std::vector<int64_t> numbers;
+        for (auto& b : s.at("board")) numbers.push_back(b.at("n").get<int64_t>());
+        auto chain = headless::randomChain(s.at("columns"), s.at("rows"), numbers, rng);
+        ASSERT_FALSE(chain.empty());
+        for (size_t k = 0; k < chain.size(); ++k) {
+            send({{"cmd", "pointer"},
+                  {"phase", k == 0 ? "down" : "move"},
+                  {"cell", {chain[k].column, chain[k].row}}});
+            frame();
+        }
+        send({{"cmd", "pointer"}, {"phase", "up"}});
+        for (int i = 0; i < 90; ++i) frame();
+    }
+    ASSERT_TRUE(send({{"cmd", "call"}, {"target", "GameMaster"}, {"action", "ClickToPause"}}).at("ok"));
+    for (int i = 0; i < 60; ++i) frame();
+    EXPECT_GT(frames, 500);
+    EXPECT_GT(unchanged, 0) << "a still board says so";
+    EXPECT_LT(list.cache.wholeWalks() * 4, list.cache.builds()) << "most frames are patched";
+    std::cout << "frames " << frames << ", unchanged " << unchanged << ", walked whole "
+              << list.cache.wholeWalks() << "\n";
+}
+
+}  // namespace
