@@ -181,106 +181,19 @@ void writeLine(DrawItem& d, const LineRenderer& l, const scene_walk::Context& ct
 
 Vec2 sizeOf(const GameObject& obj) { return obj.rect() ? obj.rect()->size : Vec2{1, 1}; }
 
-// Whether each part of an object is drawn, in a context whose opacity is above 0.
-bool drawsImage(const Image& img, const scene_walk::Context& ctx) {
-    return img.color.a * ctx.alpha > 0 && (img.fillMethod == Image::Fill::None || img.fillAmount > 0);
-}
-bool drawsText(const Text& t, const scene_walk::Context& ctx) {
-    return t.color.a * ctx.alpha > 0 && !t.text.empty();
-}
-bool drawsLine(const LineRenderer& l, const scene_walk::Context& ctx) {
-    return l.material.color.a * ctx.alpha > 0 && l.positions.size() >= 2;
-}
-
-// The values a build compares with the last ones it drew, byte for byte: the same bytes give the same
-// items, whatever they hold (a NaN, a negative zero).
-template <class T>
-bool same(const T& a, const T& b) {
-    static_assert(std::is_trivially_copyable_v<T>);
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-static_assert(sizeof(Vec2) == 8 && sizeof(Vec3) == 12 && sizeof(Color) == 16, "no padding compared");
-
-struct ImageValues {
-    Color color;
-    Image::Shape shape = Image::Shape::Rect;
-    float cornerRadius = 0;
-    Image::Fill fill = Image::Fill::None;
-    float fillAmount = 0;
-    std::string sprite;
-
-    bool sameAs(const Image& i) const {
-        return same(color, i.color) && shape == i.shape && same(cornerRadius, i.cornerRadius) &&
-               fill == i.fillMethod && same(fillAmount, i.fillAmount) && sprite == i.sprite;
-    }
-    void take(const Image& i) {
-        color = i.color;
-        shape = i.shape;
-        cornerRadius = i.cornerRadius;
-        fill = i.fillMethod;
-        fillAmount = i.fillAmount;
-        assignChanged(sprite, i.sprite);
-    }
-};
-
-struct TextValues {
-    std::string text;
-    float fontSize = 0;
-    Color color;
-    Text::Align align = Text::Align::Center;
-    bool bold = false, autoShrink = false, followsTextScale = false, twoLines = false;
-
-    bool sameAs(const Text& t) const {
-        return same(fontSize, t.fontSize) && same(color, t.color) && align == t.align && bold == t.bold &&
-               autoShrink == t.autoShrink && followsTextScale == t.followsTextScale &&
-               twoLines == t.twoLines && text == t.text;
-    }
-    void take(const Text& t) {
-        assignChanged(text, t.text);
-        fontSize = t.fontSize;
-        color = t.color;
-        align = t.align;
-        bold = t.bold;
-        autoShrink = t.autoShrink;
-        followsTextScale = t.followsTextScale;
-        twoLines = t.twoLines;
-    }
-};
-
-struct LineValues {
-    std::vector<Vec3> positions;
-    float width = 0;
-    Color color;
-    int capVertices = 0;
-    int sortingOrder = 0;
-    bool worldSpace = false;
-
-    bool sameAs(const LineRenderer& l) const {
-        return same(width, l.width) && same(color, l.material.color) && capVertices == l.numCapVertices &&
-               sortingOrder == l.sortingOrder && worldSpace == l.useWorldSpace &&
-               positions.size() == l.positions.size() &&
-               (positions.empty() ||
-                std::memcmp(positions.data(), l.positions.data(), positions.size() * sizeof(Vec3)) == 0);
-    }
-    void take(const LineRenderer& l) {
-        positions = l.positions;
-        width = l.width;
-        color = l.material.color;
-        capVertices = l.numCapVertices;
-        sortingOrder = l.sortingOrder;
-        worldSpace = l.useWorldSpace;
-    }
-};
-
-bool sameContext(const scene_walk::Context& a, const scene_walk::Context& b) {
-    return same(a.matrix, b.matrix) && same(a.alpha, b.alpha) && same(a.tint, b.tint) &&
-           a.sortOrder == b.sortOrder && a.blocksRaycasts == b.blocksRaycasts && a.clipped == b.clipped &&
-           same(a.clipMin, b.clipMin) && same(a.clipMax, b.clipMax);
-}
-static_assert(sizeof(Affine2) == 24, "no padding compared");
-
 constexpr uint32_t kNone = UINT32_MAX;
 enum Part { kImage, kText, kLine, kParts };
+
+// An image's and a text's drawn values other than their strings lie together (Ui.hpp keeps them so):
+// the same bytes draw the same item, whatever they hold (a NaN, a negative zero).
+constexpr size_t kImageValueBytes =
+        sizeof(Color) + sizeof(Image::Shape) + sizeof(float) + sizeof(Image::Fill) + sizeof(float);
+constexpr size_t kTextValueBytes = sizeof(float) + sizeof(Color) + sizeof(Text::Align) + 4 * sizeof(bool);
+const void* valuesOf(const Image& i) { return &i.color; }
+const void* valuesOf(const Text& t) { return &t.fontSize; }
+[[maybe_unused]] size_t bytesBetween(const void* from, const void* to) {
+    return static_cast<size_t>(static_cast<const char*>(to) - static_cast<const char*>(from));
+}
 
 // One visited object as the last build of a list saw it, in walk order. Its pointers stay valid while
 // the scene's shape (scene_version) stays as it was: no object or component of it was destroyed.
@@ -289,21 +202,22 @@ struct Node {
     uint32_t parent = kNone;     ///< index of the parent's node; kNone at a root
     bool shapesContext = false;  ///< a canvas group, canvas, clip or button: the context is made again
     bool moved = false;          ///< in this build its context changed, so its children's did too
+    // The transform as drawn, compared byte for byte: the same bytes give the same matrix.
     Vec3 position, euler, scale;
     const RectTransform* rect = nullptr;
     Vec2 anchor, size;
-    Image* image = nullptr;
-    Text* text = nullptr;
-    LineRenderer* line = nullptr;
+    const Image* image = nullptr;
+    const Text* text = nullptr;
+    const LineRenderer* line = nullptr;
     uint32_t item[kParts] = {kNone, kNone, kNone};  ///< each part's item in the list; kNone: not drawn
-    int order[kParts] = {};
     scene_walk::Context ctx;
-    ImageValues imageValues;
-    TextValues textValues;
-    LineValues lineValues;
+    // The drawn values of a drawn image and text besides their strings, as drawn (see imageValues).
+    unsigned char imageValues[kImageValueBytes];
+    unsigned char textValues[kTextValueBytes];
 
     bool sameTransform() const {
         const GameObject& o = *obj;
+        auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
         return same(position, o.localPosition) && same(euler, o.localEuler) && same(scale, o.localScale) &&
                (!rect || (same(anchor, rect->anchor) && same(size, rect->size)));
     }
@@ -316,13 +230,64 @@ struct Node {
             size = rect->size;
         }
     }
+    /// Whether the part is drawn in this context, and in which sorting order.
+    bool draws(Part p) const {
+        if (ctx.alpha <= 0) return false;
+        if (p == kImage)
+            return image && image->color.a * ctx.alpha > 0 &&
+                   (image->fillMethod == Image::Fill::None || image->fillAmount > 0);
+        if (p == kText) return text && text->color.a * ctx.alpha > 0 && !text->text.empty();
+        return line && line->material.color.a * ctx.alpha > 0 && line->positions.size() >= 2;
+    }
+    int order(Part p) const { return p == kLine ? line->sortingOrder : ctx.sortOrder; }
+    /// Writes the part's item and keeps the values it was written from.
+    void write(Part p, DrawItem& d) {
+        if (p == kImage) {
+            writeImage(d, *image, sizeOf(*obj), ctx);
+            std::memcpy(imageValues, valuesOf(*image), kImageValueBytes);
+        }
+        if (p == kText) {
+            writeText(d, *text, sizeOf(*obj), ctx);
+            std::memcpy(textValues, valuesOf(*text), kTextValueBytes);
+        }
+        if (p == kLine) writeLine(d, *line, ctx);
+        writeCommon(d, *obj, ctx, order(p));
+    }
 };
+static_assert(std::is_trivially_copyable_v<Node>);
+
+// Whether the text as drawn is the item's (a two-line text is compared broken, as drawn).
+bool sameText(const std::string& drawn, const Text& t, std::string& scratch) {
+    if (!t.twoLines) return drawn == t.text;
+    scratch = t.text;
+    Text::breakInTwo(scratch);
+    return drawn == scratch;
+}
+// Whether writing the line again in the same context would leave its item as it is.
+bool sameLine(const DrawItem& d, const LineRenderer& l, const scene_walk::Context& ctx) {
+    if (d.color != tinted(l.material.color.withAlpha(l.material.color.a * ctx.alpha), ctx.tint) ||
+        d.width != l.width || d.roundCaps != (l.numCapVertices > 0) || d.points.size() != l.positions.size())
+        return false;
+    for (size_t i = 0; i < d.points.size(); ++i) {
+        const Vec3 p = l.positions[i];
+        if (d.points[i] != (l.useWorldSpace ? p.xy() : ctx.matrix.apply(p.xy()))) return false;
+    }
+    return true;
+}
+
+// Field by field: the padding between them is not part of a context.
+bool sameContext(const scene_walk::Context& a, const scene_walk::Context& b) {
+    return a.matrix == b.matrix && a.alpha == b.alpha && a.tint == b.tint && a.sortOrder == b.sortOrder &&
+           a.blocksRaycasts == b.blocksRaycasts && a.clipped == b.clipped && a.clipMin == b.clipMin &&
+           a.clipMax == b.clipMax;
+}
 
 }  // namespace
 
 struct DrawListMemory {
     Layout layout;
     std::vector<Node> nodes;
+    std::string scratch;  ///< a two-line text broken as drawn, to compare
     bool valid = false;
     // What the list was built from and into; the next build redoes only what changed when all agree.
     uint64_t sceneVersion = 0;
@@ -350,136 +315,69 @@ DrawListMemory& DrawListCache::make() {
 
 namespace {
 
-// The walk of the whole scene: every item written into the place the layout gives it, and, when
-// `nodes` is given, each visited object remembered for the next build.
+// The walk of the whole scene: every item written into the place the layout gives it, each visited
+// object remembered (in `nodes`) for the next build.
 class WholeWalk {
 public:
-    WholeWalk(Layout& layout, std::vector<DrawItem>& items, std::vector<Node>* nodes)
+    WholeWalk(Layout& layout, std::vector<DrawItem>& items, std::vector<Node>& nodes)
         : layout_(layout), items_(items), nodes_(nodes) {}
 
     void run() {
         layout_.begin();
+        nodes_.clear();
         const scene_walk::Context root;
         for (auto& r : Engine::get().roots()) object(*r, root, kNone);
         if (!layout_.fitted()) layout_.rearrange(items_);
-        if (!nodes_) return;
-        nodes_->resize(count_);
         int order = INT_MIN;  // most items share their order with the one before
         uint32_t start = 0;
-        for (Node& n : *nodes_)
+        for (Node& n : nodes_)
             for (int p = 0; p < kParts; ++p)
                 if (n.item[p] != kNone) {
-                    if (n.order[p] != order) start = layout_.start(order = n.order[p]);
-                    n.item[p] += start;
+                    const int o = n.order(static_cast<Part>(p));
+                    if (o != order) start = layout_.start(order = o);
+                    n.item[p] += start;  // from its place within its order
                 }
     }
 
 private:
     void object(GameObject& obj, const scene_walk::Context& parent, uint32_t parentNode) {
         if (!obj.activeInHierarchy() || !obj.alive()) return;
-        scene_walk::Context ctx;
+        Node n;
         scene_walk::Elements el;
-        const bool shapesContext = scene_walk::enter(obj, parent, ctx, el);
-        uint32_t me = kNone;
-        Node* n = nullptr;
-        if (nodes_) {
-            me = static_cast<uint32_t>(count_++);
-            if (me == nodes_->size()) nodes_->emplace_back();
-            n = &(*nodes_)[me];
-            remember(*n, obj, parentNode, shapesContext, ctx, el);
-        }
-        if (ctx.alpha > 0) {
-            if (const Image* img = el.image; img && drawsImage(*img, ctx)) {
-                DrawItem& d = slot(n, kImage, ctx.sortOrder);
-                writeImage(d, *img, sizeOf(obj), ctx);
-                writeCommon(d, obj, ctx, ctx.sortOrder);
-            }
-            if (const Text* t = el.text; t && drawsText(*t, ctx)) {
-                DrawItem& d = slot(n, kText, ctx.sortOrder);
-                writeText(d, *t, sizeOf(obj), ctx);
-                writeCommon(d, obj, ctx, ctx.sortOrder);
-            }
-            if (const LineRenderer* l = el.line; l && drawsLine(*l, ctx)) {
-                DrawItem& d = slot(n, kLine, l->sortingOrder);
-                writeLine(d, *l, ctx);
-                writeCommon(d, obj, ctx, l->sortingOrder);
-            }
-        }
-        for (auto& ch : obj.children()) object(*ch, ctx, me);
-    }
-
-    // The node is taken before the children are walked: their nodes may move the vector's storage.
-    DrawItem& slot(Node* n, Part part, int order) {
-        uint32_t place;
-        DrawItem& d = layout_.slot(order, items_, place);
-        if (n) {
-            n->item[part] = place;  // within its order, until the walk ends
-            n->order[part] = order;
-        }
-        return d;
-    }
-
-    static void remember(Node& n, GameObject& obj, uint32_t parent, bool shapesContext,
-                         const scene_walk::Context& ctx, const scene_walk::Elements& el) {
+        n.shapesContext = scene_walk::enter(obj, parent, n.ctx, el);
         n.obj = &obj;
-        n.parent = parent;
-        n.shapesContext = shapesContext;
+        n.parent = parentNode;
         n.rect = obj.rect();
         n.takeTransform();
-        n.ctx = ctx;
         n.image = el.image;
         n.text = el.text;
         n.line = el.line;
-        if (el.image) n.imageValues.take(*el.image);
-        if (el.text) n.textValues.take(*el.text);
-        if (el.line) n.lineValues.take(*el.line);
-        for (uint32_t& i : n.item) i = kNone;
+        QB_ASSERT((!n.image || bytesBetween(&n.image->color, &n.image->fillAmount + 1) == kImageValueBytes) &&
+                  (!n.text || bytesBetween(&n.text->fontSize, &n.text->twoLines + 1) == kTextValueBytes) &&
+                  "the drawn values of an image or a text no longer lie together");
+        for (int p = 0; p < kParts; ++p)
+            if (n.draws(static_cast<Part>(p))) {
+                const int order = n.order(static_cast<Part>(p));
+                n.write(static_cast<Part>(p), layout_.slot(order, items_, n.item[p]));
+            }
+        const auto me = static_cast<uint32_t>(nodes_.size());
+        nodes_.push_back(n);
+        for (auto& ch : obj.children()) object(*ch, n.ctx, me);
     }
 
     Layout& layout_;
     std::vector<DrawItem>& items_;
-    std::vector<Node>* nodes_;
-    size_t count_ = 0;
+    std::vector<Node>& nodes_;
 };
-
-// Writes the items of an object whose context or parts changed, in their places. False when they no
-// longer fit them: a part that starts or stops being drawn, or moves to another sorting order.
-bool redraw(const Node& n, std::vector<DrawItem>& items) {
-    const scene_walk::Context& ctx = n.ctx;
-    const GameObject& obj = *n.obj;
-    const bool visible = ctx.alpha > 0;
-    const bool draws[kParts] = {visible && n.image && drawsImage(*n.image, ctx),
-                                visible && n.text && drawsText(*n.text, ctx),
-                                visible && n.line && drawsLine(*n.line, ctx)};
-    const int orders[kParts] = {ctx.sortOrder, ctx.sortOrder, n.line ? n.line->sortingOrder : 0};
-    for (int p = 0; p < kParts; ++p)
-        if (draws[p] != (n.item[p] != kNone) || (draws[p] && orders[p] != n.order[p])) return false;
-    if (draws[kImage]) {
-        DrawItem& d = items[n.item[kImage]];
-        writeImage(d, *n.image, sizeOf(obj), ctx);
-        writeCommon(d, obj, ctx, ctx.sortOrder);
-    }
-    if (draws[kText]) {
-        DrawItem& d = items[n.item[kText]];
-        writeText(d, *n.text, sizeOf(obj), ctx);
-        writeCommon(d, obj, ctx, ctx.sortOrder);
-    }
-    if (draws[kLine]) {
-        DrawItem& d = items[n.item[kLine]];
-        writeLine(d, *n.line, ctx);
-        writeCommon(d, obj, ctx, n.line->sortingOrder);
-    }
-    return true;
-}
 
 // The build between two changes of the scene's shape: the same objects in the same order with the
 // same parts, so each item stays in its place and only those of objects whose values changed (or whose
-// parents' did) are written again. False when the memory no longer fits (see redraw): the caller walks
-// the whole scene, which writes every item again.
-bool patch(std::vector<Node>& nodes, std::vector<DrawItem>& items, bool& changed) {
+// parents' did) are written again. False when a part starts or stops being drawn or changes its
+// sorting order: the caller walks the whole scene, which writes every item again.
+bool patch(DrawListMemory& m, std::vector<DrawItem>& items, bool& changed) {
     const scene_walk::Context root;
-    for (Node& n : nodes) {
-        const Node* parent = n.parent == kNone ? nullptr : &nodes[n.parent];
+    for (Node& n : m.nodes) {
+        const Node* parent = n.parent == kNone ? nullptr : &m.nodes[n.parent];
         const scene_walk::Context& above = parent ? parent->ctx : root;
         bool moved = (parent && parent->moved) || !n.sameTransform();
         if (moved) n.takeTransform();
@@ -487,30 +385,51 @@ bool patch(std::vector<Node>& nodes, std::vector<DrawItem>& items, bool& changed
             scene_walk::Context ctx;
             scene_walk::Elements el;
             scene_walk::enter(*n.obj, above, ctx, el);
-            if (moved || !sameContext(ctx, n.ctx)) {
-                n.ctx = ctx;
-                moved = true;
-            }
+            if (moved || !sameContext(ctx, n.ctx)) moved = true;
+            n.ctx = ctx;
         } else if (moved) {
-            n.ctx = above;
+            n.ctx = above;  // what enter() makes of an object that changes only the matrix
             n.ctx.matrix = above.matrix * scene_walk::localMatrix(*n.obj);
         }
         n.moved = moved;
+        // In an unchanged context a part drawn before is drawn again as it was when its values are
+        // as they were; one not drawn stays so unless it would be drawn now.
         bool dirty = moved;
-        if (n.image && !n.imageValues.sameAs(*n.image)) {
-            n.imageValues.take(*n.image);
-            dirty = true;
+        if (!dirty && n.image) {
+            if (n.item[kImage] == kNone) {
+                if (n.draws(kImage)) return false;
+            } else {
+                dirty = std::memcmp(n.imageValues, valuesOf(*n.image), kImageValueBytes) != 0 ||
+                        items[n.item[kImage]].picture != n.image->sprite;
+            }
         }
-        if (n.text && !n.textValues.sameAs(*n.text)) {
-            n.textValues.take(*n.text);
-            dirty = true;
+        if (!dirty && n.text) {
+            if (n.item[kText] == kNone) {
+                if (n.draws(kText)) return false;
+            } else {
+                dirty = std::memcmp(n.textValues, valuesOf(*n.text), kTextValueBytes) != 0 ||
+                        !sameText(items[n.item[kText]].text, *n.text, m.scratch);
+            }
         }
-        if (n.line && !n.lineValues.sameAs(*n.line)) {
-            n.lineValues.take(*n.line);
-            dirty = true;
+        if (!dirty && n.line) {
+            if (n.item[kLine] == kNone) {
+                if (n.draws(kLine)) return false;
+            } else {
+                const DrawItem& d = items[n.item[kLine]];
+                if (d.sortOrder != n.line->sortingOrder) return false;
+                dirty = !sameLine(d, *n.line, n.ctx);
+            }
         }
         if (!dirty) continue;
-        if (!redraw(n, items)) return false;
+        for (int p = 0; p < kParts; ++p) {
+            const Part part = static_cast<Part>(p);
+            const bool draws = n.draws(part);
+            if (draws != (n.item[p] != kNone)) return false;
+            if (!draws) continue;
+            DrawItem& d = items[n.item[p]];
+            if (d.sortOrder != n.order(part)) return false;
+            n.write(part, d);
+        }
         changed = true;
     }
     return true;
@@ -523,8 +442,8 @@ bool buildDrawList(DrawList& out) {
     const float textScale = screen::textScale();
     bool changed = false;
     ++m.builds;
-    if (m.valid && m.sceneVersion == scene_version::current() && same(m.textScale, textScale) &&
-        m.data == out.items.data() && m.size == out.items.size() && patch(m.nodes, out.items, changed)) {
+    if (m.valid && m.sceneVersion == scene_version::current() && m.textScale == textScale &&
+        m.data == out.items.data() && m.size == out.items.size() && patch(m, out.items, changed)) {
 #ifndef NDEBUG
         DrawList whole;
         buildWholeDrawList(whole);
@@ -535,7 +454,7 @@ bool buildDrawList(DrawList& out) {
     // The layout was made for this list at its own size; a list the caller changed gets that size back
     // before the layout is trusted.
     out.items.resize(m.layout.size());
-    WholeWalk(m.layout, out.items, &m.nodes).run();
+    WholeWalk(m.layout, out.items, m.nodes).run();
     ++m.wholeWalks;
     m.valid = true;
     m.sceneVersion = scene_version::current();
@@ -546,10 +465,11 @@ bool buildDrawList(DrawList& out) {
 }
 
 void buildWholeDrawList(DrawList& out) {
-    Layout layout;
     out.items.clear();
     out.cache = DrawListCache();
-    WholeWalk(layout, out.items, nullptr).run();
+    DrawListMemory& m = out.cache.make();
+    WholeWalk(m.layout, out.items, m.nodes).run();
+    out.cache = DrawListCache();  // a list made to compare with, not to build again
 }
 
 }  // namespace qb
