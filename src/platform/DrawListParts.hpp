@@ -112,7 +112,7 @@ private:
     [[gnu::noinline]] void find(int order) {
         auto at = std::lower_bound(layers_.begin(), layers_.end(), order,
                                    [](const Layer& l, int o) { return l.order < o; });
-        if (at == layers_.end() || at->order != order) at = layers_.insert(at, Layer{order});
+        if (at == layers_.end() || at->order != order) at = layers_.insert(at, Layer{order, 0, 0, 0, {}});
         current_ = static_cast<size_t>(at - layers_.begin());
     }
     std::vector<Layer> layers_;
