@@ -42,12 +42,23 @@ const void* valuesOf(const Text& t) { return &t.fontSize; }
     return static_cast<size_t>(static_cast<const char*>(to) - static_cast<const char*>(from));
 }
 
+// The values of the components that shape an object's context beyond its matrix, as they were.
+struct ShapingValues {
+    float alpha = 1;
+    bool blocksRaycasts = true, overrideSorting = false, interactable = true;
+    int sortingOrder = 0;
+    Color disabledTint;
+    Vec2 clipCentre, clipSize;
+    bool operator==(const ShapingValues&) const = default;
+};
+
 // One visited object as the last build of a list saw it, in walk order. Its pointers stay valid while
 // the scene's shape (scene_version) stays as it was: no object or component of it was destroyed.
 struct Node {
     GameObject* obj = nullptr;
     uint32_t parent = kNone;     ///< index of the parent's node; kNone at a root
-    bool shapesContext = false;  ///< a canvas group, canvas, clip or button: the context is made again
+    bool shapesContext = false;  ///< a canvas group, canvas, clip or button shapes the context
+    bool oneOfEach = false;      ///< of at most one each, kept below; with more its context is made again
     bool moved = false;          ///< in this build its context changed, so its children's did too
     // The transform as drawn, compared byte for byte: the same bytes give the same matrix.
     Vec3 position, euler, scale;
@@ -56,12 +67,68 @@ struct Node {
     const Image* image = nullptr;
     const Text* text = nullptr;
     const LineRenderer* line = nullptr;
+    const CanvasGroup* group = nullptr;
+    const Canvas* canvas = nullptr;
+    const ClipRect* clip = nullptr;
+    const Button* button = nullptr;
+    ShapingValues shaping;
     uint32_t item[kParts] = {kNone, kNone, kNone};  ///< each part's item in the list; kNone: not drawn
     scene_walk::Context ctx;
     // The drawn values of a drawn image and text besides their strings, as drawn (see imageValues).
     unsigned char imageValues[kImageValueBytes];
     unsigned char textValues[kTextValueBytes];
 
+    /// Finds the shaping components as enter() does (enabled and alive); false with two of a kind.
+    bool findShaping() {
+        for (auto& c : obj->components()) {
+            const Component* comp = c.get();
+            if (!comp->enabled() || !comp->alive()) continue;
+            auto take = [&](auto*& slot) {
+                if (slot) return false;
+                slot = static_cast<std::remove_reference_t<decltype(slot)>>(comp);
+                return true;
+            };
+            bool one = true;
+            switch (comp->builtin()) {
+                case Component::Builtin::CanvasGroup:
+                    one = take(group);
+                    break;
+                case Component::Builtin::Canvas:
+                    one = take(canvas);
+                    break;
+                case Component::Builtin::ClipRect:
+                    one = take(clip);
+                    break;
+                case Component::Builtin::Button:
+                    one = take(button);
+                    break;
+                default:
+                    break;
+            }
+            if (!one) return false;
+        }
+        return true;
+    }
+    ShapingValues shapingNow() const {
+        ShapingValues v;
+        if (group) {
+            v.alpha = group->alpha;
+            v.blocksRaycasts = group->blocksRaycasts;
+        }
+        if (canvas) {
+            v.overrideSorting = canvas->overrideSorting;
+            v.sortingOrder = canvas->sortingOrder;
+        }
+        if (clip) {
+            v.clipCentre = clip->centre;
+            v.clipSize = clip->size;
+        }
+        if (button) {
+            v.interactable = button->interactable;
+            v.disabledTint = button->disabledTint;
+        }
+        return v;
+    }
     bool sameTransform() const {
         const GameObject& o = *obj;
         auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
@@ -138,6 +205,7 @@ struct DrawListMemory {
     bool valid = false;
     // What the list was built from and into; the next build redoes only what changed when all agree.
     uint64_t sceneVersion = 0;
+    uint64_t lastVersion = 0;  ///< the scene's shape at the last build, kept or not
     float textScale = 0;
     const DrawItem* data = nullptr;
     size_t size = 0;
@@ -166,8 +234,9 @@ namespace {
 // object remembered (in `nodes`) for the next build.
 class WholeWalk {
 public:
-    WholeWalk(Layout& layout, std::vector<DrawItem>& items, std::vector<Node>& nodes)
-        : layout_(layout), items_(items), nodes_(nodes) {}
+    /// `remember`: keep a node of every visited object (otherwise `nodes` is left empty).
+    WholeWalk(Layout& layout, std::vector<DrawItem>& items, std::vector<Node>& nodes, bool remember)
+        : layout_(layout), items_(items), nodes_(nodes), remember_(remember) {}
 
     void run() {
         layout_.begin();
@@ -193,28 +262,35 @@ private:
         scene_walk::Elements el;
         n.shapesContext = scene_walk::enter(obj, parent, n.ctx, el);
         n.obj = &obj;
-        n.parent = parentNode;
-        n.rect = obj.rect();
-        n.takeTransform();
         n.image = el.image;
         n.text = el.text;
         n.line = el.line;
-        QB_ASSERT((!n.image || bytesBetween(&n.image->color, &n.image->fillAmount + 1) == kImageValueBytes) &&
-                  (!n.text || bytesBetween(&n.text->fontSize, &n.text->twoLines + 1) == kTextValueBytes) &&
-                  "the drawn values of an image or a text no longer lie together");
         for (int p = 0; p < kParts; ++p)
             if (n.draws(static_cast<Part>(p))) {
                 const int order = n.order(static_cast<Part>(p));
                 n.write(static_cast<Part>(p), layout_.slot(order, items_, n.item[p]));
             }
-        const auto me = static_cast<uint32_t>(nodes_.size());
-        nodes_.push_back(n);
+        uint32_t me = kNone;
+        if (remember_) {
+            if (n.shapesContext && (n.oneOfEach = n.findShaping())) n.shaping = n.shapingNow();
+            n.parent = parentNode;
+            n.rect = obj.rect();
+            n.takeTransform();
+            QB_ASSERT(
+                    (!n.image ||
+                     bytesBetween(&n.image->color, &n.image->fillAmount + 1) == kImageValueBytes) &&
+                    (!n.text || bytesBetween(&n.text->fontSize, &n.text->twoLines + 1) == kTextValueBytes) &&
+                    "the drawn values of an image or a text no longer lie together");
+            me = static_cast<uint32_t>(nodes_.size());
+            nodes_.push_back(n);
+        }
         for (auto& ch : obj.children()) object(*ch, n.ctx, me);
     }
 
     Layout& layout_;
     std::vector<DrawItem>& items_;
     std::vector<Node>& nodes_;
+    const bool remember_;
 };
 
 // The build between two changes of the scene's shape: the same objects in the same order with the
@@ -228,13 +304,15 @@ bool patch(DrawListMemory& m, std::vector<DrawItem>& items, bool& changed) {
         const scene_walk::Context& above = parent ? parent->ctx : root;
         bool moved = (parent && parent->moved) || !n.sameTransform();
         if (moved) n.takeTransform();
-        if (n.shapesContext) {
+        // Its context is as it was when the one above it, its transform and what shapes it are.
+        if (n.shapesContext && (moved || !n.oneOfEach || !(n.shapingNow() == n.shaping))) {
+            if (n.oneOfEach) n.shaping = n.shapingNow();
             scene_walk::Context ctx;
             scene_walk::Elements el;
             scene_walk::enter(*n.obj, above, ctx, el);
             if (moved || !sameContext(ctx, n.ctx)) moved = true;
             n.ctx = ctx;
-        } else if (moved) {
+        } else if (moved && !n.shapesContext) {
             n.ctx = above;  // what enter() makes of an object that changes only the matrix
             n.ctx.matrix = above.matrix * scene_walk::localMatrix(*n.obj);
         }
@@ -287,10 +365,16 @@ bool patch(DrawListMemory& m, std::vector<DrawItem>& items, bool& changed) {
 bool buildDrawList(DrawList& out) {
     DrawListMemory& m = out.cache.make();
     const float textScale = screen::textScale();
+    const uint64_t version = scene_version::current();
+    // A scene whose shape changed since the last build is walked without taking notes: it often
+    // changes again in the next frame (a merge's lift, its flights). The notes are taken once the
+    // shape has kept for a frame, and the frames after it are patched.
+    const bool remember = m.builds == 0 || m.lastVersion == version;
+    m.lastVersion = version;
     bool changed = false;
     ++m.builds;
-    if (m.valid && m.sceneVersion == scene_version::current() && m.textScale == textScale &&
-        m.data == out.items.data() && m.size == out.items.size() && patch(m, out.items, changed)) {
+    if (m.valid && m.sceneVersion == version && m.textScale == textScale && m.data == out.items.data() &&
+        m.size == out.items.size() && patch(m, out.items, changed)) {
 #ifndef NDEBUG
         DrawList whole;
         buildWholeDrawList(whole);
@@ -301,10 +385,10 @@ bool buildDrawList(DrawList& out) {
     // The layout was made for this list at its own size; a list the caller changed gets that size back
     // before the layout is trusted.
     out.items.resize(m.layout.size());
-    WholeWalk(m.layout, out.items, m.nodes).run();
+    WholeWalk(m.layout, out.items, m.nodes, remember).run();
     ++m.wholeWalks;
-    m.valid = true;
-    m.sceneVersion = scene_version::current();
+    m.valid = remember;
+    m.sceneVersion = version;
     m.textScale = textScale;
     m.data = out.items.data();
     m.size = out.items.size();
@@ -315,7 +399,7 @@ void buildWholeDrawList(DrawList& out) {
     out.items.clear();
     out.cache = DrawListCache();
     DrawListMemory& m = out.cache.make();
-    WholeWalk(m.layout, out.items, m.nodes).run();
+    WholeWalk(m.layout, out.items, m.nodes, false).run();
     out.cache = DrawListCache();  // a list made to compare with, not to build again
 }
 

@@ -116,11 +116,14 @@ protected:
 };
 
 TEST_F(DrawListBuild, EveryKindOfChangeGivesTheWholeWalksList) {
-    enum class Path { Patch, Whole };
+    // How the build after the change goes: values are patched in place; a part that appears, goes or
+    // changes its sorting order has the scene walked whole; a change of the scene's shape has it
+    // walked whole without notes, and again with them at the next build (the shape having kept).
+    enum class Path { Patch, Bail, Reshape };
     struct Case {
         const char* name;
         std::function<void(Scene&)> change;
-        Path path;  // values are patched in place; a change of the scene's shape walks it whole
+        Path path;
     };
     const Case cases[] = {
             {"position", [](Scene& s) { s.block->localPosition.x += 0.25f; }, Path::Patch},
@@ -156,15 +159,15 @@ TEST_F(DrawListBuild, EveryKindOfChangeGivesTheWholeWalksList) {
              Path::Patch},
             {"image colour", [](Scene& s) { s.panelImage->color = Color::rgb(0x112233); }, Path::Patch},
             {"image alpha", [](Scene& s) { s.blockImage->color.a = 0.5f; }, Path::Patch},
-            {"image alpha to 0 hides it", [](Scene& s) { s.blockImage->color.a = 0; }, Path::Whole},
+            {"image alpha to 0 hides it", [](Scene& s) { s.blockImage->color.a = 0; }, Path::Bail},
             {"picture", [](Scene& s) { s.iconImage->sprite = "star"; }, Path::Patch},
             {"shape", [](Scene& s) { s.iconImage->shape = Image::Shape::Rect; }, Path::Patch},
             {"corner radius", [](Scene& s) { s.panelImage->cornerRadius = 8; }, Path::Patch},
             {"fill method", [](Scene& s) { s.iconImage->fillMethod = Image::Fill::Vertical; }, Path::Patch},
             {"fill amount", [](Scene& s) { s.iconImage->fillAmount = 0.75f; }, Path::Patch},
-            {"fill amount to 0 hides it", [](Scene& s) { s.iconImage->fillAmount = 0; }, Path::Whole},
+            {"fill amount to 0 hides it", [](Scene& s) { s.iconImage->fillAmount = 0; }, Path::Bail},
             {"text", [](Scene& s) { s.blockText->text = "256"; }, Path::Patch},
-            {"text emptied", [](Scene& s) { s.blockText->text.clear(); }, Path::Whole},
+            {"text emptied", [](Scene& s) { s.blockText->text.clear(); }, Path::Bail},
             {"text edited in place", [](Scene& s) { s.labelText->text[0] = 'J'; }, Path::Patch},
             {"font size", [](Scene& s) { s.labelText->fontSize = 60; }, Path::Patch},
             {"text colour", [](Scene& s) { s.labelText->color = Color::rgb(0xff0000); }, Path::Patch},
@@ -173,7 +176,7 @@ TEST_F(DrawListBuild, EveryKindOfChangeGivesTheWholeWalksList) {
             {"shrink to fit", [](Scene& s) { s.labelText->autoShrink = false; }, Path::Patch},
             {"two lines", [](Scene& s) { s.labelText->twoLines = true; }, Path::Patch},
             {"follows the text scale", [](Scene& s) { s.blockText->followsTextScale = true; }, Path::Patch},
-            {"text scale", [](Scene&) { screen::setTextScale(1.4f); }, Path::Whole},
+            {"text scale", [](Scene&) { screen::setTextScale(1.4f); }, Path::Bail},
             {"line point",
              [](Scene& s) {
                  s.line->setPosition(1, {1, 2, 0});
@@ -184,18 +187,18 @@ TEST_F(DrawListBuild, EveryKindOfChangeGivesTheWholeWalksList) {
                  s.line->positions.push_back({3, 3, 0});
              },
              Path::Patch},
-            {"line down to one point", [](Scene& s) { s.line->setPositionCount(1); }, Path::Whole},
+            {"line down to one point", [](Scene& s) { s.line->setPositionCount(1); }, Path::Bail},
             {"line width", [](Scene& s) { s.line->width = 0.3f; }, Path::Patch},
             {"line colour", [](Scene& s) { s.line->material.color = Color::rgb(0x00ff00); }, Path::Patch},
             {"round caps", [](Scene& s) { s.line->numCapVertices = 4; }, Path::Patch},
-            {"line sorting order", [](Scene& s) { s.line->sortingOrder = -1; }, Path::Whole},
+            {"line sorting order", [](Scene& s) { s.line->sortingOrder = -1; }, Path::Bail},
             {"line in local space follows its object", [](Scene& s) { s.block->localPosition.y = 3; },
              Path::Patch},
             {"line space", [](Scene& s) { s.localLine->useWorldSpace = true; }, Path::Patch},
             {"group opacity", [](Scene& s) { s.group->alpha = 0.4f; }, Path::Patch},
-            {"group opacity to 0 hides its subtree", [](Scene& s) { s.group->alpha = 0; }, Path::Whole},
-            {"sorting order", [](Scene& s) { s.overlayCanvas->sortingOrder = -3; }, Path::Whole},
-            {"sorting override", [](Scene& s) { s.overlayCanvas->overrideSorting = false; }, Path::Whole},
+            {"group opacity to 0 hides its subtree", [](Scene& s) { s.group->alpha = 0; }, Path::Bail},
+            {"sorting order", [](Scene& s) { s.overlayCanvas->sortingOrder = -3; }, Path::Bail},
+            {"sorting override", [](Scene& s) { s.overlayCanvas->overrideSorting = false; }, Path::Bail},
             {"clip",
              [](Scene& s) {
                  s.clip->size = {100, 50};
@@ -212,23 +215,23 @@ TEST_F(DrawListBuild, EveryKindOfChangeGivesTheWholeWalksList) {
                  s.buttonPart->disabledTint = {1, 0, 0, 1};
              },
              Path::Patch},
-            {"deactivated", [](Scene& s) { s.icon->setActive(false); }, Path::Whole},
-            {"a subtree deactivated", [](Scene& s) { s.panel->setActive(false); }, Path::Whole},
-            {"component disabled", [](Scene& s) { s.panelImage->setEnabled(false); }, Path::Whole},
-            {"group disabled", [](Scene& s) { s.group->setEnabled(false); }, Path::Whole},
+            {"deactivated", [](Scene& s) { s.icon->setActive(false); }, Path::Reshape},
+            {"a subtree deactivated", [](Scene& s) { s.panel->setActive(false); }, Path::Reshape},
+            {"component disabled", [](Scene& s) { s.panelImage->setEnabled(false); }, Path::Reshape},
+            {"group disabled", [](Scene& s) { s.group->setEnabled(false); }, Path::Reshape},
             {"object created", [](Scene& s) { createObject("new", s.board)->addComponent<Image>(); },
-             Path::Whole},
-            {"component added", [](Scene& s) { s.trail->addComponent<Image>(); }, Path::Whole},
+             Path::Reshape},
+            {"component added", [](Scene& s) { s.trail->addComponent<Image>(); }, Path::Reshape},
             {"copy made",
              [](Scene& s) {
                  instantiate(*s.block, s.board)->localPosition = {-2, 0, 0};
              },
-             Path::Whole},
-            {"destroyed at the end of the frame", [](Scene& s) { destroy(s.block); }, Path::Whole},
-            {"destroyed at once", [](Scene& s) { Engine::get().destroyImmediate(s.button); }, Path::Whole},
-            {"component destroyed", [](Scene& s) { Engine::get().destroy(s.blockImage); }, Path::Whole},
-            {"reparented", [](Scene& s) { s.block->setParent(s.panel, false); }, Path::Whole},
-            {"moved to the end of the roots", [](Scene& s) { s.panel->setParent(nullptr); }, Path::Whole},
+             Path::Reshape},
+            {"destroyed at the end of the frame", [](Scene& s) { destroy(s.block); }, Path::Reshape},
+            {"destroyed at once", [](Scene& s) { Engine::get().destroyImmediate(s.button); }, Path::Reshape},
+            {"component destroyed", [](Scene& s) { Engine::get().destroy(s.blockImage); }, Path::Reshape},
+            {"reparented", [](Scene& s) { s.block->setParent(s.panel, false); }, Path::Reshape},
+            {"moved to the end of the roots", [](Scene& s) { s.panel->setParent(nullptr); }, Path::Reshape},
             {"screen size fits the screen canvas", [](Scene&) { screen::setSize(1080, 2400); }, Path::Patch},
             {"tween",
              [](Scene& s) {
@@ -256,7 +259,13 @@ TEST_F(DrawListBuild, EveryKindOfChangeGivesTheWholeWalksList) {
         EXPECT_EQ(cached, reference);
         EXPECT_NE(reference, before) << "a case that draws the same tells nothing";
         EXPECT_TRUE(changed);
-        EXPECT_EQ(cached.cache.wholeWalks() - walks, c.path == Path::Whole ? 1u : 0u);
+        if (c.path == Path::Reshape) {
+            buildDrawList(cached);
+            EXPECT_EQ(cached, reference);
+        }
+        EXPECT_EQ(cached.cache.wholeWalks() - walks, c.path == Path::Patch  ? 0u
+                                                     : c.path == Path::Bail ? 1u
+                                                                            : 2u);
         EXPECT_FALSE(buildDrawList(cached));
         EXPECT_EQ(cached, reference);
     }
