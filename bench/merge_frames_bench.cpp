@@ -7,7 +7,10 @@
 // stay put on a loaded machine, count only one kind of frame under callgrind:
 //   valgrind --tool=callgrind --toggle-collect='*liftFrame*' build/release/bench/merge_frames_bench
 //   valgrind --tool=callgrind --toggle-collect='*settleFrame*' build/release/bench/merge_frames_bench
-// and divide by the "lift_frames" and "settle_frames" counters the program prints.
+// and divide by the "lift_frames" and "settle_frames" counters the program prints. The first and the
+// second frame after the lift (the refill starts to fall, the merged block grows) are counted on their
+// own, as refill1Frame and refill2Frame, one of each per lift; settle frames are the ones after them.
+// With several --toggle-collect options in one run, `callgrind_annotate --inclusive=yes` lists each.
 // The wall time of the frames alone (tick and draw list, without the driver's commands around them) is
 // reported per frame, mean and 95th percentile, beside the draw-list copy of the same run
 // (DrawListAnchor.hpp).
@@ -96,7 +99,7 @@ struct Game {
     }
     // Kept out of line so that callgrind can count each kind of frame on its own.
     // Each counts its own frames, which also keeps the compiler from folding them into one function.
-    int64_t lifts = 0, settles = 0, draws = 0;
+    int64_t lifts = 0, refills1 = 0, refills2 = 0, settles = 0, draws = 0;
     [[gnu::noinline]] void liftFrame() {
         frame();
         ++lifts;
@@ -104,6 +107,15 @@ struct Game {
     [[gnu::noinline]] void settleFrame() {
         frame();
         ++settles;
+    }
+    // The two frames after the lift, where the refill's blocks start to fall and the merged block grows.
+    [[gnu::noinline]] void refill1Frame() {
+        frame();
+        ++refills1;
+    }
+    [[gnu::noinline]] void refill2Frame() {
+        frame();
+        ++refills2;
     }
     [[gnu::noinline]] void drawFrame() {
         frame();
@@ -128,12 +140,17 @@ struct Game {
         }
         send(driver, {{"cmd", "pointer"}, {"phase", "up"}});
         liftFrame();
-        for (;;) {
+        for (int after = 1;; ++after) {
             Json now = send(driver, {{"cmd", "state"}});
             if (now.at("score").get<int64_t>() > s.at("score").get<int64_t>() &&
                 (now.at("settled").get<bool>() || now.at("gameState") != "Running"))
                 return true;
-            settleFrame();
+            if (after == 1)
+                refill1Frame();
+            else if (after == 2)
+                refill2Frame();
+            else
+                settleFrame();
         }
     }
 };

@@ -1,9 +1,11 @@
 // Where the first frame's time goes (not a test), for the game and for a floor beside it: over several
 // cold loads, the median time from navigation to the end of each step, plain and at 4x CPU throttle.
 //   fetched    the page's scripts and its wasm are all in
-//   compiled   the wasm's compile and instantiation are done (streaming or not; compile: from the
-//              later of its call and its last byte)
-//   started    the runtime and the first scene are built (the first animation frame is asked for)
+//   compiled   the wasm's compile and instantiation are done (streaming or not, compiled first and
+//              instantiated later or in one call; compile: from the later of the first call and
+//              the last byte to the end of the last call)
+//   started    the runtime and the first scene are built (the first animation frame is asked for, or
+//              the first frame begins without one: the page's "quibrant-first-frame-start" mark)
 //   drawn      the first frame is drawn (the page's "quibrant-first-frame" mark, after its draw calls)
 //   shown      the next animation frame after it begins (the drawn frame has been committed to the
 //              screen by then)
@@ -11,6 +13,11 @@
 // floor is bench/web/floor (one colour on a canvas of the same size, from the same em++ and options;
 // bench/web/floor/build.sh), served by a second quibrant-server. Loads of the pages alternate, so a
 // busy machine slows them alike; the ratio is the game's median over the floor's.
+// Playwright drives the browser through DevTools with its network domain on, which records the
+// script stack of every request: a page's first fetch() then collects the source positions of every
+// function on its stack, the page script's whole scope included (measured: 15 ms for a first fetch
+// from inside a 165 KB function, 0.6 ms without DevTools; 4-8 ms of the game's load plain, about 30
+// at 4x). Players do not pay that; both pages here do, the game more (a larger script).
 //   QB_WEB_URL=http://127.0.0.1:8080/ QB_FLOOR_URL=http://127.0.0.1:8081/ node bench/web/first-frame.mjs
 //   (QB_BENCH_LOADS: loads of each page at each speed, default 8; without QB_FLOOR_URL, no floor;
 //   QB_BEFORE_URL: another build of the game served beside, measured in the same run, for a change's
@@ -27,18 +34,22 @@ const FIRST_FRAME = "quibrant-first-frame";
 // thread's way).
 function instrument(mark) {
     const t = (window.__firstFrame = {});
+    // A page may compile first and instantiate the module later: "how" names the calls in order, the
+    // start is the first call's and the end the last one's.
     const wrap = (name) => {
         const original = WebAssembly[name];
         if (!original) return;
         WebAssembly[name] = (...a) => {
-            t.how = name;
-            t.wasmStart = performance.now();
+            t.how = t.how ? t.how + "+" + name : name;
+            if (t.wasmStart === undefined) t.wasmStart = performance.now();
             return original.apply(WebAssembly, a).then((r) => {
                 t.wasmEnd = performance.now();
                 return r;
             });
         };
     };
+    wrap("compileStreaming");
+    wrap("compile");
     wrap("instantiateStreaming");
     wrap("instantiate");
     const request = window.requestAnimationFrame;
@@ -76,7 +87,8 @@ async function load(browser, url, throttle) {
         const fetched = Math.max(...resources.filter((e) => /\.(js|wasm)$/.test(new URL(e.name).pathname)).map((e) => e.responseEnd));
         const wasm = resources.find((e) => new URL(e.name).pathname.endsWith(".wasm"));
         return {
-            how: t.how, fetched, wasmStart: t.wasmStart, compiled: t.wasmEnd, started: t.frameAsked,
+            how: t.how, fetched, wasmStart: t.wasmStart, compiled: t.wasmEnd,
+            started: Math.min(t.frameAsked ?? Infinity, performance.getEntriesByName(mark + "-start")[0]?.startTime ?? Infinity),
             // Compile and instantiation alone: from their call, or from the last byte when that came later.
             compile: t.wasmEnd - Math.max(t.wasmStart, wasm ? wasm.responseEnd : 0),
             drawn: performance.getEntriesByName(mark)[0].startTime,

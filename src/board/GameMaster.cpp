@@ -108,7 +108,7 @@ int64_t GameMaster::GetHighestNum() const {
     if (block.empty() || !block.back()) return 0;
     int64_t best = 0;
     for (auto& b : block)
-        if (b) best = std::max(best, b->getNum());
+        if (const blockcontroler* c = b.get()) best = std::max(best, c->getNum());
     return best;
 }
 
@@ -120,23 +120,29 @@ void GameMaster::ChangeTheme() {
 std::vector<int64_t> GameMaster::numbers() const {
     std::vector<int64_t> out;
     out.reserve(block.size());
-    for (auto& b : block) out.push_back(b ? b->getNum() : 0);
+    for (auto& b : block) {
+        const blockcontroler* c = b.get();
+        out.push_back(c ? c->getNum() : 0);
+    }
     return out;
 }
 
 void GameMaster::setNum(int x, int64_t t) {
-    if (onBoard(x)) block[x]->setText(t);
+    if (blockcontroler* b = cell(x)) b->setText(t);
 }
 
-int64_t GameMaster::getNum(int x) const { return onBoard(x) ? block[x]->getNum() : 0; }
+int64_t GameMaster::getNum(int x) const {
+    const blockcontroler* b = cell(x);
+    return b ? b->getNum() : 0;
+}
 
 void GameMaster::setPosition(int x, int i, int j) {
-    if (onBoard(x))
-        block[x]->setPosition(i, j, startBlockX, startBlockY, blockSize, blockSpaceX, blockSpaceY);
+    if (blockcontroler* b = cell(x))
+        b->setPosition(i, j, startBlockX, startBlockY, blockSize, blockSpaceX, blockSpaceY);
 }
 
 void GameMaster::movetoPosition(int x, int cnt) {
-    if (onBoard(x)) block[x]->movetoPosition(cnt, blockSize, blockSpaceY);
+    if (blockcontroler* b = cell(x)) b->movetoPosition(cnt, blockSize, blockSpaceY);
 }
 
 void GameMaster::movePositionRevive(int x, int i, int j) {
@@ -149,9 +155,12 @@ void GameMaster::click(int x) {
 }
 
 void GameMaster::unclick(int x) {
-    if (onBoard(x)) block[x]->unclick();
+    if (blockcontroler* b = cell(x)) b->unclick();
 }
 
-bool GameMaster::getclicked(int x) const { return onBoard(x) && block[x]->getClicked(); }
+bool GameMaster::getclicked(int x) const {
+    const blockcontroler* b = cell(x);
+    return b && b->getClicked();
+}
 
 }  // namespace quibrant

@@ -207,7 +207,11 @@ private:
     void release();
     void collapseAndRefill();
     qb::Routine GameOverCo();
-    bool onBoard(int x) const { return x >= 0 && static_cast<size_t>(x) < block.size() && block[x]; }
+    bool onBoard(int x) const { return cell(x) != nullptr; }
+    /// The block in cell `x`, or null: one look-up of its handle where onBoard and the access took two.
+    blockcontroler* cell(int x) const {
+        return x >= 0 && static_cast<size_t>(x) < block.size() ? block[x].get() : nullptr;
+    }
 };
 
 }  // namespace quibrant

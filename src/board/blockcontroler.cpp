@@ -130,13 +130,23 @@ void blockcontroler::PlaySelectAnim() {
     qb::tween::fade(*cg, 0, kFlashTime);
 }
 
+qb::GameObject* blockcontroler::coinMarker() const {
+    // Children are never renamed, so a live child of this block that was found once is still the first
+    // one of that name (a destroyed one reads as empty and is looked for again).
+    qb::GameObject* coin = coin_.get();
+    if (coin && coin->parent() == &gameObject()) return coin;
+    coin = gameObject().find("Coin");
+    coin_ = coin;
+    return coin;
+}
+
 bool blockcontroler::coinShown() const {
-    qb::GameObject* coin = gameObject().find("Coin");
+    qb::GameObject* coin = coinMarker();
     return coin && coin->activeSelf();
 }
 
 void blockcontroler::showCoin(bool shown) {
-    if (qb::GameObject* coin = gameObject().find("Coin")) coin->setActive(shown);
+    if (qb::GameObject* coin = coinMarker()) coin->setActive(shown);
 }
 
 }  // namespace quibrant

@@ -54,6 +54,8 @@ public:
     /// The coin marker: the direct child named "Coin" is active.
     bool coinShown() const;
     void showCoin(bool shown);
+    /// The direct child named "Coin", or null.
+    qb::GameObject* coinMarker() const;
 
     /// Colour level of a number: exponent minus one, or -1 below 2.
     static int levelOf(int64_t t);
@@ -72,6 +74,9 @@ private:
     qb::Image* overlayImage();
     qb::RectTransform* ownRect();
     qb::TweenHandle fall_;
+    /// The last found "Coin" child: every save and undo snapshot asks each block for its coin, and a
+    /// search by name through the children was most of their cost. A copy of the block gets its own.
+    mutable qb::Ref<qb::GameObject> coin_;
 };
 
 }  // namespace quibrant

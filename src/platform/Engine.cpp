@@ -393,6 +393,9 @@ std::unique_ptr<GameObject> Engine::cloneTree(const GameObject& src, CloneScope&
     copy->localScale = src.localScale;
     scope.add({src.slot(), src.generation()}, {copy->slot(), copy->generation()});
     copy->activeSelf_ = src.activeSelf();
+    // Sized once: a merge copies blocks of four or five parts in its lift frame.
+    copy->components_.reserve(src.components().size());
+    copy->children_.reserve(src.children().size());
     for (auto& c : src.components()) {
         if (!c->alive()) continue;
         auto cc = c->clone();
@@ -413,6 +416,10 @@ GameObject* Engine::instantiate(const GameObject& tmpl, GameObject* parent) {
     std::unique_ptr<GameObject> copy;
     {
         CloneScope scope;
+        // Room for a block's copy, which would otherwise grow these lists five or six times.
+        scope.map.reserve(32);
+        scope.refs.reserve(16);
+        made.reserve(16);
         copy = cloneTree(tmpl, scope, made);
         scope.finish();
     }

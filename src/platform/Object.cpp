@@ -69,10 +69,22 @@ RefBase::RefBase(const RefBase& o) : id_(o.id_) {
 }
 
 namespace {
+// Up to this many copied handles, each one searches the map straight: a search of the whole map costs
+// less per entry than the sort of it does.
+constexpr size_t kUnsortedRefs = 32;
+
 bool before(ObjectId a, ObjectId b) { return a.slot != b.slot ? a.slot < b.slot : a.gen < b.gen; }
 }  // namespace
 
-void RefBase::remap(const std::vector<std::pair<ObjectId, ObjectId>>& map) {
+void RefBase::remap(const std::vector<std::pair<ObjectId, ObjectId>>& map, bool sorted) {
+    if (!sorted) {
+        for (const auto& e : map)
+            if (e.first == id_) {
+                id_ = e.second;
+                return;
+            }
+        return;
+    }
     auto it = std::lower_bound(
             map.begin(), map.end(), id_,
             [](const std::pair<ObjectId, ObjectId>& e, ObjectId id) { return before(e.first, id); });
@@ -87,9 +99,12 @@ CloneScope* CloneScope::current() { return currentScope(); }
 
 void CloneScope::finish() {
     currentScope() = previous_;
+    // A copied block (a merge's flight copy) has a handful of handles: searching the map straight for
+    // each costs a fraction of sorting it first.
+    const bool sorted = refs.size() > kUnsortedRefs;
     // Each object is cloned once, so no two entries have the same first id.
-    heapSort(map, [](const auto& a, const auto& b) { return before(a.first, b.first); });
-    for (RefBase* r : refs) r->remap(map);
+    if (sorted) heapSort(map, [](const auto& a, const auto& b) { return before(a.first, b.first); });
+    for (RefBase* r : refs) r->remap(map, sorted);
     refs.clear();
 }
 

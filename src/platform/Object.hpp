@@ -56,8 +56,8 @@ public:
     Object* object() const { return id_.gen ? Object::lookup(id_.slot, id_.gen) : nullptr; }
     ObjectId id() const { return id_; }
     /// Points this handle at the copy of its target, when the target was part of a copied hierarchy.
-    /// `map` pairs each original with its copy, sorted by the original's id.
-    void remap(const std::vector<std::pair<ObjectId, ObjectId>>& map);
+    /// `map` pairs each original with its copy, sorted by the original's id unless `sorted` is false.
+    void remap(const std::vector<std::pair<ObjectId, ObjectId>>& map, bool sorted = true);
 
 private:
     ObjectId id_;

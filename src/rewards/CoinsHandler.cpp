@@ -44,7 +44,7 @@ void CoinsHandler::SetCoinOnBlock(const std::vector<qb::Ref<blockcontroler>>& bl
 void CoinsHandler::checkCoinsOnBlock(blockcontroler& block) {
     if (!block.coinShown()) return;
     GlobalScript::totalCoins += 1;
-    qb::GameObject* coin = block.gameObject().find("Coin");
+    qb::GameObject* coin = block.coinMarker();
     qb::GameObject* copy = qb::instantiate(*coin, coinsLableGame.get());
     copy->setWorldPosition(coin->worldPosition());
     block.showCoin(false);

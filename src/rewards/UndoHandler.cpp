@@ -33,7 +33,10 @@ void UndoHandler::SetUndo(const std::vector<qb::Ref<blockcontroler>>& block, int
                           const qb::Function<void()>& callBack) {
     std::vector<BlockData> cells;
     cells.reserve(block.size());
-    for (auto& b : block) cells.emplace_back(b ? b->getNum() : 0, b && b->coinShown());
+    for (auto& b : block) {
+        const blockcontroler* c = b.get();
+        cells.emplace_back(c ? c->getNum() : 0, c && c->coinShown());
+    }
     UndoData snapshot;
     snapshot.blockDatas = std::move(cells);
     snapshot.score = GameMaster::gameMaster ? GameMaster::gameMaster->score() : 0;

@@ -380,6 +380,41 @@ TEST_F(EngineTest, CopiesCarryStateAndPointInsideTheCopy) {
     EXPECT_FALSE(tmpl->activeInHierarchy());
 }
 
+TEST_F(EngineTest, CopiesOfAFewOrOfManyHandlesPointEachInsideTheCopy) {
+    // A few handles are searched for in the copy's list one by one, many through the sorted list.
+    for (int parts : {2, 40}) {
+        SCOPED_TRACE(parts);
+        GameObject* outsider = createObject("outsider");
+        GameObject* tmpl = createObject("row");
+        tmpl->setActive(false);
+        std::vector<GameObject*> cells;
+        for (int i = 0; i < parts; ++i) {
+            cells.push_back(createObject("cell" + std::to_string(i), tmpl));
+            cells.back()->addComponent<Image>()->color = Color::rgb(0x010101 * static_cast<uint32_t>(i));
+        }
+        for (int i = 0; i < parts; ++i) {
+            auto* h = cells[i]->addComponent<Holder>();
+            h->value = i;
+            h->inside = Ref<GameObject>(cells[(i + 1) % parts]);  // a later and an earlier object
+            h->outside = Ref<GameObject>(outsider);
+            h->image = Ref<Image>(cells[(i + parts - 1) % parts]->getComponent<Image>());
+        }
+        GameObject* copy = instantiate(*tmpl);
+        ASSERT_EQ(copy->children().size(), static_cast<size_t>(parts));
+        for (int i = 0; i < parts; ++i) {
+            GameObject* cell = copy->children()[i].get();
+            auto* h = cell->getComponent<Holder>();
+            ASSERT_NE(h, nullptr);
+            EXPECT_EQ(h->value, i);
+            EXPECT_EQ(h->inside.get(), copy->children()[(i + 1) % parts].get());
+            EXPECT_EQ(h->outside.get(), outsider);
+            EXPECT_EQ(h->image.get(), copy->children()[(i + parts - 1) % parts]->getComponent<Image>());
+            EXPECT_EQ(cells[i]->getComponent<Holder>()->inside.get(), cells[(i + 1) % parts])
+                    << "the original";
+        }
+    }
+}
+
 TEST_F(EngineTest, PointerPressesGoToTheTopmostElementFirst) {
     GameObject* canvasObj = createObject("canvas");
     canvasObj->addComponent<Canvas>()->screenSpace = true;

@@ -1,6 +1,6 @@
 // Sound through WebAudio: the audio context starts with the first touch, every clip is synthesised
-// and played at its source's pitch (the select clip rises along a chain), and a hidden page suspends
-// the context.
+// and played at its source's pitch (the select clip rises along a chain), the short clips are made
+// between frames before they are first played, and a hidden page suspends the context.
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
@@ -8,10 +8,17 @@ import { centre, index, testBoard } from "./lib/boards.mjs";
 import { launch, newContext, openGame, state, tap, touchDrag, waitForState } from "./lib/browser.mjs";
 import { isRunning, openWithBoard } from "./lib/game.mjs";
 
-// Records every buffer the page starts (its length and playback rate) and keeps its audio contexts.
+// Records every buffer the page starts (its length and playback rate), counts the buffers it makes,
+// and keeps its audio contexts.
 function instrumentAudio() {
     window.__played = [];
     window.__contexts = [];
+    window.__buffersMade = 0;
+    const createBuffer = BaseAudioContext.prototype.createBuffer;
+    BaseAudioContext.prototype.createBuffer = function (...args) {
+        ++window.__buffersMade;
+        return createBuffer.apply(this, args);
+    };
     const Original = window.AudioContext;
     window.AudioContext = class extends Original {
         constructor(...args) {
@@ -62,6 +69,26 @@ describe("audio", () => {
         await page.waitForFunction(() => window.__contexts[0].state === "suspended");
         await page.evaluate(() => window.__setHidden(false));
         await page.waitForFunction(() => window.__contexts[0].state === "running");
+        await context.close();
+    });
+
+    test("a clip played for the first time once the clips are made makes no buffer in its frame", async () => {
+        const context = await newContext(browser);
+        await context.addInitScript(instrumentAudio);
+        const page = await openWithBoard(context, testBoard());
+        await page.waitForFunction(() => window.quibrant.audio().clipsToMake === 0);
+        const made = await page.evaluate(() => window.__buffersMade);
+        const s = await state(page);
+        const playedBefore = await page.evaluate(() => window.__played.length);
+        // Along the 2, 2 and 4 and back to the second 2: the step back is the first unselect sound.
+        await touchDrag(page, [0, 1, 2, 1].map((c) => centre(s.board[index(c, 0)].rect)));
+        const merged = await waitForState(page, (x) => x.score === 4 && isRunning(x), "the merge of 2 and 2");
+        const clips = merged.sounds.map((x) => x.clip);
+        assert.ok(clips.includes("unSelectClip") && clips.includes("mergeClip"), JSON.stringify(clips));
+        const played = (await page.evaluate(() => window.__played)).slice(playedBefore);
+        assert.equal(played.length, merged.sounds.length, "every sound is played");
+        assert.ok(played.every((p) => p.seconds > 0.01), "every clip has sound in it");
+        assert.equal(await page.evaluate(() => window.__buffersMade), made, "no buffer is made while playing");
         await context.close();
     });
 

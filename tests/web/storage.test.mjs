@@ -1,11 +1,12 @@
 // The page's preference store reads localStorage key by key: a value it cannot read is moved, exactly
-// as stored, to its key + "_unreadable" and reads as unset, and every other key keeps its value.
+// as stored, to its key + "_unreadable" and reads as unset, and every other key keeps its value. A
+// write the browser refused is made again the next time the value is set, changed or not.
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
-import { centre, index, numbersOf, savedGame, testBoard } from "./lib/boards.mjs";
+import { centre, findChain, index, numbersOf, savedGame, testBoard } from "./lib/boards.mjs";
 import { launch, newContext, openGame, state, touchDrag, waitForState, waitReady } from "./lib/browser.mjs";
-import { STORE_PREFIX, isRunning, press, waitForSaved } from "./lib/game.mjs";
+import { STORE_PREFIX, isRunning, openWithBoard, press, waitForSaved, waitForSettled } from "./lib/game.mjs";
 
 const BADGES = JSON.stringify({ badgeBlockDatas: [{ number: 1024, date: "2026-12-20 00:00:00" }] });
 // The player's progress, as the game stores it.
@@ -116,6 +117,31 @@ describe("the page's preference store", () => {
         assert.equal(s.undoLeft, 0);
         assert.equal(await page.evaluate((pre) => localStorage.getItem(pre + "BestScore_highBits"), STORE_PREFIX),
             "i:-1", "reading rewrites nothing");
+        await context.close();
+    });
+
+    test("a value whose write was refused is written when it is next set, though unchanged", async () => {
+        const context = await newContext(browser);
+        // The browser refuses the first write of the best score's high half on each page.
+        await context.addInitScript((key) => {
+            const setItem = Storage.prototype.setItem;
+            window.__refused = 0;
+            Storage.prototype.setItem = function (k, v) {
+                if (k === key && !window.__refused++) throw new DOMException("full", "QuotaExceededError");
+                return setItem.call(this, k, v);
+            };
+        }, STORE_PREFIX + "BestScore_highBits");
+        const page = await openWithBoard(context, testBoard());
+        // Each merge raises the best score, which sets both halves (the high one stays 0).
+        for (let i = 0; i < 3; ++i) {
+            const s = await waitForSettled(page);
+            const chain = findChain(s, 2);
+            await touchDrag(page, chain.map(([c, r]) => centre(s.board[r + c * s.rows].rect)));
+            await waitForState(page, (x) => x.score > s.score && isRunning(x), "a merge");
+        }
+        const high = await page.evaluate((k) => [window.__refused, localStorage.getItem(k)], STORE_PREFIX + "BestScore_highBits");
+        assert.ok(high[0] >= 2, `refused once, then set again: ${high[0]} writes`);
+        assert.equal(high[1], "i:0");
         await context.close();
     });
 });

@@ -13,6 +13,10 @@ EM_JS(int, qb_js_render, (const float* items, int count, const float* points, co
                            int stringsLength, float width, float height, float dpr, const float* clip), {
     return Module.qbWeb.render(items, count, points, strings, stringsLength, width, height, dpr, clip) ? 1 : 0;
 });
+// Whether the page is still making label bitmaps between frames (label-cache.js).
+EM_JS(int, qb_js_labels_waiting, (), {
+    return Module.qbLabelsWaiting && Module.qbLabelsWaiting() ? 1 : 0;
+});
 // clang-format on
 
 namespace qb::web {
@@ -291,6 +295,10 @@ bool CanvasRenderer::renderFrame() {
     // growing) is drawn anew where it was and where it is anyway; otherwise the last frame's areas
     // are drawn again, or the whole screen after a whole frame.
     if (!standInItems_.empty() && change != Change::Whole && !standInsChangeAgain()) {
+        // Until their bitmaps are made, drawing them again would draw the same stand-ins (and take
+        // the idle time they are made in): a frame with nothing else to draw waits, the drawn list
+        // kept as the one they belong to.
+        if (areas.count == 0 && qb_js_labels_waiting()) return false;
         if (standInsWhole_) {
             change = Change::Whole;
         } else {

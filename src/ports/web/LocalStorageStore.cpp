@@ -178,18 +178,33 @@ std::string LocalStorageStore::getString(const std::string& key, const std::stri
 }
 
 void LocalStorageStore::setInt(const std::string& key, int32_t value) {
+    if (holds(key, value)) return;
     values_.setInt(key, value);
     write(key, value);
 }
 void LocalStorageStore::setString(const std::string& key, const std::string& value) {
+    if (holds(key, value)) return;
     values_.setString(key, value);
     write(key, value);
 }
 
+bool LocalStorageStore::holds(const std::string& key, int32_t value) const {
+    return values_.hasKey(key) && values_.getInt(key, ~value) == value && unsaved_.getInt(key, 0) == 0;
+}
+
+bool LocalStorageStore::holds(const std::string& key, const std::string& value) const {
+    // An integer answers getInt whatever the default; a text answers with the default.
+    return values_.hasKey(key) && values_.getInt(key, 0) != values_.getInt(key, 1) &&
+           unsaved_.getInt(key, 0) == 0 && values_.getString(key) == value;
+}
+
 void LocalStorageStore::write(const std::string& key, const PrefValue& value) {
-    if (!qb_js_store_set((kPrefix + key).c_str(), encode(value).c_str()))
-        debug::logError("Preference store: could not save " + key +
-                        ", the browser's storage is full or refused");
+    if (qb_js_store_set((kPrefix + key).c_str(), encode(value).c_str())) {
+        if (unsaved_.getInt(key, 0) != 0) unsaved_.setInt(key, 0);
+        return;
+    }
+    unsaved_.setInt(key, 1);
+    debug::logError("Preference store: could not save " + key + ", the browser's storage is full or refused");
 }
 
 std::vector<std::pair<std::string, PrefValue>> LocalStorageStore::entries() const {
@@ -198,6 +213,7 @@ std::vector<std::pair<std::string, PrefValue>> LocalStorageStore::entries() cons
 
 void LocalStorageStore::clear() {
     values_.clear();
+    unsaved_.clear();
     qb_js_store_clear(kPrefix);
 }
 

@@ -4,6 +4,9 @@
 // also kept in memory: a full or refused storage logs an error and the game goes on with what it set.
 // A stored value the store cannot read (no kind, an integer out of range, half a UTF-16 surrogate pair
 // in its key or text) is moved, exactly as it was, to its key + "_unreadable" and reads as unset.
+// A value set to what the store already holds is not written again (a move sets the best score's two
+// halves, of which the high one hardly ever changes): each write costs a slow phone a fraction of
+// its frame. A value whose write was refused is written again the next time it is set.
 #include <string>
 
 #include "platform/MemoryStore.hpp"
@@ -32,9 +35,13 @@ public:
     static bool decode(const std::string& text, PrefValue& out);
 
 private:
+    /// Whether the browser holds this very value (and kind) under the key, as the store last wrote it.
+    bool holds(const std::string& key, int32_t value) const;
+    bool holds(const std::string& key, const std::string& value) const;
     void write(const std::string& key, const PrefValue& value);
 
     MemoryStore values_;
+    MemoryStore unsaved_;  // 1 for a key whose last write the browser refused
 };
 
 }  // namespace qb::web

@@ -5,13 +5,37 @@
 const bootScript = document.currentScript;
 const MAX_DPR = 3;
 
+// The wasm is compiled from the moment this script runs, while the page sets itself up, rather than
+// from the engine's start: its bytes are in already (the page preloads them), and its compile runs
+// off the main thread. A server that sends it without its type gets the compile from the bytes.
+const wasmName = bootScript.dataset.wasm;
+const wasmModule = (() => {
+    const bytes = () => fetch(wasmName, { credentials: "same-origin" }).then((r) => {
+        if (!r.ok) throw new Error("the engine's wasm: HTTP " + r.status);
+        return r.arrayBuffer();
+    }).then((b) => WebAssembly.compile(b));
+    if (!WebAssembly.compileStreaming) return bytes();
+    return WebAssembly.compileStreaming(fetch(wasmName, { credentials: "same-origin" })).catch(bytes);
+})();
+
 function boot() {
     const canvas = document.getElementById("game");
     const renderer = new CanvasRenderer(canvas);
     const audio = new WebAudioOut();
-    let module = null, rafId = 0, firstDrawn = false, markFirstDrawn;
-    const access = accessLayer(canvas, () => module, () => audio.unlock());
-    const firstFrame = new Promise((resolve) => (markFirstDrawn = resolve));
+    let module = null, rafId = 0, firstDrawn = false, markReady;
+    // What the first frame does not need comes up right after it (afterFirstFrame): the layer for
+    // assistive technology (its style and elements), the input, the watchers of size and fonts and the
+    // offline copy. Until then the engine's descriptions for the layer wait here, in order, and so do
+    // the posts it makes meanwhile (the push registration, a queued score), which nothing on screen
+    // waits for. Its questions (the consent question, whose form may be the first thing a new player
+    // reads, the ad configuration, the app's data) go out at once, to overlap their round trip with
+    // the frame.
+    let access = null;
+    const heldAccess = [];
+    let holding = true;
+    const heldCalls = [];
+    const afterFirst = (call) => (...a) => (holding ? heldCalls.push(() => call(...a)) : call(...a));
+    const ready = new Promise((resolve) => (markReady = resolve));
 
     const measure = () => {
         const r = canvas.getBoundingClientRect();
@@ -23,7 +47,7 @@ function boot() {
         if (module._qb_frame(now) && !firstDrawn) {
             firstDrawn = true;
             performance.mark("quibrant-first-frame");
-            markFirstDrawn();
+            setTimeout(afterFirstFrame, 0);
         }
         rafId = requestAnimationFrame(frame);
     };
@@ -36,26 +60,22 @@ function boot() {
             renderer.render(module, items, count, points, strings, length, w, h, dpr, clip),
         audio: (kind, slot, clip, pitch, volume, loop) => audio.event(kind, slot, clip, pitch, volume, loop),
         fetch: (id, url, timeoutMs, maxBytes) => httpGet(module, id, url, timeoutMs, maxBytes),
-        send: (id, method, url, headers, body, timeoutMs, maxBytes) =>
-            httpSend(module, id, method, url, headers, body, timeoutMs, maxBytes),
+        send: afterFirst((id, method, url, headers, body, timeoutMs, maxBytes) =>
+            httpSend(module, id, method, url, headers, body, timeoutMs, maxBytes)),
         ads: houseAds(() => module),
         review: reviewDialog(() => module),
         consent: consentDialog(() => module),
-        push: pushService(() => module),
+        push: ((push) => ({ register: afterFirst((appId) => push.register(appId)) }))(pushService(() => module)),
         share: shareSheet(() => module),
-        access: (screen, said) => access.update(screen, said),
+        access: (screen, said) => (access ? access.update(screen, said) : heldAccess.push([screen, said])),
     };
-    const wasmName = bootScript.dataset.wasm;
-    createQuibrant({
-        qbWeb: web,
-        locateFile: (path) => (path.endsWith(".wasm") ? wasmName : path),
-    }).then((m) => {
-        module = m;
-        m._qb_start(...measure());
-        // Less motion, when the system asks for it: the decorations stand still, flights are short.
-        const lessMotion = matchMedia("(prefers-reduced-motion: reduce)");
-        m._qb_reduced_motion(lessMotion.matches ? 1 : 0);
-        lessMotion.addEventListener("change", () => m._qb_reduced_motion(lessMotion.matches ? 1 : 0));
+
+    const afterFirstFrame = () => {
+        const m = module;
+        holding = false;
+        for (const call of heldCalls.splice(0)) call();
+        access = accessLayer(canvas, () => module, () => audio.unlock());
+        for (const [screen, said] of heldAccess.splice(0)) access.update(screen, said);
         attachInput(canvas, m, () => audio.unlock());
         const resized = () => m._qb_resize(...measure());
         new ResizeObserver(resized).observe(canvas);
@@ -69,6 +89,39 @@ function boot() {
             }, { once: true });
         };
         watchRatio();
+        if (document.fonts) {
+            document.fonts.ready.then(() => {
+                renderer.labels.clear();
+                m._qb_invalidate();
+            });
+        }
+        if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
+        // The offline copy is made once the page has loaded.
+        if ("serviceWorker" in navigator) {
+            const register = () => navigator.serviceWorker.register("sw.js").catch((e) => console.error("service worker: " + e));
+            if (document.readyState === "complete") register();
+            else window.addEventListener("load", register, { once: true });
+        }
+        markReady();
+    };
+
+    createQuibrant({
+        qbWeb: web,
+        locateFile: (path) => (path.endsWith(".wasm") ? wasmName : path),
+        // The engine's instance from the module compiled above.
+        instantiateWasm: (imports, done) => {
+            wasmModule.then((compiled) => WebAssembly.instantiate(compiled, imports)).then((instance) => done(instance),
+                (e) => console.error("the engine did not start: " + e));
+            return {};
+        },
+    }).then((m) => {
+        module = m;
+        m._qb_start(...measure());
+        // Less motion, when the system asks for it: the decorations stand still, flights are short.
+        const lessMotion = matchMedia("(prefers-reduced-motion: reduce)");
+        m._qb_reduced_motion(lessMotion.matches ? 1 : 0);
+        lessMotion.addEventListener("change", () => m._qb_reduced_motion(lessMotion.matches ? 1 : 0));
+        // A page opened hidden draws its first frame when it is shown.
         document.addEventListener("visibilitychange", () => {
             m._qb_visibility(document.hidden ? 1 : 0);
             if (document.hidden) {
@@ -80,12 +133,6 @@ function boot() {
                 startLoop();
             }
         });
-        if (document.fonts) {
-            document.fonts.ready.then(() => {
-                renderer.labels.clear();
-                m._qb_invalidate();
-            });
-        }
         window.quibrant = {
             // For tests: the automation snapshot with each block's rectangle in CSS pixels of the page, and
             // the rectangle of a named object. Both only read.
@@ -113,21 +160,20 @@ function boot() {
                 }
                 return rect;
             },
-            ready: firstFrame,
+            // Settles once the first frame is drawn and the page's input and layer are up (just after it).
+            ready,
             // For tests: what the page's audio does (context state, looping voices sounding or muted).
             audio: () => audio.report(),
             // For tests: what the live region said since the previous call, one text per frame.
-            spoken: () => access.spoken(),
+            spoken: () => (access ? access.spoken() : []),
         };
-        startLoop();
+        // The first frame is drawn at once rather than in the next animation frame: the engine has just
+        // built it, and waiting would leave the canvas blank for up to one more frame. The loop goes
+        // on from there.
+        performance.mark("quibrant-first-frame-start");
+        frame(performance.now());
     });
 
-    if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
-    if ("serviceWorker" in navigator) {
-        window.addEventListener("load", () => {
-            navigator.serviceWorker.register("sw.js").catch((e) => console.error("service worker: " + e));
-        });
-    }
 }
 
 if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", boot);

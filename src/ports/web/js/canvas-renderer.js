@@ -4,8 +4,8 @@
 // width; resting labels drawn from bitmaps, label-cache.js), polylines with round or square caps, and
 // a clip rectangle per item (a subtree kept inside its area).
 // A frame may be partial: only the items that reach into a few clip rectangles, drawn inside them.
-// Uses ICONS, roundedRectPath, OPAQUE_PICTURES and BITMAP_PICTURES (icons.js), LabelCache, labelBitmap and
-// LABEL_SIZE_STEP (label-cache.js).
+// Uses ICONS, roundedRectPath, OPAQUE_PICTURES and BITMAP_PICTURES (icons.js), LabelCache, labelBitmap,
+// LABEL_SIZE_STEP and ALIGNS (label-cache.js).
 const STRIDE = 26;
 const FLAG_CLIPPED = 32;
 const FLAG_STAND_IN = 64;  // set by the page on a label it drew from a size step's bitmap
@@ -29,7 +29,6 @@ class CanvasRenderer {
         this.paths = new Map();  // shape and size -> Path2D
         this.bitmaps = new Map();  // picture, size and colour -> its bitmap (BITMAP_PICTURES)
         this.colors = new Map();  // packed colour -> CSS text
-        this.frames = 0;
         this.strings = [];  // the last string table sent
         this.upright = false;  // whether the transform is known to be the identity
         this.rgba = [0, 0, 0, 0];  // an icon's colour, reused: a frame allocates nothing it need not
@@ -41,6 +40,8 @@ class CanvasRenderer {
             this.canvas.width = bw;
             this.canvas.height = bh;
         }
+        // The engine asks this before it draws a stand-in label again (CanvasRenderer.cpp).
+        module.qbLabelsWaiting ||= () => this.labels.pending.size > 0;
         const f = module.HEAPF32, pts = pointsPtr >> 2;
         // A negative length: the same table as the last frame's.
         if (stringsLength >= 0) this.strings = stringsLength > 0 ? module.UTF8ToString(stringsPtr, stringsLength).split("\x1f") : [];
@@ -70,10 +71,9 @@ class CanvasRenderer {
         }
         this.drawItems(f, itemsPtr >> 2, count, pts, strings);
         if (partial) this.restore();
-        this.frames++;
-        // Whether a label was drawn from a shared size step instead of its own bitmap (each such item is
-        // marked FLAG_STAND_IN): the engine draws it again next frame, when it gets that bitmap, so what
-        // stays on screen does not depend on which frames happened to redraw it.
+        // Whether a label was drawn from a stand-in (a shared size step or its text) instead of its own
+        // bitmap (each such item is marked FLAG_STAND_IN): the engine draws it again once no bitmap is
+        // waiting to be made, so what stays on screen does not depend on which frames redrew it.
         return this.standIns;
     }
 
@@ -287,11 +287,7 @@ class CanvasRenderer {
         const r = f[o + 9], g = f[o + 10], bl = f[o + 11], alpha = f[o + 12];
         const rgb = ((r * 255) | 0) * 65536 + ((g * 255) | 0) * 256 + ((bl * 255) | 0);
         const key = labelKey(font, align, rgb, false);
-        let label = this.labels.get(text, key);
-        if (!label && this.labels.due(text, key)) {
-            label = this.labels.put(text, key,
-                labelBitmap(fontText(font), this.cssColor(r, g, bl, 1), lines || [text], lineH, align, size), true);
-        }
+        const label = this.labels.get(text, key);
         this.setAlpha(alpha);
         if (label) {
             const px = x - label.x, py = y0 - label.y;
@@ -305,21 +301,47 @@ class CanvasRenderer {
                 this.upright = false;
                 ctx.drawImage(label.canvas, px, py);
             }
-        } else if (size >= 1) {
-            // A label whose size changes (it pops in, it grows): the bitmap of the next larger size
-            // step, drawn a little smaller, shared by every label of that text while it moves.
+            return;
+        }
+        if (size < 1) return;
+        // No bitmap of its own: this frame draws a stand-in, and the engine draws the label again once
+        // the bitmaps being made between frames are there. Rasterising a label of 100 px takes several
+        // milliseconds on a slow phone, too much inside a frame.
+        this.standIns = true;
+        f[o + 18] = f[o + 18] | FLAG_STAND_IN;
+        const css = this.cssColor(r, g, bl, 1);
+        let stand;
+        if (this.labels.due(text, key)) {
+            // It rests (or a text changed in a look another text rests in: the score): its own bitmap.
+            const lineList = lines || [text];
+            this.labels.later(text, key, true, () => labelBitmap(fontText(font), css, lineList, lineH, align, size));
+            stand = this.labels.near(text, key);
+        } else {
+            // Its size changes (it pops in, it grows): the bitmap of the next larger size step, shared
+            // by every label of that text while it moves, or another bitmap of it near that size.
             const step = LABEL_SIZE_STEP ** Math.ceil(Math.log(size) / Math.log(LABEL_SIZE_STEP));
-            const stepFont = fontKey(bold, step), k = size / step;
-            const movingKey = labelKey(stepFont, align, rgb, true);
-            this.standIns = true;
-            f[o + 18] = f[o + 18] | FLAG_STAND_IN;
-            const moving = this.labels.get(text, movingKey) || this.labels.put(text, movingKey,
-                labelBitmap(fontText(stepFont), this.cssColor(r, g, bl, 1), lines || [text], step * LINE_HEIGHT, align, step));
-            ctx.setTransform(ta, tb, tc, td, f[o + 5], f[o + 6]);
-            this.upright = false;
+            const atStep = labelKey(fontKey(bold, step), align, rgb, true);
+            stand = this.labels.get(text, atStep) || this.labels.near(text, key);
+            if (!stand) {
+                this.labels.later(text, atStep, false,
+                    () => labelBitmap(fontText(fontKey(bold, step)), css, lines || [text], step * LINE_HEIGHT, align, step));
+            }
+        }
+        ctx.setTransform(ta, tb, tc, td, f[o + 5], f[o + 6]);
+        this.upright = false;
+        if (stand) {
+            const k = size / stand.size;
             ctx.translate(x, y0);
             ctx.scale(k, k);
-            ctx.drawImage(moving.canvas, -moving.x, -moving.y);
+            ctx.drawImage(stand.canvas, -stand.x, -stand.y);
+        } else {
+            // Nothing near its size (a merged block's new number, a new score): the text itself, which
+            // costs less than making its bitmap.
+            this.setFont(fontText(font));
+            this.setFill(css);
+            ctx.textAlign = ALIGNS[align];
+            if (!lines) ctx.fillText(text, x, y0);
+            else for (let i = 0; i < lines.length; ++i) ctx.fillText(lines[i], x, y0 + i * lineH);
         }
     }
 

@@ -2,23 +2,34 @@
 // each source's pitch is the buffer's playback rate. Browsers allow sound only after a gesture, so the
 // audio context starts on the first one; it is suspended while the page is hidden. A looping clip
 // asked for before that gesture (the music) waits and starts with it; other sounds are dropped.
+// Making a clip's samples or a source node costs a slow phone milliseconds, which a frame that plays
+// it cannot spare: once the context exists, the short clips are made between frames, a few pieces at a
+// time, and a few unstarted source nodes are kept ready (each spare node makes its successor when it
+// has played: its ended event comes between frames, and a frame asks for nothing). A clip asked for
+// before it is made is finished there and then, as before.
 const AUDIO_PLAY = 0, AUDIO_ONE_SHOT = 1, AUDIO_STOP = 2, AUDIO_MUTE = 3, AUDIO_UNMUTE = 4;
+const SPARE_NODES = 6;
 
 class WebAudioOut {
     constructor() {
         this.ctx = null;
-        this.buffers = new Map();
-        this.sources = new Map();  // source slot -> { muted, gain, voices: Set, main, waiting }
+        this.recipes = new Map();  // clip name (+ "#loop") -> its recipe
+        this.buffers = new Map();  // recipe -> AudioBuffer, or the ClipBuild still making it
+        this.ahead = [];           // recipes still to be made between frames
+        this.spare = [];           // unstarted source nodes
+        this.later = false;        // whether the between-frames work is asked for
+        this.sources = new Map();  // source slot -> { muted, gain, main, waiting }
     }
 
-    /// For tests: the context's state, and the looping voices sounding now (playing and not muted).
+    /// For tests: the context's state, the looping voices sounding now (playing and not muted), and
+    /// the short clips not made yet.
     report() {
         let loops = 0, mutedLoops = 0, waiting = 0;
         for (const s of this.sources.values()) {
             if (s.waiting) ++waiting;
             if (s.main && s.main.node.loop) s.muted ? ++mutedLoops : ++loops;
         }
-        return { context: this.ctx ? this.ctx.state : "none", loops, mutedLoops, waiting };
+        return { context: this.ctx ? this.ctx.state : "none", loops, mutedLoops, waiting, clipsToMake: this.ahead.length };
     }
 
     startWaiting() {
@@ -39,6 +50,8 @@ class WebAudioOut {
                 this.master = this.ctx.createGain();
                 this.master.gain.value = 0.6;
                 this.master.connect(this.ctx.destination);
+                this.ahead = SHORT_CLIPS.slice();
+                this.askLater();
             } catch (e) {
                 this.ctx = null;
             }
@@ -59,7 +72,7 @@ class WebAudioOut {
     source(slot) {
         let s = this.sources.get(slot);
         if (!s) {
-            s = { muted: false, gain: null, voices: new Set(), main: null, waiting: null };
+            s = { muted: false, gain: null, main: null, waiting: null };
             this.sources.set(slot, s);
         }
         if (!s.gain && this.ctx) {
@@ -78,7 +91,7 @@ class WebAudioOut {
             return;
         }
         if (kind === AUDIO_STOP || kind === AUDIO_PLAY) {
-            if (s.main) this.stopVoice(s, s.main);
+            if (s.main) this.stopVoice(s.main);
             s.main = null;
             s.waiting = null;
         }
@@ -88,85 +101,152 @@ class WebAudioOut {
         }
         // Sounds before the first gesture are dropped: the browser would not play them anyway.
         if (kind === AUDIO_STOP || !this.ctx || this.ctx.state !== "running" || !clip) return;
-        const node = this.ctx.createBufferSource();
+        const node = this.spare.pop() || this.ctx.createBufferSource();
         node.buffer = this.buffer(clip, loop);
-        node.loop = loop;
-        node.playbackRate.value = Math.max(0.25, Math.min(4, pitch || 1));
-        const g = this.ctx.createGain();
-        g.gain.value = Math.max(0, volume);
-        node.connect(g);
-        g.connect(s.gain);
-        const voice = { node, g };
-        s.voices.add(voice);
-        node.onended = () => {
-            s.voices.delete(voice);
-            g.disconnect();
-        };
+        if (loop) node.loop = true;
+        const rate = Math.max(0.25, Math.min(4, pitch || 1));
+        if (rate !== 1) node.playbackRate.value = rate;
+        // A voice at full volume goes straight into its source's gain; a gain of one would change no
+        // sample and cost a node and two connections a play.
+        const level = Math.max(0, volume);
+        if (level !== 1) {
+            const g = this.ctx.createGain();
+            g.gain.value = level;
+            node.connect(g);
+            g.connect(s.gain);
+            node.addEventListener("ended", () => g.disconnect());
+        } else {
+            node.connect(s.gain);
+        }
         node.start();
-        if (kind === AUDIO_PLAY) s.main = voice;
+        if (kind === AUDIO_PLAY) s.main = { node };
     }
 
-    stopVoice(s, voice) {
+    stopVoice(voice) {
         try {
             voice.node.stop();
         } catch (e) {}
-        s.voices.delete(voice);
     }
 
-    buffer(name, loop) {
+    recipe(name, loop) {
         const key = name + (loop ? "#loop" : "");
-        let b = this.buffers.get(key);
-        if (!b) {
-            b = synthesise(this.ctx, name.toLowerCase(), loop);
-            this.buffers.set(key, b);
+        let r = this.recipes.get(key);
+        if (!r) this.recipes.set(key, (r = clipRecipe(name.toLowerCase(), loop)));
+        return r;
+    }
+
+    /// The clip's buffer, made now if it was not made ahead (or finished, if it was begun).
+    buffer(name, loop) {
+        const r = this.recipe(name, loop);
+        let b = this.buffers.get(r);
+        if (!b || b instanceof ClipBuild) {
+            b = r === MUSIC ? synthesiseMusic(this.ctx) : (b || new ClipBuild(this.ctx, r)).finish();
+            this.buffers.set(r, b);
         }
         return b;
+    }
+
+    addSpare() {
+        const node = this.ctx.createBufferSource();
+        node.onended = () => {
+            if (this.spare.length < SPARE_NODES) this.addSpare();
+        };
+        this.spare.push(node);
+    }
+
+    /// Asks for the between-frames work (spare nodes, clips not made yet) when there is some.
+    askLater() {
+        if (this.later || (this.spare.length >= SPARE_NODES && !this.ahead.length)) return;
+        this.later = true;
+        const work = (deadline) => {
+            this.later = false;
+            this.workLater(deadline);
+            this.askLater();
+        };
+        if (window.requestIdleCallback) requestIdleCallback(work, { timeout: 500 });
+        else setTimeout(work, 50);
+    }
+
+    /// One piece of the work at least, then more while the idle time lasts.
+    workLater(deadline) {
+        const more = () => deadline && deadline.timeRemaining() > 2;
+        do {
+            if (this.spare.length < SPARE_NODES) {
+                this.addSpare();
+                continue;
+            }
+            const r = this.ahead[0];
+            if (!r) return;
+            let b = this.buffers.get(r);
+            if (!b) this.buffers.set(r, (b = new ClipBuild(this.ctx, r)));
+            if (!(b instanceof ClipBuild) || b.step()) {
+                this.buffers.set(r, b instanceof ClipBuild ? b.buffer : b);
+                this.ahead.shift();
+            }
+        } while (more());
     }
 }
 
 // Each clip is a sum of short tones: [frequency, start s, length s, level, wave]; waves are "sine",
-// "triangle" and "noise".
+// "triangle" and "noise". The first recipe whose pattern the clip's name matches is its sound; clips of
+// one recipe share its buffer.
+const SHORT_CLIPS = [
+    [/unselect|deselect|back/, [[520, 0, 0.07, 0.35, "sine"], [390, 0.02, 0.07, 0.25, "sine"]]],
+    [/select|tap|touch|click|button/, [[660, 0, 0.09, 0.6, "triangle"], [1320, 0, 0.05, 0.15, "sine"]]],
+    [/merge|pop|combine|join/, [[523, 0, 0.28, 0.4, "triangle"], [659, 0.02, 0.26, 0.35, "triangle"],
+        [784, 0.04, 0.24, 0.3, "sine"], [1046, 0.06, 0.2, 0.2, "sine"], [0, 0, 0.03, 0.25, "noise"]]],
+    [/high|record|best|badge/, [[523, 0, 0.12, 0.35, "triangle"], [659, 0.1, 0.12, 0.35, "triangle"],
+        [784, 0.2, 0.12, 0.35, "triangle"], [1046, 0.3, 0.35, 0.4, "triangle"], [1318, 0.3, 0.35, 0.2, "sine"]]],
+    // A short rising fanfare that ends on a held chord.
+    [/congrat|fanfare|celebrat/, [[392, 0, 0.14, 0.3, "triangle"], [523, 0.12, 0.14, 0.3, "triangle"],
+        [659, 0.24, 0.14, 0.3, "triangle"], [784, 0.36, 0.6, 0.32, "triangle"], [1046, 0.36, 0.6, 0.22, "sine"],
+        [1318, 0.36, 0.6, 0.14, "sine"]]],
+    [/coinmove|whoosh|fly/, [[0, 0, 0.18, 0.12, "noise"], [740, 0, 0.12, 0.15, "sine"], [988, 0.06, 0.1, 0.12, "sine"]]],
+    [/hint/, [[880, 0, 0.1, 0.3, "sine"], [1175, 0.12, 0.16, 0.3, "sine"]]],
+    [/coin|reward|win/, [[988, 0, 0.08, 0.4, "sine"], [1319, 0.07, 0.22, 0.4, "sine"]]],
+    [/over|lose|fail|error/, [[392, 0, 0.2, 0.4, "triangle"], [330, 0.18, 0.2, 0.4, "triangle"],
+        [262, 0.36, 0.4, 0.4, "triangle"]]],
+    [/(?:)/, [[587, 0, 0.12, 0.4, "triangle"]]],
+].map(([pattern, tones]) => ({ pattern, tones, loop: false }));
+const MUSIC = {};
+const NOTES = [262, 330, 392, 523, 392, 330, 294, 349, 440, 587, 440, 349].map((f, i) => [f, i * 0.4, 0.9, 0.12, "sine"]);
+const THEME = [false, true].map((loop) => ({ tones: NOTES, loop }));
+
+/// The recipe of a clip (its lower-case name).
 function clipRecipe(name, loop) {
-    if (loop || /music|theme|ambient/.test(name)) {
-        const notes = [262, 330, 392, 523, 392, 330, 294, 349, 440, 587, 440, 349];
-        return notes.map((f, i) => [f, i * 0.4, 0.9, 0.12, "sine"]);
-    }
-    if (/unselect|deselect|back/.test(name)) return [[520, 0, 0.07, 0.35, "sine"], [390, 0.02, 0.07, 0.25, "sine"]];
-    if (/select|tap|touch|click|button/.test(name)) return [[660, 0, 0.09, 0.6, "triangle"], [1320, 0, 0.05, 0.15, "sine"]];
-    if (/merge|pop|combine|join/.test(name)) {
-        return [[523, 0, 0.28, 0.4, "triangle"], [659, 0.02, 0.26, 0.35, "triangle"], [784, 0.04, 0.24, 0.3, "sine"],
-            [1046, 0.06, 0.2, 0.2, "sine"], [0, 0, 0.03, 0.25, "noise"]];
-    }
-    if (/high|record|best|badge/.test(name)) {
-        return [[523, 0, 0.12, 0.35, "triangle"], [659, 0.1, 0.12, 0.35, "triangle"], [784, 0.2, 0.12, 0.35, "triangle"],
-            [1046, 0.3, 0.35, 0.4, "triangle"], [1318, 0.3, 0.35, 0.2, "sine"]];
-    }
-    if (/congrat|fanfare|celebrat/.test(name)) {
-        // A short rising fanfare that ends on a held chord.
-        return [[392, 0, 0.14, 0.3, "triangle"], [523, 0.12, 0.14, 0.3, "triangle"], [659, 0.24, 0.14, 0.3, "triangle"],
-            [784, 0.36, 0.6, 0.32, "triangle"], [1046, 0.36, 0.6, 0.22, "sine"], [1318, 0.36, 0.6, 0.14, "sine"]];
-    }
-    if (/coinmove|whoosh|fly/.test(name)) return [[0, 0, 0.18, 0.12, "noise"], [740, 0, 0.12, 0.15, "sine"], [988, 0.06, 0.1, 0.12, "sine"]];
-    if (/hint/.test(name)) return [[880, 0, 0.1, 0.3, "sine"], [1175, 0.12, 0.16, 0.3, "sine"]];
-    if (/coin|reward|win/.test(name)) return [[988, 0, 0.08, 0.4, "sine"], [1319, 0.07, 0.22, 0.4, "sine"]];
-    if (/over|lose|fail|error/.test(name)) return [[392, 0, 0.2, 0.4, "triangle"], [330, 0.18, 0.2, 0.4, "triangle"], [262, 0.36, 0.4, 0.4, "triangle"]];
-    return [[587, 0, 0.12, 0.4, "triangle"]];
+    if (/music/.test(name)) return MUSIC;
+    if (loop || /theme|ambient/.test(name)) return THEME[loop ? 1 : 0];
+    return SHORT_CLIPS.find((r) => r.pattern.test(name));
 }
 
-function synthesise(ctx, name, loop) {
-    if (/music/.test(name)) return synthesiseMusic(ctx);
-    const tones = clipRecipe(name, loop);
-    const rate = ctx.sampleRate;
-    const seconds = tones.reduce((m, t) => Math.max(m, t[1] + t[2]), 0) + (loop ? 0 : 0.02);
-    const buf = ctx.createBuffer(1, Math.max(1, Math.ceil(seconds * rate)), rate);
-    const data = buf.getChannelData(0);
-    let seed = 12345;
-    for (const [freq, start, len, level, wave] of tones) {
-        const from = Math.floor(start * rate), n = Math.floor(len * rate);
-        for (let i = 0; i < n && from + i < data.length; ++i) {
+// A clip's samples, made in pieces (a slice of one tone at a time) so that the work can wait between
+// frames; the pieces add up to exactly what one pass would make.
+class ClipBuild {
+    constructor(ctx, recipe) {
+        const rate = (this.rate = ctx.sampleRate);
+        this.tones = recipe.tones;
+        const seconds = this.tones.reduce((m, t) => Math.max(m, t[1] + t[2]), 0) + (recipe.loop ? 0 : 0.02);
+        this.buffer = ctx.createBuffer(1, Math.max(1, Math.ceil(seconds * rate)), rate);
+        this.data = this.buffer.getChannelData(0);
+        this.tone = 0;
+        this.at = 0;
+        this.seed = 12345;
+    }
+
+    /// Makes the next piece; true once the clip is whole.
+    step() {
+        const data = this.data, rate = this.rate;
+        const tone = this.tones[this.tone];
+        if (!tone) return true;
+        const [freq, start, len, level, wave] = tone;
+        // The tone's own length sets its decay, even where the buffer ends before it.
+        const from = Math.floor(start * rate), whole = Math.floor(len * rate), n = Math.min(whole, data.length - from);
+        const to = Math.min(n, this.at + 8192);
+        let seed = this.seed;
+        for (let i = this.at; i < to; ++i) {
             const t = i / rate;
             // A 4 ms attack and an exponential decay keep every tone free of clicks.
-            const env = Math.min(1, t / 0.004) * Math.exp((-5 * t) / len) * (1 - i / n);
+            const env = Math.min(1, t / 0.004) * Math.exp((-5 * t) / len) * (1 - i / whole);
             let v;
             if (wave === "noise") {
                 seed = (seed * 1103515245 + 12345) & 0x7fffffff;
@@ -177,8 +257,19 @@ function synthesise(ctx, name, loop) {
             }
             data[from + i] += v * env * level;
         }
+        this.seed = seed;
+        this.at = to;
+        if (to >= n) {
+            this.tone++;
+            this.at = 0;
+        }
+        return this.tone >= this.tones.length;
     }
-    return buf;
+
+    finish() {
+        while (!this.step()) {}
+        return this.buffer;
+    }
 }
 
 // The background music: 32 s of slow pad chords (Cmaj7, Am7, Fmaj7, G6, twice, the second time with

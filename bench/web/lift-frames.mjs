@@ -1,0 +1,108 @@
+// The script time of a merge's lift frame (the frame that saves the game) and of the two frames after
+// it, split into the page's hooks (drawing, the accessibility layer, audio, storage) and the rest,
+// which is the engine's wasm and the page's frame loop around it. The same board and merges as
+// web-bench.mjs; medians and means over the merges after one unrecorded warm-up merge.
+//   QB_WEB_URL=http://127.0.0.1:8080/ [QB_BENCH_THROTTLE=4] node bench/web/lift-frames.mjs [MERGES]
+// To compare two builds on a shared machine, serve both and run them by turns, several times each.
+import { centre, findChain } from "../../tests/web/lib/boards.mjs";
+import { PHONE, launch, newContext, state, touchDrag, waitForState } from "../../tests/web/lib/browser.mjs";
+import { openWithBoard, waitForSettled } from "../../tests/web/lib/game.mjs";
+
+const MERGES = Number(process.argv[2] || 12);
+const THROTTLE = Number(process.env.QB_BENCH_THROTTLE || 4);
+const HOOKS = ["render", "access", "audio", "setItem"];
+
+function instrument() {
+    window.__frames = [];
+    window.__recording = false;
+    let parts = null;
+    const wrap = (target, name, label) => {
+        const original = target[name];
+        if (typeof original !== "function") return;
+        target[name] = function (...args) {
+            if (!parts) return original.apply(this, args);
+            const t0 = performance.now();
+            try {
+                return original.apply(this, args);
+            } finally {
+                parts[label] = (parts[label] || 0) + performance.now() - t0;
+            }
+        };
+    };
+    wrap(Storage.prototype, "setItem", "setItem");
+    const request = window.requestAnimationFrame.bind(window);
+    window.requestAnimationFrame = (cb) => request((t) => {
+        const mine = {};
+        parts = mine;
+        const t0 = performance.now();
+        cb(t);
+        parts = null;
+        if (window.__recording) window.__frames.push({ ms: performance.now() - t0, parts: mine });
+    });
+    let create;
+    Object.defineProperty(window, "createQuibrant", {
+        configurable: true,
+        get: () => create,
+        set: (made) => {
+            create = (options, ...rest) => {
+                for (const hook of ["render", "access", "audio"]) wrap(options.qbWeb, hook, hook);
+                return made(options, ...rest);
+            };
+        },
+    });
+}
+
+function pairedBoard() {
+    const numbers = [];
+    for (let c = 0; c < 5; ++c) numbers.push([2, 2, 4, 4, 8, 8, 16, 16].map((n, r) => n * 2 ** ((c + (r >> 1)) % 3)));
+    return numbers;
+}
+
+const browser = await launch();
+const context = await newContext(browser, PHONE);
+await context.addInitScript(instrument);
+const page = await openWithBoard(context, pairedBoard());
+await (await context.newCDPSession(page)).send("Emulation.setCPUThrottlingRate", { rate: THROTTLE });
+const kinds = { lift: [], "lift+1": [], "lift+2": [] };
+for (let i = 0; i <= MERGES; ++i) {
+    if ((await state(page)).gameState === "GameOver") break;
+    const s = await waitForSettled(page);
+    const chain = findChain(s, 3) || findChain(s, 2);
+    if (!chain) break;
+    const lift = await touchDrag(page, chain.map(([c, r]) => centre(s.board[r + c * s.rows].rect)), { steps: 3, lift: false });
+    await page.evaluate(() => {
+        window.__frames = [];
+        window.__recording = true;
+    });
+    await lift();
+    await waitForState(page, (x) => x.score > s.score, "the merge");
+    await page.waitForTimeout(200);  // the frames after the lift
+    const frames = await page.evaluate(() => {
+        window.__recording = false;
+        return window.__frames;
+    });
+    const at = frames.findIndex((f) => f.parts.setItem !== undefined);
+    if (i === 0 || at < 0) continue;
+    Object.keys(kinds).forEach((kind, k) => {
+        const f = frames[at + k];
+        if (!f) return;
+        const hooks = HOOKS.reduce((sum, h) => sum + (f.parts[h] || 0), 0);
+        kinds[kind].push({ ms: f.ms, rest: f.ms - hooks, parts: f.parts });
+    });
+    await waitForSettled(page).catch(() => {});
+}
+await browser.close();
+
+const median = (xs) => {
+    const s = [...xs].sort((a, b) => a - b);
+    return s.length ? (s.length % 2 ? s[s.length >> 1] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2) : NaN;
+};
+const mean = (xs) => xs.reduce((a, b) => a + b, 0) / xs.length;
+const f = (x) => x.toFixed(2);
+console.log(`merge frames at ${THROTTLE}x CPU throttle (ms, median / mean over the merges):`);
+for (const [kind, list] of Object.entries(kinds)) {
+    if (!list.length) continue;
+    const hooks = HOOKS.map((h) => `${h} ${f(median(list.map((x) => x.parts[h] || 0)))}`).join(", ");
+    console.log(`${kind.padEnd(7)} n=${list.length}: frame ${f(median(list.map((x) => x.ms)))} / ${f(mean(list.map((x) => x.ms)))}; ` +
+        `outside the hooks (wasm and the frame loop) ${f(median(list.map((x) => x.rest)))} / ${f(mean(list.map((x) => x.rest)))}; hooks: ${hooks}`);
+}

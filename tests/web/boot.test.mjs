@@ -1,0 +1,26 @@
+// How the page brings the engine up: its wasm is compiled while it streams in, and from its plain
+// bytes when a server sends it without its type (no streaming compile then).
+import assert from "node:assert/strict";
+import { after, before, describe, test } from "node:test";
+
+import { launch, newContext, openGame, state } from "./lib/browser.mjs";
+
+describe("engine start", () => {
+    let browser;
+    before(async () => (browser = await launch()));
+    after(async () => browser && browser.close());
+
+    test("the splash comes up when the wasm is sent without its type", async () => {
+        const context = await newContext(browser);
+        await context.route(/\.wasm$/, async (route) => {
+            const response = await route.fetch();
+            await route.fulfill({ response, headers: { ...response.headers(), "content-type": "application/octet-stream" } });
+        });
+        const page = await openGame(context, "", { scene: null });
+        const s = await state(page);
+        assert.equal(s.scene, "Splash");
+        assert.ok(s.splash, "the splash's own state");
+        assert.deepEqual(page.errors, []);
+        await context.close();
+    });
+});
