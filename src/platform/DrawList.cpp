@@ -42,6 +42,24 @@ const void* valuesOf(const Text& t) { return &t.fontSize; }
     return static_cast<size_t>(static_cast<const char*>(to) - static_cast<const char*>(from));
 }
 
+// Whether a part is drawn in a context whose opacity is above zero.
+bool drawsImage(const Image& i, const scene_walk::Context& ctx) {
+    return i.color.a * ctx.alpha > 0 && (i.fillMethod == Image::Fill::None || i.fillAmount > 0);
+}
+bool drawsText(const Text& t, const scene_walk::Context& ctx) {
+    return t.color.a * ctx.alpha > 0 && !t.text.empty();
+}
+bool drawsLine(const LineRenderer& l, const scene_walk::Context& ctx) {
+    return l.material.color.a * ctx.alpha > 0 && l.positions.size() >= 2;
+}
+
+// One copy of the walk's step for both the whole walk and the patch.
+// `ctx` comes in as the parent's context.
+[[gnu::noinline]] bool enterObject(const GameObject& obj, scene_walk::Context& ctx,
+                                   scene_walk::Elements& el) {
+    return scene_walk::enterFrom(obj, ctx, el);
+}
+
 // The values of the components that shape an object's context beyond its matrix, as they were.
 struct ShapingValues {
     float alpha = 1;
@@ -147,11 +165,9 @@ struct Node {
     /// Whether the part is drawn in this context, and in which sorting order.
     bool draws(Part p) const {
         if (ctx.alpha <= 0) return false;
-        if (p == kImage)
-            return image && image->color.a * ctx.alpha > 0 &&
-                   (image->fillMethod == Image::Fill::None || image->fillAmount > 0);
-        if (p == kText) return text && text->color.a * ctx.alpha > 0 && !text->text.empty();
-        return line && line->material.color.a * ctx.alpha > 0 && line->positions.size() >= 2;
+        if (p == kImage) return image && drawsImage(*image, ctx);
+        if (p == kText) return text && drawsText(*text, ctx);
+        return line && drawsLine(*line, ctx);
     }
     int order(Part p) const { return p == kLine ? line->sortingOrder : ctx.sortOrder; }
     /// Writes the part's item and keeps the values it was written from.
@@ -256,35 +272,55 @@ public:
     }
 
 private:
+    // Without notes this is the plain walk: the context and elements stay on the stack, and a node is
+    // made only when the walk keeps one.
     void object(GameObject& obj, const scene_walk::Context& parent, uint32_t parentNode) {
         if (!obj.activeInHierarchy() || !obj.alive()) return;
-        Node n;
+        scene_walk::Context ctx = parent;
         scene_walk::Elements el;
-        n.shapesContext = scene_walk::enter(obj, parent, n.ctx, el);
+        const bool shapes = enterObject(obj, ctx, el);
+        uint32_t item[kParts] = {kNone, kNone, kNone};
+        if (ctx.alpha > 0) {
+            if (const Image* img = el.image; img && drawsImage(*img, ctx)) {
+                DrawItem& d = layout_.slot(ctx.sortOrder, items_, item[kImage]);
+                writeImage(d, *img, sizeOf(obj), ctx);
+                writeCommon(d, obj, ctx, ctx.sortOrder);
+            }
+            if (const Text* t = el.text; t && drawsText(*t, ctx)) {
+                DrawItem& d = layout_.slot(ctx.sortOrder, items_, item[kText]);
+                writeText(d, *t, sizeOf(obj), ctx);
+                writeCommon(d, obj, ctx, ctx.sortOrder);
+            }
+            if (const LineRenderer* l = el.line; l && drawsLine(*l, ctx)) {
+                DrawItem& d = layout_.slot(l->sortingOrder, items_, item[kLine]);
+                writeLine(d, *l, ctx);
+                writeCommon(d, obj, ctx, l->sortingOrder);
+            }
+        }
+        const uint32_t me = remember_ ? note(obj, ctx, el, shapes, item, parentNode) : kNone;
+        for (auto& ch : obj.children()) object(*ch, ctx, me);
+    }
+    [[gnu::noinline]] uint32_t note(GameObject& obj, const scene_walk::Context& ctx,
+                                    const scene_walk::Elements& el, bool shapes, const uint32_t* item,
+                                    uint32_t parentNode) {
+        Node& n = nodes_.emplace_back();
         n.obj = &obj;
+        n.parent = parentNode;
+        n.shapesContext = shapes;
         n.image = el.image;
         n.text = el.text;
         n.line = el.line;
-        for (int p = 0; p < kParts; ++p)
-            if (n.draws(static_cast<Part>(p))) {
-                const int order = n.order(static_cast<Part>(p));
-                n.write(static_cast<Part>(p), layout_.slot(order, items_, n.item[p]));
-            }
-        uint32_t me = kNone;
-        if (remember_) {
-            if (n.shapesContext && (n.oneOfEach = n.findShaping())) n.shaping = n.shapingNow();
-            n.parent = parentNode;
-            n.rect = obj.rect();
-            n.takeTransform();
-            QB_ASSERT(
-                    (!n.image ||
-                     bytesBetween(&n.image->color, &n.image->fillAmount + 1) == kImageValueBytes) &&
-                    (!n.text || bytesBetween(&n.text->fontSize, &n.text->twoLines + 1) == kTextValueBytes) &&
-                    "the drawn values of an image or a text no longer lie together");
-            me = static_cast<uint32_t>(nodes_.size());
-            nodes_.push_back(n);
-        }
-        for (auto& ch : obj.children()) object(*ch, n.ctx, me);
+        n.ctx = ctx;
+        std::copy(item, item + kParts, n.item);
+        if (shapes && (n.oneOfEach = n.findShaping())) n.shaping = n.shapingNow();
+        n.rect = obj.rect();
+        n.takeTransform();
+        QB_ASSERT((!n.image || bytesBetween(&n.image->color, &n.image->fillAmount + 1) == kImageValueBytes) &&
+                  (!n.text || bytesBetween(&n.text->fontSize, &n.text->twoLines + 1) == kTextValueBytes) &&
+                  "the drawn values of an image or a text no longer lie together");
+        if (item[kImage] != kNone) std::memcpy(n.imageValues, valuesOf(*n.image), kImageValueBytes);
+        if (item[kText] != kNone) std::memcpy(n.textValues, valuesOf(*n.text), kTextValueBytes);
+        return static_cast<uint32_t>(nodes_.size() - 1);
     }
 
     Layout& layout_;
@@ -307,9 +343,9 @@ bool patch(DrawListMemory& m, std::vector<DrawItem>& items, bool& changed) {
         // Its context is as it was when the one above it, its transform and what shapes it are.
         if (n.shapesContext && (moved || !n.oneOfEach || !(n.shapingNow() == n.shaping))) {
             if (n.oneOfEach) n.shaping = n.shapingNow();
-            scene_walk::Context ctx;
+            scene_walk::Context ctx = above;
             scene_walk::Elements el;
-            scene_walk::enter(*n.obj, above, ctx, el);
+            enterObject(*n.obj, ctx, el);
             if (moved || !sameContext(ctx, n.ctx)) moved = true;
             n.ctx = ctx;
         } else if (moved && !n.shapesContext) {

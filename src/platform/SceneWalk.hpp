@@ -41,12 +41,11 @@ inline Affine2 localMatrix(const GameObject& obj) {
                         obj.localScale.xy());
 }
 
-/// The context in force at `obj` (an active object) below one of `parent`, and its drawable elements.
-/// Returns whether one of its components (a canvas group, canvas, clip or button) changed more of the
-/// context than the matrix.
-inline bool enter(const GameObject& obj, const Context& parent, Context& ctx, Elements& el) {
-    ctx = parent;
-    ctx.matrix = parent.matrix * localMatrix(obj);
+/// Turns `ctx`, the context of the parent of `obj` (an active object), into the one in force at `obj`,
+/// and finds its drawable elements. Returns whether one of its components (a canvas group, canvas, clip
+/// or button) changed more of the context than the matrix.
+inline bool enterFrom(const GameObject& obj, Context& ctx, Elements& el) {
+    ctx.matrix = ctx.matrix * localMatrix(obj);
     bool shapesContext = false;
     for (auto& c : obj.components()) {
         Component* comp = c.get();
@@ -114,6 +113,12 @@ inline bool enter(const GameObject& obj, const Context& parent, Context& ctx, El
         }
     }
     return shapesContext;
+}
+
+/// The context in force at `obj` below one of `parent`, as enterFrom() makes it.
+inline bool enter(const GameObject& obj, const Context& parent, Context& ctx, Elements& el) {
+    ctx = parent;
+    return enterFrom(obj, ctx, el);
 }
 
 template <class Visit>
