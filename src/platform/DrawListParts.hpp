@@ -45,10 +45,11 @@ inline void assignChanged(std::string& to, const std::string& from) {
 // Where the items of each sorting order go: the layers of drawing order (ascending sorting order,
 // hierarchy order within one) as the last frame had them. A frame that draws as many items of each
 // order as the last one writes every item straight into its place. One that differs writes the items
-// beyond a layer's count aside and then moves every item into its new place: no second walk.
+// beyond a layer's count aside and then moves the items that are not in their new place: no second walk.
 struct Layer {
     int order;
     uint32_t start = 0, expected = 0, used = 0;
+    uint32_t to = 0;               ///< where the layer starts once rearranged
     std::vector<DrawItem> beyond;  ///< this frame's items past `expected` (kept for their storage)
 };
 
@@ -74,22 +75,35 @@ public:
             if (l.used != l.expected) return false;
         return true;
     }
-    /// Moves this walk's items from `items` (and the layers' overflow) into their places in drawing
-    /// order, and takes this walk's counts as the layout.
+    /// Moves this walk's items (kept in `items` or aside in the layers' overflow) into their places in
+    /// drawing order within `items`, and takes this walk's counts as the layout. Items already in their
+    /// place stay (a frame that drew one item fewer moves none): the layers that move towards the front
+    /// move first, front to back, then those that move back, back to front, so that no item is written
+    /// over before it has moved; the overflow goes in last.
     void rearrange(std::vector<DrawItem>& items) {
         uint32_t total = 0;
-        for (const Layer& l : layers_) total += l.used;
-        spare_.resize(total);
-        uint32_t at = 0;
         for (Layer& l : layers_) {
-            for (uint32_t i = 0; i < l.used; ++i)
-                spare_[at + i] = std::move(i < l.expected ? items[l.start + i] : l.beyond[i - l.expected]);
-            l.start = at;
-            l.expected = l.used;
-            at += l.used;
+            l.to = total;
+            total += l.used;
         }
+        if (total > items.size()) items.resize(total);
+        auto keep = [&](Layer& l, uint32_t i) {
+            if (l.to != l.start) items[l.to + i] = std::move(items[l.start + i]);
+        };
+        for (Layer& l : layers_)
+            if (l.to <= l.start)
+                for (uint32_t i = 0, n = std::min(l.used, l.expected); i < n; ++i) keep(l, i);
+        for (auto l = layers_.rbegin(); l != layers_.rend(); ++l)
+            if (l->to > l->start)
+                for (uint32_t i = std::min(l->used, l->expected); i-- > 0;) keep(*l, i);
+        for (Layer& l : layers_) {
+            for (uint32_t i = l.expected; i < l.used; ++i)
+                items[l.to + i] = std::move(l.beyond[i - l.expected]);
+            l.start = l.to;
+            l.expected = l.used;
+        }
+        items.resize(total);
         std::erase_if(layers_, [](const Layer& l) { return l.used == 0; });
-        items.swap(spare_);
         current_ = 0;
     }
     size_t size() const { return layers_.empty() ? 0 : layers_.back().start + layers_.back().expected; }
@@ -112,11 +126,10 @@ private:
     [[gnu::noinline]] void find(int order) {
         auto at = std::lower_bound(layers_.begin(), layers_.end(), order,
                                    [](const Layer& l, int o) { return l.order < o; });
-        if (at == layers_.end() || at->order != order) at = layers_.insert(at, Layer{order, 0, 0, 0, {}});
+        if (at == layers_.end() || at->order != order) at = layers_.insert(at, Layer{order, 0, 0, 0, 0, {}});
         current_ = static_cast<size_t>(at - layers_.begin());
     }
     std::vector<Layer> layers_;
-    std::vector<DrawItem> spare_;  // the other list of the rearranging swap, kept for its storage
     size_t current_ = 0;
     bool fits_ = true;
 };
