@@ -230,6 +230,25 @@ TEST_F(DrawListBuild, EveryKindOfChangeGivesTheWholeWalksList) {
             {"destroyed at the end of the frame", [](Scene& s) { destroy(s.block); }, Path::Reshape},
             {"destroyed at once", [](Scene& s) { Engine::get().destroyImmediate(s.button); }, Path::Reshape},
             {"component destroyed", [](Scene& s) { Engine::get().destroy(s.blockImage); }, Path::Reshape},
+            {"one sorting order draws fewer items as the next draws more",
+             [](Scene& s) {
+                 s.icon->setActive(false);
+                 auto* l = createObject("trail2", s.board)->addComponent<LineRenderer>();
+                 l->positions = {{0, 0, 0}, {0, 1, 0}};
+                 l->sortingOrder = 2;
+             },
+             Path::Reshape},
+            {"one sorting order draws more items as the next draws fewer",
+             [](Scene& s) {
+                 createObject("new", s.board)->addComponent<Image>();
+                 createObject("new2", s.board)->addComponent<Image>();
+                 s.trail->setActive(false);
+                 s.overlay->setActive(false);
+                 auto* l = createObject("front", s.screen)->addComponent<LineRenderer>();
+                 l->positions = {{0, 0, 0}, {0, 1, 0}};
+                 l->sortingOrder = 9;
+             },
+             Path::Reshape},
             {"reparented", [](Scene& s) { s.block->setParent(s.panel, false); }, Path::Reshape},
             {"moved to the end of the roots", [](Scene& s) { s.panel->setParent(nullptr); }, Path::Reshape},
             {"screen size fits the screen canvas", [](Scene&) { screen::setSize(1080, 2400); }, Path::Patch},
