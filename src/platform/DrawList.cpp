@@ -60,23 +60,12 @@ bool drawsLine(const LineRenderer& l, const scene_walk::Context& ctx) {
     return scene_walk::enterFrom(obj, ctx, el);
 }
 
-// The values of the components that shape an object's context beyond its matrix, as they were.
-struct ShapingValues {
-    float alpha = 1;
-    bool blocksRaycasts = true, overrideSorting = false, interactable = true;
-    int sortingOrder = 0;
-    Color disabledTint;
-    Vec2 clipCentre, clipSize;
-    bool operator==(const ShapingValues&) const = default;
-};
-
 // One visited object as the last build of a list saw it, in walk order. Its pointers stay valid while
 // the scene's shape (scene_version) stays as it was: no object or component of it was destroyed.
 struct Node {
     GameObject* obj = nullptr;
     uint32_t parent = kNone;     ///< index of the parent's node; kNone at a root
     bool shapesContext = false;  ///< a canvas group, canvas, clip or button shapes the context
-    bool oneOfEach = false;      ///< of at most one each, kept below; with more its context is made again
     bool moved = false;          ///< in this build its context changed, so its children's did too
     // The transform as drawn, compared byte for byte: the same bytes give the same matrix.
     Vec3 position, euler, scale;
@@ -85,68 +74,12 @@ struct Node {
     const Image* image = nullptr;
     const Text* text = nullptr;
     const LineRenderer* line = nullptr;
-    const CanvasGroup* group = nullptr;
-    const Canvas* canvas = nullptr;
-    const ClipRect* clip = nullptr;
-    const Button* button = nullptr;
-    ShapingValues shaping;
     uint32_t item[kParts] = {kNone, kNone, kNone};  ///< each part's item in the list; kNone: not drawn
     scene_walk::Context ctx;
     // The drawn values of a drawn image and text besides their strings, as drawn (see imageValues).
     unsigned char imageValues[kImageValueBytes];
     unsigned char textValues[kTextValueBytes];
 
-    /// Finds the shaping components as enter() does (enabled and alive); false with two of a kind.
-    bool findShaping() {
-        for (auto& c : obj->components()) {
-            const Component* comp = c.get();
-            if (!comp->enabled() || !comp->alive()) continue;
-            auto take = [&](auto*& slot) {
-                if (slot) return false;
-                slot = static_cast<std::remove_reference_t<decltype(slot)>>(comp);
-                return true;
-            };
-            bool one = true;
-            switch (comp->builtin()) {
-                case Component::Builtin::CanvasGroup:
-                    one = take(group);
-                    break;
-                case Component::Builtin::Canvas:
-                    one = take(canvas);
-                    break;
-                case Component::Builtin::ClipRect:
-                    one = take(clip);
-                    break;
-                case Component::Builtin::Button:
-                    one = take(button);
-                    break;
-                default:
-                    break;
-            }
-            if (!one) return false;
-        }
-        return true;
-    }
-    ShapingValues shapingNow() const {
-        ShapingValues v;
-        if (group) {
-            v.alpha = group->alpha;
-            v.blocksRaycasts = group->blocksRaycasts;
-        }
-        if (canvas) {
-            v.overrideSorting = canvas->overrideSorting;
-            v.sortingOrder = canvas->sortingOrder;
-        }
-        if (clip) {
-            v.clipCentre = clip->centre;
-            v.clipSize = clip->size;
-        }
-        if (button) {
-            v.interactable = button->interactable;
-            v.disabledTint = button->disabledTint;
-        }
-        return v;
-    }
     bool sameTransform() const {
         const GameObject& o = *obj;
         auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
@@ -312,7 +245,6 @@ private:
         n.line = el.line;
         n.ctx = ctx;
         std::copy(item, item + kParts, n.item);
-        if (shapes && (n.oneOfEach = n.findShaping())) n.shaping = n.shapingNow();
         n.rect = obj.rect();
         n.takeTransform();
         QB_ASSERT((!n.image || bytesBetween(&n.image->color, &n.image->fillAmount + 1) == kImageValueBytes) &&
@@ -340,15 +272,15 @@ bool patch(DrawListMemory& m, std::vector<DrawItem>& items, bool& changed) {
         const scene_walk::Context& above = parent ? parent->ctx : root;
         bool moved = (parent && parent->moved) || !n.sameTransform();
         if (moved) n.takeTransform();
-        // Its context is as it was when the one above it, its transform and what shapes it are.
-        if (n.shapesContext && (moved || !n.oneOfEach || !(n.shapingNow() == n.shaping))) {
-            if (n.oneOfEach) n.shaping = n.shapingNow();
+        // A context that a canvas group, canvas, clip or button shapes is made again and compared: few
+        // objects have one, and keeping their values as well costs more code than the step saves.
+        if (n.shapesContext) {
             scene_walk::Context ctx = above;
             scene_walk::Elements el;
             enterObject(*n.obj, ctx, el);
             if (moved || !sameContext(ctx, n.ctx)) moved = true;
             n.ctx = ctx;
-        } else if (moved && !n.shapesContext) {
+        } else if (moved) {
             n.ctx = above;  // what enter() makes of an object that changes only the matrix
             n.ctx.matrix = above.matrix * scene_walk::localMatrix(*n.obj);
         }
