@@ -36,6 +36,9 @@ enum Part { kImage, kText, kLine, kParts };
 constexpr size_t kImageValueBytes =
         sizeof(Color) + sizeof(Image::Shape) + sizeof(float) + sizeof(Image::Fill) + sizeof(float);
 constexpr size_t kTextValueBytes = sizeof(float) + sizeof(Color) + sizeof(Text::Align) + 4 * sizeof(bool);
+constexpr size_t kTransformBytes = 3 * sizeof(Vec3), kRectValueBytes = 2 * sizeof(Vec2);
+const void* valuesOf(const GameObject& o) { return &o.localPosition; }
+const void* valuesOf(const RectTransform& r) { return &r.size; }
 const void* valuesOf(const Image& i) { return &i.color; }
 const void* valuesOf(const Text& t) { return &t.fontSize; }
 [[maybe_unused]] size_t bytesBetween(const void* from, const void* to) {
@@ -53,24 +56,89 @@ bool drawsLine(const LineRenderer& l, const scene_walk::Context& ctx) {
     return l.material.color.a * ctx.alpha > 0 && l.positions.size() >= 2;
 }
 
-// One copy of the walk's step for both the whole walk and the patch.
-// `ctx` comes in as the parent's context.
+// The walk's step, for the patch (`ctx` comes in as the parent's context).
 [[gnu::noinline]] bool enterObject(const GameObject& obj, scene_walk::Context& ctx,
                                    scene_walk::Elements& el) {
     return scene_walk::enterFrom(obj, ctx, el);
+}
+
+// The web build walks the whole scene at every build and keeps no memory: there the memory's code (some
+// 2 KB of the first load, gzip) bought nothing measurable in a browser's frames, whose time goes to the
+// page's drawing. Natively (the headless driver, replays, tests) it pays.
+#ifdef __EMSCRIPTEN__
+constexpr bool kRemembers = false;
+#else
+constexpr bool kRemembers = true;
+#endif
+
+// The bytes of one component's values that shape the context (see forShapingValues), as last drawn,
+// in whole words: a span starts on a word and ends within its component (a padding byte that differs
+// only makes the object's context be made again).
+struct Watch {
+    static constexpr uint32_t kMaxWords = 5;
+    const unsigned char* at = nullptr;
+    uint32_t words = 0;
+    uint32_t was[kMaxWords];
+    bool same() const {
+        for (uint32_t i = 0; i < words; ++i) {
+            uint32_t now;
+            std::memcpy(&now, at + 4 * i, 4);
+            if (now != was[i]) return false;
+        }
+        return true;
+    }
+    void take() {
+        for (uint32_t i = 0; i < words; ++i) std::memcpy(&was[i], at + 4 * i, 4);
+    }
+};
+
+// Calls `watch(component, from, to)` with the span of the values of each enabled component of `obj`
+// that shapes the context: each component's lie together, in the order they are declared.
+template <class F>
+void forShapingValues(const GameObject& obj, F watch) {
+    for (auto& c : obj.components()) {
+        const Component* comp = c.get();
+        if (!comp->enabled() || !comp->alive()) continue;
+        switch (comp->builtin()) {
+            case Component::Builtin::CanvasGroup: {
+                auto* g = static_cast<const CanvasGroup*>(comp);
+                watch(g, &g->alpha, &g->blocksRaycasts + 1);
+                break;
+            }
+            case Component::Builtin::Canvas: {
+                auto* cv = static_cast<const Canvas*>(comp);
+                watch(cv, &cv->overrideSorting, &cv->sortingOrder + 1);
+                break;
+            }
+            case Component::Builtin::ClipRect: {
+                auto* r = static_cast<const ClipRect*>(comp);
+                watch(r, &r->centre, &r->size + 1);
+                break;
+            }
+            case Component::Builtin::Button: {
+                auto* b = static_cast<const Button*>(comp);
+                watch(b, &b->interactable, &b->disabledTint + 1);
+                break;
+            }
+            default:
+                break;
+        }
+    }
 }
 
 // One visited object as the last build of a list saw it, in walk order. Its pointers stay valid while
 // the scene's shape (scene_version) stays as it was: no object or component of it was destroyed.
 struct Node {
     GameObject* obj = nullptr;
-    uint32_t parent = kNone;     ///< index of the parent's node; kNone at a root
-    bool shapesContext = false;  ///< a canvas group, canvas, clip or button shapes the context
-    bool moved = false;          ///< in this build its context changed, so its children's did too
-    // The transform as drawn, compared byte for byte: the same bytes give the same matrix.
-    Vec3 position, euler, scale;
+    uint32_t parent = kNone;          ///< index of the parent's node; kNone at a root
+    bool shapesContext = false;       ///< a canvas group, canvas, clip or button shapes the context
+    bool moved = false;               ///< in this build its context changed, so its children's did too
+    uint32_t watch = 0, watches = 0;  ///< its shaping components' values: DrawListMemory::watches
+    // The transform as drawn (the object's position, angles and scale, its rectangle's size and
+    // anchor: each lies together), compared byte for byte: the same bytes give the same matrix.
+    unsigned char transform[kTransformBytes];
     const RectTransform* rect = nullptr;
-    Vec2 anchor, size;
+    unsigned char rectValues[kRectValueBytes];
     const Image* image = nullptr;
     const Text* text = nullptr;
     const LineRenderer* line = nullptr;
@@ -81,19 +149,12 @@ struct Node {
     unsigned char textValues[kTextValueBytes];
 
     bool sameTransform() const {
-        const GameObject& o = *obj;
-        auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
-        return same(position, o.localPosition) && same(euler, o.localEuler) && same(scale, o.localScale) &&
-               (!rect || (same(anchor, rect->anchor) && same(size, rect->size)));
+        return std::memcmp(transform, valuesOf(*obj), kTransformBytes) == 0 &&
+               (!rect || std::memcmp(rectValues, valuesOf(*rect), kRectValueBytes) == 0);
     }
     void takeTransform() {
-        position = obj->localPosition;
-        euler = obj->localEuler;
-        scale = obj->localScale;
-        if (rect) {
-            anchor = rect->anchor;
-            size = rect->size;
-        }
+        std::memcpy(transform, valuesOf(*obj), kTransformBytes);
+        if (rect) std::memcpy(rectValues, valuesOf(*rect), kRectValueBytes);
     }
     /// Whether the part is drawn in this context, and in which sorting order.
     bool draws(Part p) const {
@@ -150,6 +211,7 @@ bool sameContext(const scene_walk::Context& a, const scene_walk::Context& b) {
 struct DrawListMemory {
     Layout layout;
     std::vector<Node> nodes;
+    std::vector<Watch> watches;
     std::string scratch;  ///< a two-line text broken as drawn, to compare
     bool valid = false;
     // What the list was built from and into; the next build redoes only what changed when all agree.
@@ -183,35 +245,54 @@ namespace {
 // object remembered (in `nodes`) for the next build.
 class WholeWalk {
 public:
-    /// `remember`: keep a node of every visited object (otherwise `nodes` is left empty).
-    WholeWalk(Layout& layout, std::vector<DrawItem>& items, std::vector<Node>& nodes, bool remember)
-        : layout_(layout), items_(items), nodes_(nodes), remember_(remember) {}
+    /// `remember`: keep a node of every visited object (otherwise `nodes` is left as it was, unused).
+    WholeWalk(Layout& layout, std::vector<DrawItem>& items, std::vector<Node>& nodes,
+              std::vector<Watch>& watches, bool remember)
+        : layout_(layout), items_(items), nodes_(nodes), watches_(watches), remember_(remember) {}
 
     void run() {
         layout_.begin();
-        nodes_.clear();
+        // Notes are written over those of the last walk that took them, which spares making each anew
+        // (a walk without notes leaves them, unused, for the next one).
+        nodeCount_ = watchCount_ = 0;
         const scene_walk::Context root;
-        for (auto& r : Engine::get().roots()) object(*r, root, kNone);
+        for (auto& r : Engine::get().roots())
+            if (r->activeInHierarchy() && r->alive()) {
+                if (kRemembers && remember_)
+                    object<true>(*r, root, kNone);
+                else
+                    object<false>(*r, root, kNone);
+            }
         if (!layout_.fitted()) layout_.rearrange(items_);
-        int order = INT_MIN;  // most items share their order with the one before
-        uint32_t start = 0;
+        if (!(kRemembers && remember_)) return;
+        nodes_.resize(nodeCount_);
+        watches_.resize(watchCount_);
+        // Most items share their order with the one before or the one before that (a board's blocks
+        // alternate between their faces' order and their digits').
+        int order[2] = {INT_MIN, INT_MIN};
+        uint32_t start[2] = {0, 0};
         for (Node& n : nodes_)
             for (int p = 0; p < kParts; ++p)
                 if (n.item[p] != kNone) {
                     const int o = n.order(static_cast<Part>(p));
-                    if (o != order) start = layout_.start(order = o);
-                    n.item[p] += start;  // from its place within its order
+                    if (o != order[0]) {
+                        std::swap(order[0], order[1]);
+                        std::swap(start[0], start[1]);
+                        if (o != order[0]) start[0] = layout_.start(order[0] = o);
+                    }
+                    n.item[p] += start[0];  // from its place within its order
                 }
     }
 
 private:
-    // Without notes this is the plain walk: the context and elements stay on the stack, and a node is
-    // made only when the walk keeps one.
+    // Without notes this is the plain walk: the context and elements stay on the stack, and no node is
+    // made (two copies of the walk, each with the step inlined, as it runs once per object per build).
+    // `obj` is active.
+    template <bool kRemember>
     void object(GameObject& obj, const scene_walk::Context& parent, uint32_t parentNode) {
-        if (!obj.activeInHierarchy() || !obj.alive()) return;
         scene_walk::Context ctx = parent;
         scene_walk::Elements el;
-        const bool shapes = enterObject(obj, ctx, el);
+        const bool shapes = scene_walk::enterFromInline(obj, ctx, el);
         uint32_t item[kParts] = {kNone, kNone, kNone};
         if (ctx.alpha > 0) {
             if (const Image* img = el.image; img && drawsImage(*img, ctx)) {
@@ -230,13 +311,15 @@ private:
                 writeCommon(d, obj, ctx, l->sortingOrder);
             }
         }
-        const uint32_t me = remember_ ? note(obj, ctx, el, shapes, item, parentNode) : kNone;
-        for (auto& ch : obj.children()) object(*ch, ctx, me);
+        const uint32_t me = kRemember ? note(obj, ctx, el, shapes, item, parentNode) : kNone;
+        for (auto& ch : obj.children())
+            if (ch->activeInHierarchy() && ch->alive()) object<kRemember>(*ch, ctx, me);
     }
     [[gnu::noinline]] uint32_t note(GameObject& obj, const scene_walk::Context& ctx,
                                     const scene_walk::Elements& el, bool shapes, const uint32_t* item,
                                     uint32_t parentNode) {
-        Node& n = nodes_.emplace_back();
+        if (nodeCount_ == nodes_.size()) nodes_.emplace_back();
+        Node& n = nodes_[nodeCount_];
         n.obj = &obj;
         n.parent = parentNode;
         n.shapesContext = shapes;
@@ -247,17 +330,35 @@ private:
         std::copy(item, item + kParts, n.item);
         n.rect = obj.rect();
         n.takeTransform();
-        QB_ASSERT((!n.image || bytesBetween(&n.image->color, &n.image->fillAmount + 1) == kImageValueBytes) &&
+        n.watch = watchCount_;
+        if (shapes)
+            forShapingValues(obj, [&]([[maybe_unused]] const auto* comp, const void* from, const void* to) {
+                if (watchCount_ == watches_.size()) watches_.emplace_back();
+                Watch& w = watches_[watchCount_++];
+                w.at = static_cast<const unsigned char*>(from);
+                w.words = static_cast<uint32_t>((bytesBetween(from, to) + 3) / 4);
+                QB_ASSERT(w.words <= Watch::kMaxWords && reinterpret_cast<uintptr_t>(from) % 4 == 0 &&
+                          w.at + 4 * w.words <=
+                                  reinterpret_cast<const unsigned char*>(comp) + sizeof(*comp) &&
+                          "a component's shaping values no longer fit their note");
+                w.take();
+            });
+        n.watches = watchCount_ - n.watch;
+        QB_ASSERT(bytesBetween(&obj.localPosition, &obj.localScale + 1) == kTransformBytes &&
+                  (!n.rect || bytesBetween(&n.rect->size, &n.rect->anchor + 1) == kRectValueBytes) &&
+                  (!n.image || bytesBetween(&n.image->color, &n.image->fillAmount + 1) == kImageValueBytes) &&
                   (!n.text || bytesBetween(&n.text->fontSize, &n.text->twoLines + 1) == kTextValueBytes) &&
-                  "the drawn values of an image or a text no longer lie together");
+                  "the drawn values of a transform, an image or a text no longer lie together");
         if (item[kImage] != kNone) std::memcpy(n.imageValues, valuesOf(*n.image), kImageValueBytes);
         if (item[kText] != kNone) std::memcpy(n.textValues, valuesOf(*n.text), kTextValueBytes);
-        return static_cast<uint32_t>(nodes_.size() - 1);
+        return nodeCount_++;
     }
 
     Layout& layout_;
     std::vector<DrawItem>& items_;
     std::vector<Node>& nodes_;
+    std::vector<Watch>& watches_;
+    uint32_t nodeCount_ = 0, watchCount_ = 0;  ///< the notes taken by this walk
     const bool remember_;
 };
 
@@ -272,14 +373,20 @@ bool patch(DrawListMemory& m, std::vector<DrawItem>& items, bool& changed) {
         const scene_walk::Context& above = parent ? parent->ctx : root;
         bool moved = (parent && parent->moved) || !n.sameTransform();
         if (moved) n.takeTransform();
-        // A context that a canvas group, canvas, clip or button shapes is made again and compared: few
-        // objects have one, and keeping their values as well costs more code than the step saves.
+        // A context that a canvas group, canvas, clip or button shapes is made again and compared when
+        // the values of one of them changed (a board has such components in every block).
         if (n.shapesContext) {
-            scene_walk::Context ctx = above;
-            scene_walk::Elements el;
-            enterObject(*n.obj, ctx, el);
-            if (moved || !sameContext(ctx, n.ctx)) moved = true;
-            n.ctx = ctx;
+            Watch* w = m.watches.data() + n.watch;
+            bool same = !moved;
+            for (uint32_t i = 0; same && i < n.watches; ++i) same = w[i].same();
+            if (!same) {
+                scene_walk::Context ctx = above;
+                scene_walk::Elements el;
+                enterObject(*n.obj, ctx, el);
+                if (moved || !sameContext(ctx, n.ctx)) moved = true;
+                n.ctx = ctx;
+                for (uint32_t i = 0; i < n.watches; ++i) w[i].take();
+            }
         } else if (moved) {
             n.ctx = above;  // what enter() makes of an object that changes only the matrix
             n.ctx.matrix = above.matrix * scene_walk::localMatrix(*n.obj);
@@ -332,17 +439,22 @@ bool patch(DrawListMemory& m, std::vector<DrawItem>& items, bool& changed) {
 
 bool buildDrawList(DrawList& out) {
     DrawListMemory& m = out.cache.make();
+    if constexpr (!kRemembers) {
+        out.items.resize(m.layout.size());
+        WholeWalk(m.layout, out.items, m.nodes, m.watches, false).run();
+        return true;
+    }
     const float textScale = screen::textScale();
     const uint64_t version = scene_version::current();
     // A scene whose shape changed since the last build is walked without taking notes: it often
     // changes again in the next frame (a merge's lift, its flights). The notes are taken once the
     // shape has kept for a frame, and the frames after it are patched.
-    const bool remember = m.builds == 0 || m.lastVersion == version;
+    const bool remember = kRemembers && (m.builds == 0 || m.lastVersion == version);
     m.lastVersion = version;
     bool changed = false;
     ++m.builds;
-    if (m.valid && m.sceneVersion == version && m.textScale == textScale && m.data == out.items.data() &&
-        m.size == out.items.size() && patch(m, out.items, changed)) {
+    if (kRemembers && m.valid && m.sceneVersion == version && m.textScale == textScale &&
+        m.data == out.items.data() && m.size == out.items.size() && patch(m, out.items, changed)) {
 #ifndef NDEBUG
         DrawList whole;
         buildWholeDrawList(whole);
@@ -353,7 +465,7 @@ bool buildDrawList(DrawList& out) {
     // The layout was made for this list at its own size; a list the caller changed gets that size back
     // before the layout is trusted.
     out.items.resize(m.layout.size());
-    WholeWalk(m.layout, out.items, m.nodes, remember).run();
+    WholeWalk(m.layout, out.items, m.nodes, m.watches, remember).run();
     ++m.wholeWalks;
     m.valid = remember;
     m.sceneVersion = version;
@@ -367,7 +479,7 @@ void buildWholeDrawList(DrawList& out) {
     out.items.clear();
     out.cache = DrawListCache();
     DrawListMemory& m = out.cache.make();
-    WholeWalk(m.layout, out.items, m.nodes, false).run();
+    WholeWalk(m.layout, out.items, m.nodes, m.watches, false).run();
     out.cache = DrawListCache();  // a list made to compare with, not to build again
 }
 

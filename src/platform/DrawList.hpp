@@ -48,6 +48,7 @@ struct DrawListMemory;
 
 /// What the last build of one list remembers of the scene it walked, so that the next build of that
 /// list redoes only what changed. A copy of a list starts with none (its next build walks everything).
+/// The web build keeps none: each of its builds walks the whole scene.
 class DrawListCache {
 public:
     DrawListCache();

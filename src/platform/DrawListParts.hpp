@@ -13,8 +13,8 @@
 
 namespace qb::draw_parts {
 
-// Items are reused in place from frame to frame, so their strings keep their storage; each kind
-// resets the members the other kinds use.
+// Items are reused in place from frame to frame, so their strings keep their storage; an item of one
+// kind holds the members the other kinds use cleared.
 inline void clearTextPart(DrawItem& d) {
     d.text.clear();
     d.fontSize = 0;
@@ -66,6 +66,7 @@ public:
     void begin() {
         for (Layer& l : layers_) l.used = 0;
         current_ = 0;
+        previous_ = SIZE_MAX;
         fits_ = true;
     }
     /// After the walk: are the items where the layout put them, with no place left over?
@@ -105,6 +106,7 @@ public:
         items.resize(total);
         std::erase_if(layers_, [](const Layer& l) { return l.used == 0; });
         current_ = 0;
+        previous_ = SIZE_MAX;
     }
     size_t size() const { return layers_.empty() ? 0 : layers_.back().start + layers_.back().expected; }
     /// Where the items of `order` begin, once they are in their places (fitted or rearranged); the
@@ -124,13 +126,23 @@ private:
         return l.beyond[k];
     }
     [[gnu::noinline]] void find(int order) {
+        // A board alternates between two orders (a block's face, then its digits drawn above).
+        if (previous_ < layers_.size() && layers_[previous_].order == order) {
+            std::swap(current_, previous_);
+            return;
+        }
+        previous_ = current_;
         auto at = std::lower_bound(layers_.begin(), layers_.end(), order,
                                    [](const Layer& l, int o) { return l.order < o; });
-        if (at == layers_.end() || at->order != order) at = layers_.insert(at, Layer{order, 0, 0, 0, 0, {}});
+        if (at == layers_.end() || at->order != order) {
+            at = layers_.insert(at, Layer{order, 0, 0, 0, 0, {}});
+            previous_ = SIZE_MAX;  // its place may have moved
+        }
         current_ = static_cast<size_t>(at - layers_.begin());
     }
     std::vector<Layer> layers_;
     size_t current_ = 0;
+    size_t previous_ = SIZE_MAX;  ///< the layer written before the current one
     bool fits_ = true;
 };
 
@@ -143,7 +155,10 @@ inline void writeCommon(DrawItem& d, const GameObject& obj, const scene_walk::Co
     d.clipMin = ctx.clipMin;
     d.clipMax = ctx.clipMax;
 }
+// An item keeps the parts of other kinds cleared, so only a change of kind clears them.
 inline void writeImage(DrawItem& d, const Image& img, Vec2 size, const scene_walk::Context& ctx) {
+    if (d.kind == DrawItem::Kind::Text) clearTextPart(d);
+    if (d.kind == DrawItem::Kind::Line) clearLinePart(d);
     d.kind = img.shape == Image::Shape::Circle ? DrawItem::Kind::Circle : DrawItem::Kind::Rect;
     d.transform = ctx.matrix;
     d.size = size;
@@ -152,10 +167,10 @@ inline void writeImage(DrawItem& d, const Image& img, Vec2 size, const scene_wal
     d.fill = img.fillMethod;
     d.fillAmount = std::clamp(img.fillAmount, 0.0f, 1.0f);
     assignChanged(d.picture, img.sprite);
-    clearTextPart(d);
-    clearLinePart(d);
 }
 inline void writeText(DrawItem& d, const Text& t, Vec2 size, const scene_walk::Context& ctx) {
+    if (d.kind != DrawItem::Kind::Text && d.kind != DrawItem::Kind::Line) clearShapePart(d);
+    if (d.kind == DrawItem::Kind::Line) clearLinePart(d);
     d.kind = DrawItem::Kind::Text;
     d.transform = ctx.matrix;
     d.size = size;
@@ -166,10 +181,10 @@ inline void writeText(DrawItem& d, const Text& t, Vec2 size, const scene_walk::C
     d.align = t.align;
     d.bold = t.bold;
     d.autoShrink = t.autoShrink;
-    clearShapePart(d);
-    clearLinePart(d);
 }
 inline void writeLine(DrawItem& d, const LineRenderer& l, const scene_walk::Context& ctx) {
+    if (d.kind == DrawItem::Kind::Text) clearTextPart(d);
+    if (d.kind != DrawItem::Kind::Text && d.kind != DrawItem::Kind::Line) clearShapePart(d);
     d.kind = DrawItem::Kind::Line;
     d.transform = {};
     d.size = {};
@@ -178,8 +193,6 @@ inline void writeLine(DrawItem& d, const LineRenderer& l, const scene_walk::Cont
     d.roundCaps = l.numCapVertices > 0;
     d.points.clear();
     for (Vec3 p : l.positions) d.points.push_back(l.useWorldSpace ? p.xy() : ctx.matrix.apply(p.xy()));
-    clearShapePart(d);
-    clearTextPart(d);
 }
 
 }  // namespace qb::draw_parts

@@ -14,7 +14,7 @@
 // Quiet frames may run as one (tick with a frame count, as the headless port's fast replay does): see
 // quietFrames.
 // After the frame a port builds the draw list (buildDrawList) from what it left; the web port draws it
-// only when it looks different from the last one drawn. A list remembers what it drew: until the
+// only when it looks different from the last one drawn. Natively a list remembers what it drew: until the
 // scene's shape changes (scene_version: objects made, destroyed, activated, moved in the hierarchy,
 // components added, removed, enabled) a build only compares values and writes again what changed.
 #include "platform/Engine.hpp"

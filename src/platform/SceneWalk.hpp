@@ -43,8 +43,9 @@ inline Affine2 localMatrix(const GameObject& obj) {
 
 /// Turns `ctx`, the context of the parent of `obj` (an active object), into the one in force at `obj`,
 /// and finds its drawable elements. Returns whether one of its components (a canvas group, canvas, clip
-/// or button) changed more of the context than the matrix.
-inline bool enterFrom(const GameObject& obj, Context& ctx, Elements& el) {
+/// or button) changed more of the context than the matrix. Always inlined: enterFrom() is the step
+/// for a walk that need not be a part of it.
+[[gnu::always_inline]] inline bool enterFromInline(const GameObject& obj, Context& ctx, Elements& el) {
     ctx.matrix = ctx.matrix * localMatrix(obj);
     bool shapesContext = false;
     for (auto& c : obj.components()) {
@@ -113,6 +114,10 @@ inline bool enterFrom(const GameObject& obj, Context& ctx, Elements& el) {
         }
     }
     return shapesContext;
+}
+
+inline bool enterFrom(const GameObject& obj, Context& ctx, Elements& el) {
+    return enterFromInline(obj, ctx, el);
 }
 
 /// The context in force at `obj` below one of `parent`, as enterFrom() makes it.

@@ -278,13 +278,10 @@ CanvasRenderer::Change CanvasRenderer::compare(Areas& areas) {
 }
 
 bool CanvasRenderer::renderFrame() {
-    const bool listChanged = buildDrawList(building_);
+    buildDrawList(building_);
     measured_ = false;
     float w = screen::width(), h = screen::height(), dpr = screen::devicePixelRatio();
     bool screenChanged = w != width_ || h != height_ || dpr != dpr_;
-    // The same list as in a frame that found nothing to draw finds nothing again: no comparison.
-    if (!listChanged && restingList_ && !dirty_ && !screenChanged && standInItems_.empty()) return false;
-    restingList_ = false;
     // Only what moved, when little moved (a decoration turning on an idle screen, blocks falling on
     // the board): the items that reach into the changed areas are drawn again, clipped to them;
     // changes wholly off the screen draw nothing at all.
@@ -309,10 +306,7 @@ bool CanvasRenderer::renderFrame() {
     // A clip that crosses a rounded outline makes the rasteriser split its antialiased edge, which
     // can come out one shade (one step of a channel) off the outline drawn whole: invisible, and
     // not worth a whole frame to mend.
-    if (change == Change::None) {
-        restingList_ = true;
-        return false;
-    }
+    if (change == Change::None) return false;
     const bool partial = change == Change::Part;
     width_ = w;
     height_ = h;

@@ -82,7 +82,6 @@ private:
     std::string sentStrings_;  ///< the string table the page holds: a frame with the same one sends none
     float width_ = 0, height_ = 0, dpr_ = 0;
     bool dirty_ = true;
-    bool restingList_ = false;            ///< the last frame's list was found to draw nothing new
     std::vector<uint32_t> encodedFrom_;   ///< the item of building_ each encoded item was made from
     std::vector<uint32_t> standInItems_;  ///< the labels of the last frame drawn from stand-ins
     bool standInsWhole_ = false;          ///< whether that frame was drawn whole
