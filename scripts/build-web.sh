@@ -102,6 +102,15 @@ else
     cached "$key" "$dist.new/app.js" node scripts/minify-app.js "$dist.new/app.full.js"
     rm "$dist.new/app.full.js"
 fi
+# Both scripts that run before the first frame start with V8's compile hint: every function in them
+# is compiled as the script streams in, off the main thread, instead of on the main thread when it is
+# first called (most of them are called on the way to the first frame).
+hinted() {
+    { echo '//# allFunctionsCalledOnLoad'; cat "$1"; } >"$1.hinted"
+    mv "$1.hinted" "$1"
+}
+hinted "$dist.new/$engine_js"
+hinted "$dist.new/app.js"
 app_js=app.$(hash_of "$dist.new/app.js").js
 mv "$dist.new/app.js" "$dist.new/$app_js"
 # The overlays most sessions never open (full-screen ads, the review dialog): a script of their own,
