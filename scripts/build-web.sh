@@ -63,7 +63,8 @@ cached() {
 
 rm -rf "$dist.new"
 mkdir -p "$dist.new"
-engine_hash=$(hash_of "$obj/quibrant.js" "$obj/quibrant.wasm")
+# The name also tells apart the engine's script with the compile hint below from one without.
+engine_hash=$( (sha256sum "$obj/quibrant.js" "$obj/quibrant.wasm" && echo "compile hint") | sha256sum | cut -c1-12)
 engine_js=quibrant.$engine_hash.js
 wasm=quibrant.$engine_hash.wasm
 # Emscripten (without its closure compiler, which Debian leaves out) only takes the layout out of the
