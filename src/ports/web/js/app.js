@@ -174,7 +174,15 @@ function boot() {
         performance.mark("quibrant-first-frame-start");
         frame(performance.now());
     });
-
+    // The labels' fonts are found and loaded by the first text measure, 3-4 ms (10-20 at 4x CPU
+    // throttle) of the first frame. When the main thread idles while the wasm compiles, they are
+    // measured then (the renderer keeps the result); otherwise the first frame measures them as before.
+    if (typeof requestIdleCallback === "function") {
+        requestIdleCallback(() => {
+            renderer.capHeight(true, 1);
+            renderer.capHeight(false, 1);
+        });
+    }
 }
 
 if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", boot);
