@@ -68,7 +68,9 @@ function boot() {
         consent: consentDialog(() => module),
         push: ((push) => ({ register: afterFirst((appId) => push.register(appId)) }))(pushService(() => module)),
         share: shareSheet(() => module),
-        access: (screen, said) => (access ? access.update(screen, said) : heldAccess.push([screen, said])),
+        access: (...a) => (access ? access.update(...a) : heldAccess.push(a)),
+        // The store's writes wait for a moment the page is idle, not the frame of the move that made them.
+        saveLater: () => whenIdle(() => module._qb_store_flush(), 200),
     };
 
     const afterFirstFrame = () => {
@@ -76,7 +78,7 @@ function boot() {
         holding = false;
         for (const call of heldCalls.splice(0)) call();
         access = accessLayer(canvas, () => module, () => audio.unlock());
-        for (const [screen, said] of heldAccess.splice(0)) access.update(screen, said);
+        for (const a of heldAccess.splice(0)) access.update(...a);
         attachInput(canvas, m, () => audio.unlock());
         const resized = () => m._qb_resize(...measure());
         new ResizeObserver(resized).observe(canvas);
@@ -122,8 +124,13 @@ function boot() {
         const lessMotion = matchMedia("(prefers-reduced-motion: reduce)");
         m._qb_reduced_motion(lessMotion.matches ? 1 : 0);
         lessMotion.addEventListener("change", () => m._qb_reduced_motion(lessMotion.matches ? 1 : 0));
+        // What waits to be stored is written before the page may be closed or frozen.
+        const save = () => m._qb_store_flush();
+        window.addEventListener("pagehide", save);
+        document.addEventListener("freeze", save);
         // A page opened hidden draws its first frame when it is shown.
         document.addEventListener("visibilitychange", () => {
+            if (document.hidden) save();
             m._qb_visibility(document.hidden ? 1 : 0);
             if (document.hidden) {
                 if (rafId) cancelAnimationFrame(rafId);
@@ -136,8 +143,10 @@ function boot() {
         });
         window.quibrant = {
             // For tests: the automation snapshot with each block's rectangle in CSS pixels of the page, and
-            // the rectangle of a named object. Both only read.
+            // the rectangle of a named object. Both only read (the snapshot writes the saves that wait
+            // first, so that the browser's storage holds what it shows).
             state: () => {
+                save();
                 const s = JSON.parse(m.UTF8ToString(m._qb_state()));
                 const r = canvas.getBoundingClientRect();
                 for (const cell of s.board || []) {
