@@ -38,6 +38,9 @@ function accessLayer(canvas, getModule, onGesture) {
     const stack = [];  // open dialogs, newest last: { el, returnTo, fresh }
     const spoken = [];
     let lastSaid = "", board = null;
+    // The board's rows and cells, kept here rather than read back from the DOM ({ el, line, ... } a cell,
+    // by its place in the description); `shape` the columns they were made for.
+    let rows = [], rowTops = [], cellEls = [], shape = 0;
 
     const keyOf = (e) => (e && e.dataset ? e.dataset.key || "" : "");
     const byKey = (key) => {
@@ -126,7 +129,10 @@ function accessLayer(canvas, getModule, onGesture) {
     const labelled = (e, text) => {
         let span = e.firstChild;
         if (!span) e.append((span = el("span", "qb-sr")));
-        if (span.textContent !== text) span.textContent = text;
+        // The text node's own data changes, rather than a new node taking its place.
+        const words = span.firstChild;
+        if (!words) span.textContent = text;
+        else if (words.data !== text) words.data = text;
     };
     const makeButton = (key) => {
         const b = el("button");
@@ -140,13 +146,86 @@ function accessLayer(canvas, getModule, onGesture) {
         return b;
     };
 
+    // A cell's line (C) into its element, in the board `grid` as described; `k` its place among the cells.
+    const setCell = (c, k, line, grid) => {
+        if (c.line === line) return;  // most cells keep theirs
+        c.line = line;
+        const f = line.split("\t");
+        // A row stands where its first cell does; the cells are placed in it.
+        if (k % grid.columns === 0) {
+            const row = k / grid.columns, top = +f[3] - grid.y;
+            if (rowTops[row] !== top) {
+                rowTops[row] = top;
+                box(rows[row], 0, top, grid.width, +f[5]);
+            }
+        }
+        const place = f.slice(2, 6).join();
+        if (c.place !== place) {
+            c.place = place;
+            box(c.el, +f[2] - grid.x, 0, +f[4], +f[5]);
+        }
+        if (c.index !== f[1]) {
+            c.index = f[1];
+            c.el.dataset.index = f[1];
+            c.el.id = "qb-cell-" + f[1];
+        }
+        if (c.selected !== f[6]) {
+            c.selected = f[6];
+            c.el.setAttribute("aria-selected", f[6] === "1" ? "true" : "false");
+        }
+        labelled(c.el, f[7]);
+    };
+    // A button's, switch's, row's or text field's line (B, split in `f`) into its node.
+    const setNode = (n, line, f) => {
+        if (n.line === line) return;
+        n.line = line;
+        const kind = f[7];
+        box(n.el, +f[3], +f[4], +f[5], +f[6]);
+        if (kind === "i") {
+            const i = n.el;
+            i.setAttribute("aria-label", f[8]);
+            i.maxLength = +f[10];
+            i.placeholder = f[11];
+            i.style.fontSize = Math.max(16, Math.round(f[6] * 0.34)) + "px";  // 16: no zoom on focus
+            // The game's text follows the input's; it leads only while the input is not in use.
+            if (i !== document.activeElement && i.value !== f[9]) i.value = f[9];
+        } else if (kind === "b" || kind === "t") n.el.removeAttribute("role");
+        else {
+            n.el.setAttribute("role", "switch");
+            n.el.setAttribute("aria-checked", kind === "1" ? "true" : "false");
+        }
+        if (kind !== "i") labelled(n.el, f[8]);
+    };
+    // What each line of the last description became (by its number): a cell or a node, with the board.
+    let targets = [], shownGrid = null;
+
+    // Lines of the last description that changed and nothing else ("<line number>\t<line>" each): the
+    // cells and controls that keep their places (a merge's numbers as the board comes to rest).
+    function patch(text) {
+        for (const entry of text.split("\n")) {
+            if (!entry) continue;
+            const tab = entry.indexOf("\t"), line = entry.slice(tab + 1), t = targets[+entry.slice(0, tab)];
+            if (t && t.cell) setCell(t.cell, t.k, line, shownGrid);
+            else if (t && t.node) setNode(t.node, line, line.split("\t"));
+        }
+    }
+
     function describe(text) {
         const focused = document.activeElement;
         const focusedInLayer = root.contains(focused);
         const seen = new Set(), dialogsNow = new Map(), order = [];
-        let grid = null, rowEls = [], cells = 0;
+        let grid = null, cells = 0, at = -1;
+        targets = [];
         for (const line of text.split("\n")) {
+            ++at;
             if (!line) continue;
+            if (grid && line[0] === "C") {
+                const k = cells++, c = cellEls[k];
+                if (!c) continue;
+                setCell(c, k, line, grid);
+                targets[at] = { cell: c, k };
+                continue;
+            }
             const f = line.split("\t");
             if (f[0] === "D") {
                 let d = gameDialogs.get(f[1]);
@@ -167,24 +246,8 @@ function accessLayer(canvas, getModule, onGesture) {
                 let n = nodes.get(f[1]);
                 const kind = f[7];
                 if (!n) nodes.set(f[1], (n = { el: kind === "i" ? textField(f[1], getModule) : kind === "t" ? el("div", "qb-row") : makeButton(f[1]), line: "" }));
-                if (n.line !== line) {
-                    n.line = line;
-                    box(n.el, +f[3], +f[4], +f[5], +f[6]);
-                    if (kind === "i") {
-                        const i = n.el;
-                        i.setAttribute("aria-label", f[8]);
-                        i.maxLength = +f[10];
-                        i.placeholder = f[11];
-                        i.style.fontSize = Math.max(16, Math.round(f[6] * 0.34)) + "px";  // 16: no zoom on focus
-                        // The game's text follows the input's; it leads only while the input is not in use.
-                        if (i !== document.activeElement && i.value !== f[9]) i.value = f[9];
-                    } else if (kind === "b" || kind === "t") n.el.removeAttribute("role");
-                    else {
-                        n.el.setAttribute("role", "switch");
-                        n.el.setAttribute("aria-checked", kind === "1" ? "true" : "false");
-                    }
-                    if (kind !== "i") labelled(n.el, f[8]);
-                }
+                setNode(n, line, f);
+                targets[at] = { node: n };
                 order.push([f[2], n.el]);
             } else if (f[0] === "G") {
                 if (!board) {
@@ -199,39 +262,30 @@ function accessLayer(canvas, getModule, onGesture) {
                 if (board.qbLine !== geometry) {
                     board.qbLine = geometry;
                     box(board, grid.x, grid.y, +f[5], +f[6]);
-                    for (const row of board.children) row.qbTop = undefined;
+                    if (rows.length !== grid.rows || shape !== grid.columns) {
+                        rows.forEach((row) => row.remove());
+                        rows = [];
+                        cellEls = [];
+                        shape = grid.columns;
+                        while (rows.length < grid.rows) {
+                            const row = el("div");
+                            row.setAttribute("role", "row");
+                            for (let c = 0; c < grid.columns; ++c) {
+                                const cell = el("div");
+                                cell.setAttribute("role", "gridcell");
+                                row.append(cell);
+                                cellEls.push({ el: cell });
+                            }
+                            board.append(row);
+                            rows.push(row);
+                        }
+                    }
+                    // Every cell and row is placed again.
+                    cellEls.forEach((c) => (c.line = ""));
+                    rowTops = [];
                 }
-                while (board.children.length > grid.rows) board.lastChild.remove();
-                while (board.children.length < grid.rows) {
-                    const row = el("div");
-                    row.setAttribute("role", "row");
-                    board.append(row);
-                }
-                rowEls = [...board.children];
                 cells = 0;
                 order.push(["-", board]);
-            } else if (f[0] === "C" && grid) {
-                const row = rowEls[Math.floor(cells / grid.columns)];
-                const column = cells % grid.columns;
-                cells++;
-                if (!row) continue;
-                while (row.children.length < grid.columns) {
-                    const cell = el("div");
-                    cell.setAttribute("role", "gridcell");
-                    row.append(cell);
-                }
-                const cell = row.children[column];
-                if (cell.qbLine === line && row.qbTop === +f[3] - grid.y) continue;  // most cells keep theirs
-                if (column === 0) {
-                    row.qbTop = +f[3] - grid.y;
-                    box(row, 0, row.qbTop, grid.width, +f[5]);
-                }
-                cell.qbLine = line;
-                box(cell, +f[2] - grid.x, 0, +f[4], +f[5]);
-                cell.dataset.index = f[1];
-                cell.id = "qb-cell-" + f[1];
-                cell.setAttribute("aria-selected", f[6] === "1" ? "true" : "false");
-                labelled(cell, f[7]);
             }
         }
         for (const [key, n] of nodes) if (!seen.has(key)) {
@@ -239,9 +293,14 @@ function accessLayer(canvas, getModule, onGesture) {
             nodes.delete(key);
         }
         if (!grid && board) board.remove();
+        shownGrid = grid;
         // The keyboard cursor's block is the grid's active cell: a screen reader says it as it moves.
-        if (grid && grid.cursor >= 0) board.setAttribute("aria-activedescendant", "qb-cell-" + grid.cursor);
-        else if (board) board.removeAttribute("aria-activedescendant");
+        const active = grid && grid.cursor >= 0 ? "qb-cell-" + grid.cursor : "";
+        if (board && board.qbActive !== active) {
+            board.qbActive = active;
+            if (active) board.setAttribute("aria-activedescendant", active);
+            else board.removeAttribute("aria-activedescendant");
+        }
         // Children in reading order: the screen's own, then each dialog with its buttons.
         const want = [];
         for (const [dialog, e] of order) if (dialog === "-" || !dialogsNow.has(dialog)) want.push(e);
@@ -316,8 +375,8 @@ function accessLayer(canvas, getModule, onGesture) {
     new ResizeObserver(place).observe(canvas);
 
     return {
-        update: (text, said) => {
-            if (text !== null) describe(text);
+        update: (text, said, changes) => {
+            if (text !== null) (changes ? patch : describe)(text);
             say(said);
         },
         // For tests: the texts said since the previous call.
