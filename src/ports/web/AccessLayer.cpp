@@ -4,17 +4,14 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "scenes/AccessibleScreen.hpp"
 #include "scenes/Announcer.hpp"
 
 // clang-format off
-// `screen` is null when the description has not changed; with `changes` 1 it holds only the lines that
-// did (see changedLines).
-EM_JS(void, qb_js_access, (const char* screen, int changes, const char* said), {
-    Module.qbWeb.access(screen ? UTF8ToString(screen) : null, UTF8ToString(said), changes);
+// `screen` is null when the description has not changed.
+EM_JS(void, qb_js_access, (const char* screen, const char* said), {
+    Module.qbWeb.access(screen ? UTF8ToString(screen) : null, UTF8ToString(said));
 });
 // clang-format on
 
@@ -35,8 +32,6 @@ constexpr int kRebuildFrames = 24;
 
 struct Layer {
     quibrant::AccessibleScreen screen;
-    std::string shown;    ///< the description as the page has it
-    std::string changes;  ///< the lines of the next one that differ from it
     quibrant::Announcer announcer;
     int trailing = 0;      ///< frames still to read without a drawing
     int sinceRebuild = 0;  ///< frames since the description was last rebuilt
@@ -45,58 +40,6 @@ struct Layer {
 Layer& layer() {
     static Layer l;
     return l;
-}
-
-std::vector<std::string_view> linesOf(std::string_view text) {
-    std::vector<std::string_view> lines;
-    for (size_t at = 0; at <= text.size();) {
-        size_t end = text.find('\n', at);
-        if (end == std::string_view::npos) end = text.size();
-        lines.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    return lines;
-}
-
-// The tab-separated field `n` of a line (empty past its last).
-std::string_view field(std::string_view line, int n) {
-    size_t at = 0;
-    for (; n > 0; --n) {
-        at = line.find('\t', at);
-        if (at == std::string_view::npos) return {};
-        ++at;
-    }
-    return line.substr(at, line.find('\t', at) - at);
-}
-
-// Whether a changed line stands for the same thing: a cell at the same place among the cells, or the
-// same control (key, pop-up and kind) at the same place in the reading order.
-bool sameThing(std::string_view before, std::string_view now) {
-    if (before.substr(0, 2) == "C\t" && now.substr(0, 2) == "C\t") return true;
-    if (before.substr(0, 2) != "B\t" || now.substr(0, 2) != "B\t") return false;
-    for (int n : {1, 2, 7})
-        if (field(before, n) != field(now, n)) return false;
-    return true;
-}
-
-// The lines of `now` that differ from `shown`, "<line number>\t<line>\n" each, into `out`, when every
-// one of them is a cell's or a control's that keeps its place (a merge's numbers as the board comes to
-// rest, a button's new label): the page then touches those alone. False when anything else changed (a
-// control came or went, a pop-up opened, the board's size or its cursor), for the page to rebuild from
-// the whole description.
-bool changedLines(std::string_view shown, std::string_view now, std::string& out) {
-    out.clear();
-    const std::vector<std::string_view> before = linesOf(shown), after = linesOf(now);
-    if (shown.empty() || before.size() != after.size()) return false;
-    for (size_t i = 0; i < after.size(); ++i) {
-        if (before[i] == after[i]) continue;
-        if (!sameThing(before[i], after[i])) return false;
-        out += std::to_string(i);
-        out += '\t';
-        out += after[i];
-        out += '\n';
-    }
-    return true;
 }
 
 }  // namespace
@@ -124,14 +67,7 @@ void update(bool drew) {
     }
     if (!drew) l.merge = false;
     std::string said = drew || settled ? l.announcer.observe() : std::string();
-    if (!changed) {
-        if (!said.empty()) qb_js_access(nullptr, 0, said.c_str());
-        return;
-    }
-    const std::string& text = l.screen.text();
-    const bool few = changedLines(l.shown, text, l.changes);
-    qb_js_access(few ? l.changes.c_str() : text.c_str(), few ? 1 : 0, said.c_str());
-    l.shown = text;
+    if (changed || !said.empty()) qb_js_access(changed ? l.screen.text().c_str() : nullptr, said.c_str());
 }
 
 }  // namespace qb::web::access_layer

@@ -1,7 +1,6 @@
 #pragma once
 // The page's layer for assistive technology: on frames that drew, the screen's description and what
-// changed in words go to the page's script (js/access-layer.js), the description only when it differs,
-// and then only its changed lines when those are all cells' or controls' that keep their places.
+// changed in words go to the page's script (js/access-layer.js), the description only when it differs.
 // A screen can change what it lets a finger reach without a pixel changing (a pop-up faded out goes
 // inactive a moment later), so the frames just after the last drawn one are read too; an idle screen
 // is not read at all.

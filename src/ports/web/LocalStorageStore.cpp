@@ -108,7 +108,7 @@ namespace {
 
 constexpr const char* kAsideSuffix = "_unreadable";
 
-// The store the page's qb_store_flush writes out (the page has one).
+// The store the page's qb_store_flush writes out (the page makes one, and keeps it).
 LocalStorageStore* live = nullptr;
 
 std::optional<std::string> rowText(int row, int part) {
@@ -127,11 +127,6 @@ bool endsWith(const std::string& s, const std::string& end) {
 }  // namespace
 
 LocalStorageStore::LocalStorageStore() { live = this; }
-
-LocalStorageStore::~LocalStorageStore() {
-    flush();
-    if (live == this) live = nullptr;
-}
 
 void LocalStorageStore::load() {
     // Every unreadable value is set aside first: a move can add to a kept copy that the second

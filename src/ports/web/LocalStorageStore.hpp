@@ -24,10 +24,8 @@ class LocalStorageStore : public PrefStore {
 public:
     static constexpr const char* kPrefix = "quibrant:";
 
+    /// The page's one store: the one its qb_store_flush writes out.
     LocalStorageStore();
-    ~LocalStorageStore() override;
-    LocalStorageStore(const LocalStorageStore&) = delete;
-    LocalStorageStore& operator=(const LocalStorageStore&) = delete;
 
     /// Reads every stored key of the game, one by one, setting aside the unreadable ones. Called once,
     /// when the debug log is set up, so that what it sets aside is reported.

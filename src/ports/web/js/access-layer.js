@@ -38,9 +38,6 @@ function accessLayer(canvas, getModule, onGesture) {
     const stack = [];  // open dialogs, newest last: { el, returnTo, fresh }
     const spoken = [];
     let lastSaid = "", board = null;
-    // The board's rows and cells, kept here rather than read back from the DOM ({ el, line, ... } a cell,
-    // by its place in the description); `shape` the columns they were made for.
-    let rows = [], rowTops = [], cellEls = [], shape = 0;
 
     const keyOf = (e) => (e && e.dataset ? e.dataset.key || "" : "");
     const byKey = (key) => {
@@ -129,10 +126,7 @@ function accessLayer(canvas, getModule, onGesture) {
     const labelled = (e, text) => {
         let span = e.firstChild;
         if (!span) e.append((span = el("span", "qb-sr")));
-        // The text node's own data changes, rather than a new node taking its place.
-        const words = span.firstChild;
-        if (!words) span.textContent = text;
-        else if (words.data !== text) words.data = text;
+        if (span.textContent !== text) span.textContent = text;
     };
     const makeButton = (key) => {
         const b = el("button");
@@ -146,36 +140,21 @@ function accessLayer(canvas, getModule, onGesture) {
         return b;
     };
 
-    // A cell's line (C) into its element, in the board `grid` as described; `k` its place among the cells.
-    const setCell = (c, k, line, grid) => {
-        if (c.line === line) return;  // most cells keep theirs
-        c.line = line;
-        const f = line.split("\t");
-        // A row stands where its first cell does; the cells are placed in it.
-        if (k % grid.columns === 0) {
-            const row = k / grid.columns, top = +f[3] - grid.y;
-            if (rowTops[row] !== top) {
-                rowTops[row] = top;
-                box(rows[row], 0, top, grid.width, +f[5]);
-            }
+    // A cell's line (split in `f`) into its element, the `column`-th of `row`, in the board `grid`.
+    const setCell = (cell, row, column, line, f, grid) => {
+        if (cell.qbLine === line && row.qbTop === +f[3] - grid.y) return;  // most cells keep theirs
+        if (column === 0) {
+            row.qbTop = +f[3] - grid.y;
+            box(row, 0, row.qbTop, grid.width, +f[5]);
         }
-        const place = f.slice(2, 6).join();
-        if (c.place !== place) {
-            c.place = place;
-            box(c.el, +f[2] - grid.x, 0, +f[4], +f[5]);
-        }
-        if (c.index !== f[1]) {
-            c.index = f[1];
-            c.el.dataset.index = f[1];
-            c.el.id = "qb-cell-" + f[1];
-        }
-        if (c.selected !== f[6]) {
-            c.selected = f[6];
-            c.el.setAttribute("aria-selected", f[6] === "1" ? "true" : "false");
-        }
-        labelled(c.el, f[7]);
+        cell.qbLine = line;
+        box(cell, +f[2] - grid.x, 0, +f[4], +f[5]);
+        cell.dataset.index = f[1];
+        cell.id = "qb-cell-" + f[1];
+        cell.setAttribute("aria-selected", f[6] === "1" ? "true" : "false");
+        labelled(cell, f[7]);
     };
-    // A button's, switch's, row's or text field's line (B, split in `f`) into its node.
+    // A button's, switch's, row's or text field's line (split in `f`) into its node.
     const setNode = (n, line, f) => {
         if (n.line === line) return;
         n.line = line;
@@ -196,36 +175,39 @@ function accessLayer(canvas, getModule, onGesture) {
         }
         if (kind !== "i") labelled(n.el, f[8]);
     };
-    // What each line of the last description became (by its number): a cell or a node, with the board.
-    let targets = [], shownGrid = null;
-
-    // Lines of the last description that changed and nothing else ("<line number>\t<line>" each): the
-    // cells and controls that keep their places (a merge's numbers as the board comes to rest).
-    function patch(text) {
-        for (const entry of text.split("\n")) {
-            if (!entry) continue;
-            const tab = entry.indexOf("\t"), line = entry.slice(tab + 1), t = targets[+entry.slice(0, tab)];
-            if (t && t.cell) setCell(t.cell, t.k, line, shownGrid);
-            else if (t && t.node) setNode(t.node, line, line.split("\t"));
+    // The last description's lines, and what each became: [cell, row, column] or [node]; its board.
+    let shown = [], targets = [], shownGrid = null;
+    // What a changed line must keep for it alone to be written: a cell's place among the cells, a
+    // control's key, pop-up and kind. A pop-up's or the board's line changes more.
+    const identity = (f) => (f[0] === "C" ? "C" : f[0] === "B" ? f[1] + " " + f[2] + " " + f[7] : null);
+    // A description whose changed lines keep their cells and controls (a merge's numbers as the board
+    // comes to rest, a button's new label) touches those alone; true when it was such.
+    const patched = (lines) => {
+        if (lines.length !== shown.length) return false;
+        const changed = [];
+        for (let i = 0; i < lines.length; ++i) {
+            if (lines[i] === shown[i]) continue;
+            const f = lines[i].split("\t"), same = identity(f);
+            if (!targets[i] || same === null || same !== identity(shown[i].split("\t"))) return false;
+            changed.push([targets[i], lines[i], f]);
         }
-    }
+        for (const [[e, row, column], line, f] of changed) row ? setCell(e, row, column, line, f, shownGrid) : setNode(e, line, f);
+        shown = lines;
+        return true;
+    };
 
     function describe(text) {
+        const lines = text.split("\n");
+        if (patched(lines)) return settleFocus();
+        shown = lines;
+        targets = [];
         const focused = document.activeElement;
         const focusedInLayer = root.contains(focused);
         const seen = new Set(), dialogsNow = new Map(), order = [];
-        let grid = null, cells = 0, at = -1;
-        targets = [];
-        for (const line of text.split("\n")) {
+        let grid = null, rowEls = [], cells = 0, at = -1;
+        for (const line of lines) {
             ++at;
             if (!line) continue;
-            if (grid && line[0] === "C") {
-                const k = cells++, c = cellEls[k];
-                if (!c) continue;
-                setCell(c, k, line, grid);
-                targets[at] = { cell: c, k };
-                continue;
-            }
             const f = line.split("\t");
             if (f[0] === "D") {
                 let d = gameDialogs.get(f[1]);
@@ -247,7 +229,7 @@ function accessLayer(canvas, getModule, onGesture) {
                 const kind = f[7];
                 if (!n) nodes.set(f[1], (n = { el: kind === "i" ? textField(f[1], getModule) : kind === "t" ? el("div", "qb-row") : makeButton(f[1]), line: "" }));
                 setNode(n, line, f);
-                targets[at] = { node: n };
+                targets[at] = [n];
                 order.push([f[2], n.el]);
             } else if (f[0] === "G") {
                 if (!board) {
@@ -262,30 +244,30 @@ function accessLayer(canvas, getModule, onGesture) {
                 if (board.qbLine !== geometry) {
                     board.qbLine = geometry;
                     box(board, grid.x, grid.y, +f[5], +f[6]);
-                    if (rows.length !== grid.rows || shape !== grid.columns) {
-                        rows.forEach((row) => row.remove());
-                        rows = [];
-                        cellEls = [];
-                        shape = grid.columns;
-                        while (rows.length < grid.rows) {
-                            const row = el("div");
-                            row.setAttribute("role", "row");
-                            for (let c = 0; c < grid.columns; ++c) {
-                                const cell = el("div");
-                                cell.setAttribute("role", "gridcell");
-                                row.append(cell);
-                                cellEls.push({ el: cell });
-                            }
-                            board.append(row);
-                            rows.push(row);
-                        }
-                    }
-                    // Every cell and row is placed again.
-                    cellEls.forEach((c) => (c.line = ""));
-                    rowTops = [];
+                    for (const row of board.children) row.qbTop = undefined;
                 }
+                while (board.children.length > grid.rows) board.lastChild.remove();
+                while (board.children.length < grid.rows) {
+                    const row = el("div");
+                    row.setAttribute("role", "row");
+                    board.append(row);
+                }
+                rowEls = [...board.children];
                 cells = 0;
                 order.push(["-", board]);
+            } else if (f[0] === "C" && grid) {
+                const row = rowEls[Math.floor(cells / grid.columns)];
+                const column = cells % grid.columns;
+                cells++;
+                if (!row) continue;
+                while (row.children.length < grid.columns) {
+                    const cell = el("div");
+                    cell.setAttribute("role", "gridcell");
+                    row.append(cell);
+                }
+                const cell = row.children[column];
+                setCell(cell, row, column, line, f, grid);
+                targets[at] = [cell, row, column];
             }
         }
         for (const [key, n] of nodes) if (!seen.has(key)) {
@@ -295,12 +277,8 @@ function accessLayer(canvas, getModule, onGesture) {
         if (!grid && board) board.remove();
         shownGrid = grid;
         // The keyboard cursor's block is the grid's active cell: a screen reader says it as it moves.
-        const active = grid && grid.cursor >= 0 ? "qb-cell-" + grid.cursor : "";
-        if (board && board.qbActive !== active) {
-            board.qbActive = active;
-            if (active) board.setAttribute("aria-activedescendant", active);
-            else board.removeAttribute("aria-activedescendant");
-        }
+        if (grid && grid.cursor >= 0) board.setAttribute("aria-activedescendant", "qb-cell-" + grid.cursor);
+        else if (board) board.removeAttribute("aria-activedescendant");
         // Children in reading order: the screen's own, then each dialog with its buttons.
         const want = [];
         for (const [dialog, e] of order) if (dialog === "-" || !dialogsNow.has(dialog)) want.push(e);
@@ -375,8 +353,8 @@ function accessLayer(canvas, getModule, onGesture) {
     new ResizeObserver(place).observe(canvas);
 
     return {
-        update: (text, said, changes) => {
-            if (text !== null) (changes ? patch : describe)(text);
+        update: (text, said) => {
+            if (text !== null) describe(text);
             say(said);
         },
         // For tests: the texts said since the previous call.

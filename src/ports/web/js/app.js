@@ -68,7 +68,7 @@ function boot() {
         consent: consentDialog(() => module),
         push: ((push) => ({ register: afterFirst((appId) => push.register(appId)) }))(pushService(() => module)),
         share: shareSheet(() => module),
-        access: (...a) => (access ? access.update(...a) : heldAccess.push(a)),
+        access: (screen, said) => (access ? access.update(screen, said) : heldAccess.push([screen, said])),
         // The store's writes wait for a moment the page is idle, not the frame of the move that made them.
         saveLater: () => whenIdle(() => module._qb_store_flush(), 200),
     };
@@ -78,7 +78,7 @@ function boot() {
         holding = false;
         for (const call of heldCalls.splice(0)) call();
         access = accessLayer(canvas, () => module, () => audio.unlock());
-        for (const a of heldAccess.splice(0)) access.update(...a);
+        for (const [screen, said] of heldAccess.splice(0)) access.update(screen, said);
         attachInput(canvas, m, () => audio.unlock());
         const resized = () => m._qb_resize(...measure());
         new ResizeObserver(resized).observe(canvas);
