@@ -2,7 +2,7 @@
 // as stored, to its key + "_unreadable" and reads as unset, and every other key keeps its value. A
 // write the browser refused is made again the next time the value is set, changed or not. Writes wait
 // for an idle moment of the page, and are made at once when the page is left, frozen or hidden, or its
-// state is read.
+// state is read; a write made outside a frame goes out at once.
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
@@ -151,7 +151,8 @@ describe("the page's preference store", () => {
         const context = await newContext(browser);
         // An idle moment never comes: what writes the save is the page's own call.
         await context.addInitScript(() => (window.requestIdleCallback = () => 0));
-        const page = await openWithBoard(context, testBoard());
+        // Pairs and doubles everywhere: every merge leaves chains to make (a game over saves no board).
+        const page = await openWithBoard(context, [...Array(5)].map((_, c) => [2, 2, 4, 4, 8, 8, 16, 16].map((n, r) => n * 2 ** ((c + (r >> 1)) % 3))));
         const savedScore = async () => JSON.parse(await stored(page, "GameData")).cScore;
         // A merge, seen in what the live region says rather than the state (which writes the saves).
         const merge = async () => {

@@ -82,12 +82,10 @@ EM_JS(int, qb_js_store_set, (const char* key, const char* value), {
     }
 });
 // Whether writes may wait for the page's call of qb_store_flush (1), which `ask` asks for; 0 when they are
-// to be made now: the page is hidden (it may be closed without another word) or has no such hook.
+// to be made now: the page is hidden (it may be closed without another word), or not in a frame.
 EM_JS(int, qb_js_store_later, (int ask), {
     const web = Module.qbWeb;
-    if (!web || !web.saveLater || document.hidden) return 0;
-    if (ask) web.saveLater();
-    return 1;
+    return web && web.saveLater && !document.hidden && web.saveLater(ask) ? 1 : 0;
 });
 EM_JS(void, qb_js_store_clear, (const char* prefix), {
     const p = UTF8ToString(prefix);

@@ -7,11 +7,12 @@
 // A value set to what the store already holds is not written again (a move sets the best score's two
 // halves, of which the high one hardly ever changes). A value whose write was refused is written again
 // the next time it is set.
-// Writes wait for the page's next idle moment, so that a move's save costs its frame nothing: the
-// values set since the last write go out together, each key once with its newest value, in the order
-// they were first set. The page writes them at once when it is hidden or left, and before anything
-// reads the browser's storage (window.quibrant.state()); a set while the page is hidden is written
-// straight away. Only a crash in that short wait can lose what it holds.
+// Writes made in a frame wait for the page's next idle moment, so that a move's save costs its frame
+// nothing: the values set since the last write go out together, each key once with its newest value,
+// in the order they were first set. The page writes them at once when it is hidden or left, and before
+// anything reads the browser's storage (window.quibrant.state()); a set outside a frame (a tap on the
+// page's own dialog) or while the page is hidden is written straight away, with those that wait. Only
+// a crash in that short wait can lose what it holds.
 #include <string>
 #include <vector>
 

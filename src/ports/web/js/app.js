@@ -41,10 +41,14 @@ function boot() {
         const r = canvas.getBoundingClientRect();
         return [r.width, r.height, Math.min(MAX_DPR, window.devicePixelRatio || 1)];
     };
+    let inFrame = false;
     const frame = (now) => {
         rafId = 0;
         if (document.hidden) return;
-        if (module._qb_frame(now) && !firstDrawn) {
+        inFrame = true;
+        const drew = module._qb_frame(now);
+        inFrame = false;
+        if (drew && !firstDrawn) {
             firstDrawn = true;
             performance.mark("quibrant-first-frame");
             setTimeout(afterFirstFrame, 0);
@@ -69,8 +73,12 @@ function boot() {
         push: ((push) => ({ register: afterFirst((appId) => push.register(appId)) }))(pushService(() => module)),
         share: shareSheet(() => module),
         access: (screen, said) => (access ? access.update(screen, said) : heldAccess.push([screen, said])),
-        // The store's writes wait for a moment the page is idle, not the frame of the move that made them.
-        saveLater: () => whenIdle(() => module._qb_store_flush(), 200),
+        // A frame's writes to the store (a move's save) wait for a moment the page is idle, asked for by
+        // `ask`; those made outside frames (an answer to the page's own dialog, the server's) go out at once.
+        saveLater: (ask) => {
+            if (inFrame && ask) whenIdle(() => module._qb_store_flush(), 200);
+            return inFrame;
+        },
     };
 
     const afterFirstFrame = () => {
