@@ -142,16 +142,25 @@ function accessLayer(canvas, getModule, onGesture) {
 
     // A cell's line (split in `f`) into its element, the `column`-th of `row`, in the board `grid`.
     const setCell = (cell, row, column, line, f, grid) => {
-        if (cell.qbLine === line && row.qbTop === +f[3] - grid.y) return;  // most cells keep theirs
-        if (column === 0) {
-            row.qbTop = +f[3] - grid.y;
-            box(row, 0, row.qbTop, grid.width, +f[5]);
+        const top = +f[3] - grid.y;
+        if (cell.qbLine === line && row.qbTop === top) return;  // most cells keep theirs
+        if (column === 0 && row.qbTop !== top) {
+            row.qbTop = top;
+            box(row, 0, top, grid.width, +f[5]);
         }
         cell.qbLine = line;
-        box(cell, +f[2] - grid.x, 0, +f[4], +f[5]);
-        cell.dataset.index = f[1];
-        cell.id = "qb-cell-" + f[1];
-        cell.setAttribute("aria-selected", f[6] === "1" ? "true" : "false");
+        // A merge changes the numbers, seldom the places: each write costs a slow phone.
+        const place = f.slice(1, 6) + grid.x;
+        if (cell.qbPlace !== place) {
+            cell.qbPlace = place;
+            box(cell, +f[2] - grid.x, 0, +f[4], +f[5]);
+            cell.dataset.index = f[1];
+            cell.id = "qb-cell-" + f[1];
+        }
+        if (cell.qbSelected !== f[6]) {
+            cell.qbSelected = f[6];
+            cell.setAttribute("aria-selected", f[6] === "1" ? "true" : "false");
+        }
         labelled(cell, f[7]);
     };
     // A button's, switch's, row's or text field's line (split in `f`) into its node.
