@@ -6,17 +6,17 @@ const bootScript = document.currentScript;
 const MAX_DPR = 3;
 
 // The wasm is compiled from the moment this script runs, while the page sets itself up, rather than
-// from the engine's start: its bytes are in already (the page preloads them), and its compile runs
-// off the main thread. A server that sends it without its type gets the compile from the bytes.
+// from the engine's start: its bytes are in already (the page preloads them). It is compiled from
+// the whole bytes, not streamed: a streaming compile decodes the module on the main thread as its
+// chunks are handed over, after this script and in the main thread's busiest time before the first
+// frame (measured: 2.5 ms, 14 at 4x CPU throttle), where a compile of the bytes decodes it off the
+// main thread. Over a slow network the decode then follows the download rather than overlapping it,
+// off the main thread still; and the server's type for the file does not matter.
 const wasmName = bootScript.dataset.wasm;
-const wasmModule = (() => {
-    const bytes = () => fetch(wasmName, { credentials: "same-origin" }).then((r) => {
-        if (!r.ok) throw new Error("the engine's wasm: HTTP " + r.status);
-        return r.arrayBuffer();
-    }).then((b) => WebAssembly.compile(b));
-    if (!WebAssembly.compileStreaming) return bytes();
-    return WebAssembly.compileStreaming(fetch(wasmName, { credentials: "same-origin" })).catch(bytes);
-})();
+const wasmModule = fetch(wasmName, { credentials: "same-origin" }).then((r) => {
+    if (!r.ok) throw new Error("the engine's wasm: HTTP " + r.status);
+    return r.arrayBuffer();
+}).then((b) => WebAssembly.compile(b));
 
 function boot() {
     const canvas = document.getElementById("game");
@@ -191,7 +191,15 @@ function boot() {
         performance.mark("quibrant-first-frame-start");
         frame(performance.now());
     });
-
+    // The labels' fonts are found and loaded by the first text measure, 3-4 ms (10-20 at 4x CPU
+    // throttle) of the first frame. When the main thread idles while the wasm compiles, they are
+    // measured then (the renderer keeps the result); otherwise the first frame measures them as before.
+    if (typeof requestIdleCallback === "function") {
+        requestIdleCallback(() => {
+            renderer.capHeight(true, 1);
+            renderer.capHeight(false, 1);
+        });
+    }
 }
 
 if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", boot);
