@@ -2,18 +2,22 @@
 // Scene: 300 objects (rectangle + image, every third with a label), 60 running tweens, 10 waiting
 // routines. Run: scripts/bench.sh (release build). Each reports its time per frame beside the copy of a
 // 400-item draw list measured in the same run (DrawListAnchor.hpp) and against its goal: 1 us for the
-// engine frame, 3 us for the draw list.
+// engine frame, 3 us for the draw list. The draw list is measured after four kinds of change (see
+// Change): 0 nothing, 1 a merge's few moving blocks, 2 sixty running tweens, 3 a change of the scene's
+// shape; report them all, since a still scene alone is the easy case.
 //
 // For instruction counts, which stay put on a loaded machine, count only the measured call under
 // callgrind and divide by the "calls" counter the program prints:
 //   valgrind --tool=callgrind --toggle-collect='qb::Engine::tick*' <bench>/engine_bench
 //       --benchmark_filter=EngineFrame
 //   valgrind --tool=callgrind --toggle-collect='qb::buildDrawList*' <bench>/engine_bench
-//       --benchmark_filter=DrawList
+//       --benchmark_filter=DrawList/change:1   (0 to 3, one at a time)
 // (<bench> is build/release/bench; one command each).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include "DrawListAnchor.hpp"
 #include "platform/DrawList.hpp"
@@ -68,23 +72,70 @@ void BM_EngineFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineFrame)->Iterations(100000)->Unit(benchmark::kMicrosecond);
 
+// What changes between two builds of the list, from a still board to one whose shape changes.
+enum class Change {
+    Still,     // nothing: an idle board
+    Merge,     // 8 blocks fly and one label counts up, as in a merge
+    Tweens,    // the scene's 60 tweens run (a frame of the engine between builds, not measured)
+    Reshaped,  // a block is hidden or shown again: the scene's shape changed, the whole scene is walked
+};
+
+void changeScene(Change change, std::vector<GameObject*>& blocks, Text* label, int frame) {
+    switch (change) {
+        case Change::Still:
+            break;
+        case Change::Merge:
+            for (int i = 0; i < 8; ++i) {
+                GameObject* g = blocks[100 + i * 7];
+                g->localPosition.y = float(frame % 30) * 0.02f + float(i) * 0.1f;
+            }
+            label->text = std::to_string(1000 + frame % 50);
+            break;
+        case Change::Tweens:
+            Engine::get().tick(1.0 / 60);
+            break;
+        case Change::Reshaped:
+            blocks[200]->setActive(frame % 2 == 1);
+            break;
+    }
+}
+
 void BM_DrawList(benchmark::State& state) {
+    const auto change = static_cast<Change>(state.range(0));
     buildScene();
+    std::vector<GameObject*> blocks;
+    for (auto& ch : Engine::get().roots().front()->children()) blocks.push_back(ch.get());
+    Text* label = blocks[3]->getComponent<Text>();
     DrawList list;
-    const auto start = std::chrono::steady_clock::now();
+    buildDrawList(list);
+    // Only the builds are timed: what changes the scene in between is not part of them.
+    double micros = 0;
+    int frame = 0;
+    int changed = 0;
     for (auto _ : state) {
-        buildDrawList(list);
+        changeScene(change, blocks, label, ++frame);
+        const auto start = std::chrono::steady_clock::now();
+        changed += buildDrawList(list) ? 1 : 0;
+        micros += microsSince(start);
         benchmark::DoNotOptimize(list.items.data());
     }
-    const double micros = microsSince(start) / static_cast<double>(state.iterations());
+    micros /= static_cast<double>(state.iterations());
     const double anchor = bench_anchor::copyMicros();
     bench_anchor::report(state, "list", micros, 3.0, anchor);
     state.counters["copy_us"] = anchor;
     state.counters["items"] = static_cast<double>(list.items.size());
+    state.counters["changed"] = changed;
     state.counters["calls"] = static_cast<double>(state.iterations());
     Engine::reset();
 }
-BENCHMARK(BM_DrawList)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawList)
+        ->ArgName("change")
+        ->Arg(static_cast<int>(Change::Still))
+        ->Arg(static_cast<int>(Change::Merge))
+        ->Arg(static_cast<int>(Change::Tweens))
+        ->Arg(static_cast<int>(Change::Reshaped))
+        ->Iterations(20000)
+        ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

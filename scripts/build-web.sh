@@ -63,7 +63,8 @@ cached() {
 
 rm -rf "$dist.new"
 mkdir -p "$dist.new"
-engine_hash=$(hash_of "$obj/quibrant.js" "$obj/quibrant.wasm")
+# The name also tells apart the engine's script with the compile hint below from one without.
+engine_hash=$( (sha256sum "$obj/quibrant.js" "$obj/quibrant.wasm" && echo "compile hint") | sha256sum | cut -c1-12)
 engine_js=quibrant.$engine_hash.js
 wasm=quibrant.$engine_hash.wasm
 # Emscripten (without its closure compiler, which Debian leaves out) only takes the layout out of the
@@ -102,6 +103,15 @@ else
     cached "$key" "$dist.new/app.js" node scripts/minify-app.js "$dist.new/app.full.js"
     rm "$dist.new/app.full.js"
 fi
+# Both scripts that run before the first frame start with V8's compile hint: every function in them
+# is compiled as the script streams in, off the main thread, instead of on the main thread when it is
+# first called (most of them are called on the way to the first frame).
+hinted() {
+    { echo '//# allFunctionsCalledOnLoad'; cat "$1"; } >"$1.hinted"
+    mv "$1.hinted" "$1"
+}
+hinted "$dist.new/$engine_js"
+hinted "$dist.new/app.js"
 app_js=app.$(hash_of "$dist.new/app.js").js
 mv "$dist.new/app.js" "$dist.new/$app_js"
 # The overlays most sessions never open (full-screen ads, the review dialog): a script of their own,

@@ -1,5 +1,5 @@
-// The script time of a merge's lift frame (the frame that saves the game) and of the two frames after
-// it, split into the page's hooks (drawing, the accessibility layer, audio, storage) and the rest,
+// The script time of a merge's lift frame (the frame that merges the chain and plays its sound) and of
+// the two frames after it, split into the page's hooks (drawing, the accessibility layer, audio, storage) and the rest,
 // which is the engine's wasm and the page's frame loop around it. The same board and merges as
 // web-bench.mjs; medians and means over the merges after one unrecorded warm-up merge.
 //   QB_WEB_URL=http://127.0.0.1:8080/ [QB_BENCH_THROTTLE=4] node bench/web/lift-frames.mjs [MERGES]
@@ -37,7 +37,8 @@ for (let i = 0; i <= MERGES; ++i) {
         window.__recording = false;
         return window.__frames;
     });
-    const at = frames.findIndex((f) => f.parts.setItem !== undefined);
+    // The merge's sound is asked for in its frame (and a build that saves in the frame writes there).
+    const at = frames.findIndex((f) => f.parts.audio !== undefined || f.parts.setItem !== undefined);
     if (i === 0 || at < 0) continue;
     Object.keys(kinds).forEach((kind, k) => {
         const f = frames[at + k];

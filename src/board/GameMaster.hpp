@@ -164,6 +164,10 @@ public:
     bool reviveByVideo = false;
     /// Writes the record and the generator's state beside the saved game.
     void persistRecord();
+    /// The record's events as its text holds them, kept as they are appended: the record is written
+    /// after every move, and writing its whole game again each time cost a long game's moves more and
+    /// more.
+    std::string recordEvents;
     /// Plays a recorded chain through the same selection and release steps a finger drives. False,
     /// with the reason and nothing changed, when the board would not take it.
     bool PlayChain(const std::vector<int>& cells, std::string& why);

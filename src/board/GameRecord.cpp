@@ -63,8 +63,37 @@ bool readEvent(const qb::Json& e, size_t i, RecordEvent& out, std::string* error
 // only to print it would cost the merge's frame a walk over the whole game. The text is what qb::Json
 // prints for the same object (the strings here never need escaping beyond quotes and backslashes).
 std::string GameRecord::toJson() const {
+    std::string text;
+    text.reserve(events.size() * 20);
+    for (size_t i = 0; i < events.size(); ++i) {
+        if (i) text += ',';
+        writeEvent(events[i], text);
+    }
+    return toJson(text);
+}
+
+void GameRecord::writeEvent(const RecordEvent& e, std::string& out) {
+    switch (e.kind) {
+        case RecordEvent::Kind::Chain:
+            out += "{\"chain\":[";
+            for (size_t k = 0; k < e.chain.size(); ++k) {
+                if (k) out += ',';
+                qb::json_number::writeInteger(e.chain[k], out);
+            }
+            out += "]}";
+            break;
+        case RecordEvent::Kind::Undo:
+            out += "{\"undo\":true}";
+            break;
+        case RecordEvent::Kind::Revive:
+            out += e.video ? "{\"revive\":\"video\"}" : "{\"revive\":\"coins\"}";
+            break;
+    }
+}
+
+std::string GameRecord::toJson(std::string_view eventsText) const {
     std::string out;
-    out.reserve(200 + events.size() * 20);
+    out.reserve(200 + eventsText.size());
     auto text = [&](const std::string& v) {
         out += '"';
         for (char c : v) {
@@ -103,26 +132,7 @@ std::string GameRecord::toJson() const {
     out += "},\"app\":";
     text(app);
     out += ",\"events\":[";
-    for (size_t i = 0; i < events.size(); ++i) {
-        if (i) out += ',';
-        const RecordEvent& e = events[i];
-        switch (e.kind) {
-            case RecordEvent::Kind::Chain:
-                out += "{\"chain\":[";
-                for (size_t k = 0; k < e.chain.size(); ++k) {
-                    if (k) out += ',';
-                    qb::json_number::writeInteger(e.chain[k], out);
-                }
-                out += "]}";
-                break;
-            case RecordEvent::Kind::Undo:
-                out += "{\"undo\":true}";
-                break;
-            case RecordEvent::Kind::Revive:
-                out += e.video ? "{\"revive\":\"video\"}" : "{\"revive\":\"coins\"}";
-                break;
-        }
-    }
+    out += eventsText;
     out += "]}";
     return out;
 }

@@ -46,6 +46,11 @@ struct GameRecord {
 
     bool empty() const { return seed == 0 && events.empty() && columns == 0; }
     std::string toJson() const;
+    /// The same text with the events given already written (each as writeEvent writes it, apart by
+    /// commas) instead of `events`.
+    std::string toJson(std::string_view eventsText) const;
+    /// One event's text in the record, appended to `out`.
+    static void writeEvent(const RecordEvent& e, std::string& out);
     /// The record in `text`, or nothing with the first reason in `error`. Only the form is checked
     /// here; whether the moves are legal is for a replay to find.
     static std::optional<GameRecord> fromJson(std::string_view text, std::string* error = nullptr);

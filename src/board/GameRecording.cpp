@@ -26,6 +26,7 @@ void GameMaster::startRecord() {
     record.refill = {probability_weak_factor_1, probability_weak_factor_2, probability_medium_cut,
                      probability_big_cut, coinsHandler ? coinsHandler->coinProbablity : 0.0f};
     record.app = qb::application::version();
+    recordEvents.clear();
     recordUsable = true;
     persistRecord();
 }
@@ -40,6 +41,11 @@ void GameMaster::restoreRecord() {
     if (!saved || ec != std::errc{} || end != state.data() + state.size() || state.empty()) return;
     if (saved->columns != column || saved->rows != row) return;
     record = std::move(*saved);
+    recordEvents.clear();
+    for (size_t i = 0; i < record.events.size(); ++i) {
+        if (i) recordEvents += ',';
+        GameRecord::writeEvent(record.events[i], recordEvents);
+    }
     rand.setState(value);
     recordUsable = true;
 }
@@ -51,13 +57,15 @@ void GameMaster::recordEvent(RecordEvent e) {
         recordUsable = false;
         return;
     }
+    if (!record.events.empty()) recordEvents += ',';
+    GameRecord::writeEvent(e, recordEvents);
     record.events.push_back(std::move(e));
 }
 
 void GameMaster::persistRecord() {
     if (!recordUsable) return;
     qb::PrefStore& store = qb::prefs();
-    store.setString(GameData::slot().record, record.toJson());
+    store.setString(GameData::slot().record, record.toJson(recordEvents));
     store.setString(GameData::slot().random, std::to_string(rand.state()));
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Engine.hpp"
 #include "platform/Function.hpp"
 #include "platform/RoutineScheduler.hpp"
+#include "platform/SceneVersion.hpp"
 
 namespace qb {
 
@@ -20,6 +21,7 @@ std::string Component::missingReference() const {
 void Component::setEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;
+    scene_version::bump();
     if (owner_) Engine::get().componentEnabledChanged(this);
 }
 

@@ -3,6 +3,7 @@
 // hierarchy order) and emits flat items in world units. A port only renders this list, and tests can
 // assert on what the screen shows.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,12 +44,43 @@ struct DrawItem {
     bool operator==(const DrawItem& o) const;
 };
 
+struct DrawListMemory;
+
+/// What the last build of one list remembers of the scene it walked, so that the next build of that
+/// list redoes only what changed. A copy of a list starts with none (its next build walks everything).
+/// The web build keeps none: each of its builds walks the whole scene.
+class DrawListCache {
+public:
+    DrawListCache();
+    DrawListCache(const DrawListCache&);
+    DrawListCache(DrawListCache&&) noexcept;
+    DrawListCache& operator=(const DrawListCache&);
+    DrawListCache& operator=(DrawListCache&&) noexcept;
+    ~DrawListCache();
+    DrawListMemory* get() const { return memory_.get(); }
+    DrawListMemory& make();
+    /// Builds of this list, and those of them that walked the whole scene (tests and benchmarks).
+    uint64_t builds() const;
+    uint64_t wholeWalks() const;
+
+private:
+    std::unique_ptr<DrawListMemory> memory_;
+};
+
 struct DrawList {
     std::vector<DrawItem> items;
+    /// The builder's own; a caller that changes `items` between builds should clear them.
+    DrawListCache cache;
     bool operator==(const DrawList& o) const { return items == o.items; }
 };
 
-/// Rebuilds `out` (its capacity is reused from frame to frame).
-void buildDrawList(DrawList& out);
+/// Rebuilds `out` as a walk of the whole scene gives it (its storage is reused from build to build).
+/// Returns false when `out.items` came out exactly as they were before the call: nothing drawn
+/// changed. True when they may differ.
+bool buildDrawList(DrawList& out);
+
+/// The same list by a walk of the whole scene that neither uses nor keeps a memory of it: the reference
+/// that tests (and debug builds, after every build) hold buildDrawList to.
+void buildWholeDrawList(DrawList& out);
 
 }  // namespace qb

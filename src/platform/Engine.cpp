@@ -14,7 +14,9 @@
 // Quiet frames may run as one (tick with a frame count, as the headless port's fast replay does): see
 // quietFrames.
 // After the frame a port builds the draw list (buildDrawList) from what it left; the web port draws it
-// only when it looks different from the last one drawn.
+// only when it looks different from the last one drawn. Natively a list remembers what it drew: until the
+// scene's shape changes (scene_version: objects made, destroyed, activated, moved in the hierarchy,
+// components added, removed, enabled) a build only compares values and writes again what changed.
 #include "platform/Engine.hpp"
 
 #include <algorithm>
@@ -27,6 +29,7 @@
 #include "platform/Log.hpp"
 #include "platform/Platform.hpp"
 #include "platform/RoutineScheduler.hpp"
+#include "platform/SceneVersion.hpp"
 #include "platform/Screen.hpp"
 #include "platform/Time.hpp"
 #include "platform/Ui.hpp"
@@ -339,6 +342,7 @@ void Engine::endOfFrame() {
         if (comp->awoken_) comp->onDestroy();
         comp->stopAllRoutines();
         GameObject* owner = comp->owner_;
+        scene_version::bump();
         if (static_cast<Component*>(owner->rect_) == comp) owner->rect_ = nullptr;
         unregister(comp);
         comp->markDead();
@@ -368,6 +372,7 @@ void Engine::endOfFrame() {
 GameObject* Engine::create(const std::string& name, GameObject* parent) {
     auto obj = std::make_unique<GameObject>(name);
     GameObject* raw = obj.get();
+    scene_version::bump();
     if (parent) {
         raw->parent_ = parent;
         raw->activeInHierarchy_ = parent->activeInHierarchy_;
@@ -420,6 +425,7 @@ GameObject* Engine::instantiate(const GameObject& tmpl, GameObject* parent) {
     }
     GameObject* raw = copy.get();
     raw->parent_ = parent;
+    scene_version::bump();
     if (parent)
         parent->children_.push_back(std::move(copy));
     else
@@ -528,6 +534,7 @@ std::unique_ptr<GameObject> Engine::detach(GameObject* obj) {
         if (it->get() == obj) {
             auto up = std::move(*it);
             list.erase(it);
+            scene_version::bump();
             obj->parent_ = nullptr;
             return up;
         }
@@ -538,6 +545,7 @@ void Engine::reparent(GameObject* obj, GameObject* newParent) {
     auto up = detach(obj);
     if (!up) return;
     obj->parent_ = newParent;
+    scene_version::bump();
     if (newParent)
         newParent->children_.push_back(std::move(up));
     else
@@ -565,6 +573,7 @@ void Engine::setActiveInHierarchy(GameObject* obj, bool parentActive) {
     bool now = parentActive && obj->activeSelf_;
     if (now == obj->activeInHierarchy_) return;
     obj->activeInHierarchy_ = now;
+    scene_version::bump();
     if (!building_) {
         forEachComponent(obj, [&](Component* c) {
             if (now) {

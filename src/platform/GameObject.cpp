@@ -2,6 +2,7 @@
 
 #include "platform/Component.hpp"
 #include "platform/Engine.hpp"
+#include "platform/SceneVersion.hpp"
 #include "platform/Ui.hpp"
 
 namespace qb {
@@ -21,6 +22,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     raw->owner_ = this;
     if (auto* r = componentAs<RectTransform>(raw)) rect_ = r;
     components_.push_back(std::move(c));
+    scene_version::bump();
     Engine::get().componentAttached(raw);
 }
 
@@ -28,11 +30,13 @@ void GameObject::addComponentClone(std::unique_ptr<Component> c) {
     c->owner_ = this;
     if (auto* r = componentAs<RectTransform>(c.get())) rect_ = r;
     components_.push_back(std::move(c));
+    scene_version::bump();
 }
 
 void GameObject::adoptChild(std::unique_ptr<GameObject> child) {
     child->parent_ = this;
     children_.push_back(std::move(child));
+    scene_version::bump();
 }
 
 GameObject* GameObject::find(std::string_view childName) const {
@@ -73,6 +77,7 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    scene_version::bump();
     Engine::get().activationChanged(this);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/HeapSort.hpp"
+#include "platform/SceneVersion.hpp"
 
 namespace qb {
 namespace {
@@ -50,6 +51,7 @@ Object::~Object() { markDead(); }
 void Object::markDead() {
     if (!alive_) return;
     alive_ = false;
+    scene_version::bump();  // whatever held it (the scene, a draw list's memory) must look again
     Registry& r = registry();
     r.slots[slot_] = {};
     r.free.push_back(slot_);

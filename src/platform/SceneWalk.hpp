@@ -41,12 +41,13 @@ inline Affine2 localMatrix(const GameObject& obj) {
                         obj.localScale.xy());
 }
 
-template <class Visit>
-void walkObject(GameObject& obj, const Context& parent, Visit& visit) {
-    if (!obj.activeInHierarchy() || !obj.alive()) return;
-    Context ctx = parent;
-    ctx.matrix = parent.matrix * localMatrix(obj);
-    Elements el;
+/// Turns `ctx`, the context of the parent of `obj` (an active object), into the one in force at `obj`,
+/// and finds its drawable elements. Returns whether one of its components (a canvas group, canvas, clip
+/// or button) changed more of the context than the matrix. Always inlined: enterFrom() is the step
+/// for a walk that need not be a part of it.
+[[gnu::always_inline]] inline bool enterFromInline(const GameObject& obj, Context& ctx, Elements& el) {
+    ctx.matrix = ctx.matrix * localMatrix(obj);
+    bool shapesContext = false;
     for (auto& c : obj.components()) {
         Component* comp = c.get();
         const Component::Builtin kind = comp->builtin();
@@ -58,11 +59,13 @@ void walkObject(GameObject& obj, const Context& parent, Visit& visit) {
                 auto* g = static_cast<CanvasGroup*>(comp);
                 ctx.alpha *= g->alpha;
                 ctx.blocksRaycasts = ctx.blocksRaycasts && g->blocksRaycasts;
+                shapesContext = true;
                 break;
             }
             case Component::Builtin::Canvas: {
                 auto* cv = static_cast<Canvas*>(comp);
                 if (cv->overrideSorting || !obj.parent()) ctx.sortOrder = cv->sortingOrder;
+                shapesContext = true;
                 break;
             }
             case Component::Builtin::Image:
@@ -92,6 +95,7 @@ void walkObject(GameObject& obj, const Context& parent, Visit& visit) {
                 ctx.clipped = true;
                 ctx.clipMin = lo;
                 ctx.clipMax = {std::max(lo.x, hi.x), std::max(lo.y, hi.y)};
+                shapesContext = true;
                 break;
             }
             case Component::Builtin::Button:
@@ -99,6 +103,7 @@ void walkObject(GameObject& obj, const Context& parent, Visit& visit) {
                     ctx.tint = {ctx.tint.r * b->disabledTint.r, ctx.tint.g * b->disabledTint.g,
                                 ctx.tint.b * b->disabledTint.b, ctx.tint.a * b->disabledTint.a};
                 el.catchesPointer = true;
+                shapesContext = true;
                 break;
             case Component::Builtin::Toggle:
             case Component::Builtin::PointerDown:
@@ -108,6 +113,25 @@ void walkObject(GameObject& obj, const Context& parent, Visit& visit) {
                 break;
         }
     }
+    return shapesContext;
+}
+
+inline bool enterFrom(const GameObject& obj, Context& ctx, Elements& el) {
+    return enterFromInline(obj, ctx, el);
+}
+
+/// The context in force at `obj` below one of `parent`, as enterFrom() makes it.
+inline bool enter(const GameObject& obj, const Context& parent, Context& ctx, Elements& el) {
+    ctx = parent;
+    return enterFrom(obj, ctx, el);
+}
+
+template <class Visit>
+void walkObject(GameObject& obj, const Context& parent, Visit& visit) {
+    if (!obj.activeInHierarchy() || !obj.alive()) return;
+    Context ctx;
+    Elements el;
+    enter(obj, parent, ctx, el);
     visit(obj, ctx, el);
     for (auto& ch : obj.children()) walkObject(*ch, ctx, visit);
 }

@@ -28,13 +28,14 @@ public:
     enum class Shape { Rect, Circle };
     enum class Fill { None, Horizontal, Vertical, Radial };
 
+    // The drawn values from `color` to `fillAmount` lie together: the draw list compares them at once.
     Color color;
-    /// Name of a vector picture the port knows how to draw ("" draws a plain shape in `color`).
-    std::string sprite;
     Shape shape = Shape::Rect;
     float cornerRadius = 0;  ///< in the rectangle's units
     Fill fillMethod = Fill::None;
     float fillAmount = 1;
+    /// Name of a vector picture the port knows how to draw ("" draws a plain shape in `color`).
+    std::string sprite;
     /// Catches pointer presses so they do not reach what lies below (the board).
     bool raycastTarget = false;
 };
@@ -45,6 +46,7 @@ public:
     enum class Align { Left, Center, Right };
 
     std::string text;
+    // The drawn values from `fontSize` to `twoLines` lie together: the draw list compares them at once.
     float fontSize = 48;
     Color color = Color::rgb(0xffffff);
     Align align = Align::Center;

@@ -12,7 +12,10 @@ namespace quibrant {
 namespace {
 
 qb::Json readQueue() {
-    qb::Json q = qb::Json::parse(qb::prefs().getString(LeaderboardClient::kQueueKey, ""));
+    // Most starts find no queue: it is not parsed (a failed parse writes out its error message).
+    const std::string stored = qb::prefs().getString(LeaderboardClient::kQueueKey, "");
+    if (stored.empty()) return qb::Json::array();
+    qb::Json q = qb::Json::parse(stored);
     return q.is_array() ? q : qb::Json::array();
 }
 

@@ -113,6 +113,10 @@ TEST(Replay, AGamePlayedByTouchReplaysToTheSameBoardsTwice) {
         undone |= e.kind == quibrant::RecordEvent::Kind::Undo;
     }
     EXPECT_TRUE(revived && undone) << "the game should exercise undo and revive";
+    // The stored record, written from the events' text as they came, is the whole record's text once
+    // the game-over screen has stored it.
+    send(d, R"({"cmd":"seconds","t":3})");
+    EXPECT_EQ(send(d, R"({"cmd":"prefs"})").at("prefs").at("GameRecord"), record.toJson());
 
     for (int run = 0; run < 2; ++run) {
         std::vector<Step> replayed;
@@ -153,4 +157,5 @@ TEST(Replay, AGameContinuedAfterAReloadGoesOnAsIfUninterrupted) {
     ASSERT_EQ(parts.size(), whole.size());
     for (size_t i = 0; i < whole.size(); ++i) ASSERT_EQ(parts[i], whole[i]) << "event " << i;
     EXPECT_EQ(GameMaster::gameMaster->record.toJson(), wholeRecord.toJson());
+    EXPECT_EQ(send(d, R"({"cmd":"prefs"})").at("prefs").at("GameRecord"), wholeRecord.toJson());
 }

@@ -196,7 +196,9 @@ TEST_F(Congratulations, AShortChainsWordWaitsForThePanelToClose) {
         EXPECT_EQ(congo->encouragementText->text, "") << "not over the panel";
         for (int i = 0; i < 600 && panel->activeSelf(); ++i) {
             tick();
-            if (panel->activeSelf()) EXPECT_NE(encourage->lastTrigger(), "Play");
+            if (panel->activeSelf()) {
+                EXPECT_NE(encourage->lastTrigger(), "Play");
+            }
         }
         ASSERT_FALSE(panel->activeSelf());
         EXPECT_EQ(congo->encouragementText->text, c.word);

@@ -244,6 +244,35 @@ describe("assistive technology", () => {
         await context.close();
     });
 
+    test("at rest after each merge the grid reads the board cell by cell, in the same elements", async () => {
+        const context = await newContext(browser);
+        // Pairs and doubles everywhere: every merge leaves chains to make.
+        const page = await openWithBoard(context, [...Array(5)].map((_, c) => [2, 2, 4, 4, 8, 8, 16, 16].map((n, r) => n * 2 ** ((c + (r >> 1)) % 3))));
+        const cells = () => page.evaluate(() => [...document.querySelectorAll(".qb-access [role=gridcell]")].map((c) => ({
+            index: +c.dataset.index, text: c.textContent, id: c.id, selected: c.getAttribute("aria-selected"), kept: c.qbKept === true,
+        })));
+        // The cells of the first description, marked: a screen reader's place in the grid stays put when
+        // only their numbers change.
+        await page.evaluate(() => document.querySelectorAll(".qb-access [role=gridcell]").forEach((c) => (c.qbKept = true)));
+        for (let i = 0; i < 3; ++i) {
+            const s = await waitForSettled(page);
+            const chain = findChain(s, 3) || findChain(s, 2);
+            await touchDrag(page, chain.map(([c, r]) => centre(s.board[r + c * s.rows].rect)));
+            await waitForState(page, (x) => x.score > s.score, "the merge");
+            const rest = await waitForSettled(page);
+            const want = rest.board.map((b) => b.n.toLocaleString("en-US") + (b.coin ? " with a coin" : ""));
+            await page.waitForFunction((w) => [...document.querySelectorAll(".qb-access [role=gridcell]")]
+                .every((c) => c.textContent === w[+c.dataset.index]), want, { timeout: 3000 }).catch(() => {});
+            const now = await cells();
+            assert.equal(now.length, want.length);
+            assert.deepEqual(now.map((c) => c.text), now.map((c) => want[c.index]), `merge ${i + 1}: every cell reads its block`);
+            assert.deepEqual(now.map((c) => c.index).sort((a, b) => a - b), want.map((_, k) => k), "each board index once");
+            assert.ok(now.every((c) => c.id === `qb-cell-${c.index}` && c.selected === "false" && c.kept), JSON.stringify(now));
+        }
+        assert.deepEqual(page.errors, []);
+        await context.close();
+    });
+
     test("the layer lies over the game's buttons and lets touches through to the canvas", async () => {
         const context = await newContext(browser);
         const page = await openGame(context);

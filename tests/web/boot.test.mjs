@@ -1,5 +1,5 @@
-// How the page brings the engine up: its wasm is compiled while it streams in, and from its plain
-// bytes when a server sends it without its type (no streaming compile then).
+// How the page brings the engine up: its wasm is compiled from its whole bytes, off the main thread,
+// whatever type the server gives the file.
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 

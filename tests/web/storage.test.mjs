@@ -1,12 +1,14 @@
 // The page's preference store reads localStorage key by key: a value it cannot read is moved, exactly
 // as stored, to its key + "_unreadable" and reads as unset, and every other key keeps its value. A
-// write the browser refused is made again the next time the value is set, changed or not.
+// write the browser refused is made again the next time the value is set, changed or not. Writes wait
+// for an idle moment of the page, and are made at once when the page is left, frozen or hidden, or its
+// state is read; a write made outside a frame goes out at once.
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
 import { centre, findChain, index, numbersOf, savedGame, testBoard } from "./lib/boards.mjs";
 import { launch, newContext, openGame, state, touchDrag, waitForState, waitReady } from "./lib/browser.mjs";
-import { STORE_PREFIX, isRunning, openWithBoard, press, waitForSaved, waitForSettled } from "./lib/game.mjs";
+import { STORE_PREFIX, isRunning, openWithBoard, press, stored, waitForSaved, waitForSettled } from "./lib/game.mjs";
 
 const BADGES = JSON.stringify({ badgeBlockDatas: [{ number: 1024, date: "2026-12-20 00:00:00" }] });
 // The player's progress, as the game stores it.
@@ -142,6 +144,62 @@ describe("the page's preference store", () => {
         const high = await page.evaluate((k) => [window.__refused, localStorage.getItem(k)], STORE_PREFIX + "BestScore_highBits");
         assert.ok(high[0] >= 2, `refused once, then set again: ${high[0]} writes`);
         assert.equal(high[1], "i:0");
+        await context.close();
+    });
+
+    test("a move's save waits for an idle moment, and is written when the page is left, frozen or hidden, or read", async () => {
+        const context = await newContext(browser);
+        // An idle moment never comes: what writes the save is the page's own call.
+        await context.addInitScript(() => (window.requestIdleCallback = () => 0));
+        // Pairs and doubles everywhere: every merge leaves chains to make (a game over saves no board).
+        const page = await openWithBoard(context, [...Array(5)].map((_, c) => [2, 2, 4, 4, 8, 8, 16, 16].map((n, r) => n * 2 ** ((c + (r >> 1)) % 3))));
+        const savedScore = async () => JSON.parse(await stored(page, "GameData")).cScore;
+        // A merge, seen in what the live region says rather than the state (which writes the saves).
+        const merge = async () => {
+            const s = await waitForSettled(page);
+            const chain = findChain(s, 2);
+            await page.evaluate(() => window.quibrant.spoken());
+            await touchDrag(page, chain.map(([c, r]) => centre(s.board[r + c * s.rows].rect)));
+            for (let i = 0; i < 100; ++i) {
+                const said = (await page.evaluate(() => window.quibrant.spoken())).join(" ").match(/Merged into [\d,]+\. Score ([\d,]+)/);
+                if (said) {
+                    const score = Number(said[1].replace(/,/g, ""));
+                    assert.notEqual(await savedScore(), score, "the save waits");
+                    return score;
+                }
+                await page.waitForTimeout(50);
+            }
+            throw new Error("no merge was said");
+        };
+
+        let score = await merge();
+        await page.reload();  // the page is left
+        await waitReady(page);
+        assert.equal(await savedScore(), score, "the move outlives a reload");
+        await press(page, "PlayButton");
+        await waitForState(page, (s) => isRunning(s) && s.score === score, "the game continued");
+
+        score = await merge();
+        // The browser freezes a page in the background only; its event is the same.
+        await page.evaluate(() => document.dispatchEvent(new Event("freeze")));
+        assert.equal(await savedScore(), score, "written as the page froze");
+
+        score = await merge();
+        // Hidden: the save goes out at once, and so does every one made while hidden.
+        await page.evaluate(() => {
+            Object.defineProperty(document, "hidden", { configurable: true, get: () => true });
+            document.dispatchEvent(new Event("visibilitychange"));
+        });
+        assert.equal(await savedScore(), score, "written as the page was hidden");
+        await page.evaluate(() => {
+            delete document.hidden;
+            document.dispatchEvent(new Event("visibilitychange"));
+        });
+
+        score = await merge();
+        assert.equal((await state(page)).score, score);
+        assert.equal(await savedScore(), score, "written before the state is read");
+        assert.deepEqual(page.errors, []);
         await context.close();
     });
 });

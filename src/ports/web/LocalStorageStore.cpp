@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <optional>
@@ -80,6 +81,12 @@ EM_JS(int, qb_js_store_set, (const char* key, const char* value), {
         return 0;
     }
 });
+// Whether writes may wait for the page's call of qb_store_flush (1), which `ask` asks for; 0 when they are
+// to be made now: the page is hidden (it may be closed without another word), or not in a frame.
+EM_JS(int, qb_js_store_later, (int ask), {
+    const web = Module.qbWeb;
+    return web && web.saveLater && !document.hidden && web.saveLater(ask) ? 1 : 0;
+});
 EM_JS(void, qb_js_store_clear, (const char* prefix), {
     const p = UTF8ToString(prefix);
     try {
@@ -99,6 +106,9 @@ namespace {
 
 constexpr const char* kAsideSuffix = "_unreadable";
 
+// The store the page's qb_store_flush writes out (the page makes one, and keeps it).
+LocalStorageStore* live = nullptr;
+
 std::optional<std::string> rowText(int row, int part) {
     int length = 0;
     char* raw = qb_js_store_text(row, part, &length);
@@ -113,6 +123,8 @@ bool endsWith(const std::string& s, const std::string& end) {
 }
 
 }  // namespace
+
+LocalStorageStore::LocalStorageStore() { live = this; }
 
 void LocalStorageStore::load() {
     // Every unreadable value is set aside first: a move can add to a kept copy that the second
@@ -187,12 +199,28 @@ bool LocalStorageStore::holds(const std::string& key, const T& value) const {
 void LocalStorageStore::setInt(const std::string& key, int32_t value) {
     if (holds(key, value)) return;
     values_.setInt(key, value);
-    write(key, value);
+    later(key);
 }
 void LocalStorageStore::setString(const std::string& key, const std::string& value) {
     if (holds(key, value)) return;
     values_.setString(key, value);
-    write(key, value);
+    later(key);
+}
+
+void LocalStorageStore::later(const std::string& key) {
+    if (std::find(dirty_.begin(), dirty_.end(), key) == dirty_.end()) dirty_.push_back(key);
+    if (qb_js_store_later(flushAsked_ ? 0 : 1))
+        flushAsked_ = true;
+    else
+        flush();
+}
+
+void LocalStorageStore::flush() {
+    flushAsked_ = false;
+    std::vector<std::string> keys;
+    keys.swap(dirty_);
+    for (const std::string& key : keys)
+        if (const PrefValue* value = values_.find(key)) write(key, *value);
 }
 
 void LocalStorageStore::write(const std::string& key, const PrefValue& value) {
@@ -209,9 +237,16 @@ std::vector<std::pair<std::string, PrefValue>> LocalStorageStore::entries() cons
 }
 
 void LocalStorageStore::clear() {
+    dirty_.clear();
     values_.clear();
     unsaved_.clear();
     qb_js_store_clear(kPrefix);
 }
 
 }  // namespace qb::web
+
+/// The page's call to write the values that wait (when it is idle, hidden or left, and before it reads
+/// the browser's storage).
+extern "C" EMSCRIPTEN_KEEPALIVE void qb_store_flush() {
+    if (qb::web::live) qb::web::live->flush();
+}

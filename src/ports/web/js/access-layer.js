@@ -140,12 +140,82 @@ function accessLayer(canvas, getModule, onGesture) {
         return b;
     };
 
+    // A cell's line (split in `f`) into its element, the `column`-th of `row`, in the board `grid`.
+    const setCell = (cell, row, column, line, f, grid) => {
+        const top = +f[3] - grid.y;
+        if (cell.qbLine === line && row.qbTop === top) return;  // most cells keep theirs
+        if (column === 0 && row.qbTop !== top) {
+            row.qbTop = top;
+            box(row, 0, top, grid.width, +f[5]);
+        }
+        cell.qbLine = line;
+        // A merge changes the numbers, seldom the places: each write costs a slow phone.
+        const place = f.slice(1, 6) + grid.x;
+        if (cell.qbPlace !== place) {
+            cell.qbPlace = place;
+            box(cell, +f[2] - grid.x, 0, +f[4], +f[5]);
+            cell.dataset.index = f[1];
+            cell.id = "qb-cell-" + f[1];
+        }
+        if (cell.qbSelected !== f[6]) {
+            cell.qbSelected = f[6];
+            cell.setAttribute("aria-selected", f[6] === "1" ? "true" : "false");
+        }
+        labelled(cell, f[7]);
+    };
+    // A button's, switch's, row's or text field's line (split in `f`) into its node.
+    const setNode = (n, line, f) => {
+        if (n.line === line) return;
+        n.line = line;
+        const kind = f[7];
+        box(n.el, +f[3], +f[4], +f[5], +f[6]);
+        if (kind === "i") {
+            const i = n.el;
+            i.setAttribute("aria-label", f[8]);
+            i.maxLength = +f[10];
+            i.placeholder = f[11];
+            i.style.fontSize = Math.max(16, Math.round(f[6] * 0.34)) + "px";  // 16: no zoom on focus
+            // The game's text follows the input's; it leads only while the input is not in use.
+            if (i !== document.activeElement && i.value !== f[9]) i.value = f[9];
+        } else if (kind === "b" || kind === "t") n.el.removeAttribute("role");
+        else {
+            n.el.setAttribute("role", "switch");
+            n.el.setAttribute("aria-checked", kind === "1" ? "true" : "false");
+        }
+        if (kind !== "i") labelled(n.el, f[8]);
+    };
+    // The last description's lines, and what each became: [cell, row, column] or [node]; its board.
+    let shown = [], targets = [], shownGrid = null;
+    // What a changed line must keep for it alone to be written: a cell's place among the cells, a
+    // control's key, pop-up and kind. A pop-up's or the board's line changes more.
+    const identity = (f) => (f[0] === "C" ? "C" : f[0] === "B" ? f[1] + " " + f[2] + " " + f[7] : null);
+    // A description whose changed lines keep their cells and controls (a merge's numbers as the board
+    // comes to rest, a button's new label) touches those alone; true when it was such.
+    const patched = (lines) => {
+        if (lines.length !== shown.length) return false;
+        const changed = [];
+        for (let i = 0; i < lines.length; ++i) {
+            if (lines[i] === shown[i]) continue;
+            const f = lines[i].split("\t"), same = identity(f);
+            if (!targets[i] || same === null || same !== identity(shown[i].split("\t"))) return false;
+            changed.push([targets[i], lines[i], f]);
+        }
+        for (const [[e, row, column], line, f] of changed) row ? setCell(e, row, column, line, f, shownGrid) : setNode(e, line, f);
+        shown = lines;
+        return true;
+    };
+
     function describe(text) {
+        const lines = text.split("\n");
+        if (patched(lines)) return settleFocus();
+        shown = lines;
+        targets = [];
         const focused = document.activeElement;
         const focusedInLayer = root.contains(focused);
         const seen = new Set(), dialogsNow = new Map(), order = [];
-        let grid = null, rowEls = [], cells = 0;
-        for (const line of text.split("\n")) {
+        let grid = null, rowEls = [], cells = 0, at = -1;
+        for (const line of lines) {
+            ++at;
             if (!line) continue;
             const f = line.split("\t");
             if (f[0] === "D") {
@@ -167,24 +237,8 @@ function accessLayer(canvas, getModule, onGesture) {
                 let n = nodes.get(f[1]);
                 const kind = f[7];
                 if (!n) nodes.set(f[1], (n = { el: kind === "i" ? textField(f[1], getModule) : kind === "t" ? el("div", "qb-row") : makeButton(f[1]), line: "" }));
-                if (n.line !== line) {
-                    n.line = line;
-                    box(n.el, +f[3], +f[4], +f[5], +f[6]);
-                    if (kind === "i") {
-                        const i = n.el;
-                        i.setAttribute("aria-label", f[8]);
-                        i.maxLength = +f[10];
-                        i.placeholder = f[11];
-                        i.style.fontSize = Math.max(16, Math.round(f[6] * 0.34)) + "px";  // 16: no zoom on focus
-                        // The game's text follows the input's; it leads only while the input is not in use.
-                        if (i !== document.activeElement && i.value !== f[9]) i.value = f[9];
-                    } else if (kind === "b" || kind === "t") n.el.removeAttribute("role");
-                    else {
-                        n.el.setAttribute("role", "switch");
-                        n.el.setAttribute("aria-checked", kind === "1" ? "true" : "false");
-                    }
-                    if (kind !== "i") labelled(n.el, f[8]);
-                }
+                setNode(n, line, f);
+                targets[at] = [n];
                 order.push([f[2], n.el]);
             } else if (f[0] === "G") {
                 if (!board) {
@@ -221,17 +275,8 @@ function accessLayer(canvas, getModule, onGesture) {
                     row.append(cell);
                 }
                 const cell = row.children[column];
-                if (cell.qbLine === line && row.qbTop === +f[3] - grid.y) continue;  // most cells keep theirs
-                if (column === 0) {
-                    row.qbTop = +f[3] - grid.y;
-                    box(row, 0, row.qbTop, grid.width, +f[5]);
-                }
-                cell.qbLine = line;
-                box(cell, +f[2] - grid.x, 0, +f[4], +f[5]);
-                cell.dataset.index = f[1];
-                cell.id = "qb-cell-" + f[1];
-                cell.setAttribute("aria-selected", f[6] === "1" ? "true" : "false");
-                labelled(cell, f[7]);
+                setCell(cell, row, column, line, f, grid);
+                targets[at] = [cell, row, column];
             }
         }
         for (const [key, n] of nodes) if (!seen.has(key)) {
@@ -239,6 +284,7 @@ function accessLayer(canvas, getModule, onGesture) {
             nodes.delete(key);
         }
         if (!grid && board) board.remove();
+        shownGrid = grid;
         // The keyboard cursor's block is the grid's active cell: a screen reader says it as it moves.
         if (grid && grid.cursor >= 0) board.setAttribute("aria-activedescendant", "qb-cell-" + grid.cursor);
         else if (board) board.removeAttribute("aria-activedescendant");

@@ -6,17 +6,17 @@ const bootScript = document.currentScript;
 const MAX_DPR = 3;
 
 // The wasm is compiled from the moment this script runs, while the page sets itself up, rather than
-// from the engine's start: its bytes are in already (the page preloads them), and its compile runs
-// off the main thread. A server that sends it without its type gets the compile from the bytes.
+// from the engine's start: its bytes are in already (the page preloads them). It is compiled from
+// the whole bytes, not streamed: a streaming compile decodes the module on the main thread as its
+// chunks are handed over, after this script and in the main thread's busiest time before the first
+// frame (measured: 2.5 ms, 14 at 4x CPU throttle), where a compile of the bytes decodes it off the
+// main thread. Over a slow network the decode then follows the download rather than overlapping it,
+// off the main thread still; and the server's type for the file does not matter.
 const wasmName = bootScript.dataset.wasm;
-const wasmModule = (() => {
-    const bytes = () => fetch(wasmName, { credentials: "same-origin" }).then((r) => {
-        if (!r.ok) throw new Error("the engine's wasm: HTTP " + r.status);
-        return r.arrayBuffer();
-    }).then((b) => WebAssembly.compile(b));
-    if (!WebAssembly.compileStreaming) return bytes();
-    return WebAssembly.compileStreaming(fetch(wasmName, { credentials: "same-origin" })).catch(bytes);
-})();
+const wasmModule = fetch(wasmName, { credentials: "same-origin" }).then((r) => {
+    if (!r.ok) throw new Error("the engine's wasm: HTTP " + r.status);
+    return r.arrayBuffer();
+}).then((b) => WebAssembly.compile(b));
 
 function boot() {
     const canvas = document.getElementById("game");
@@ -41,10 +41,14 @@ function boot() {
         const r = canvas.getBoundingClientRect();
         return [r.width, r.height, Math.min(MAX_DPR, window.devicePixelRatio || 1)];
     };
+    let inFrame = false;
     const frame = (now) => {
         rafId = 0;
         if (document.hidden) return;
-        if (module._qb_frame(now) && !firstDrawn) {
+        inFrame = true;
+        const drew = module._qb_frame(now);
+        inFrame = false;
+        if (drew && !firstDrawn) {
             firstDrawn = true;
             performance.mark("quibrant-first-frame");
             setTimeout(afterFirstFrame, 0);
@@ -69,6 +73,12 @@ function boot() {
         push: ((push) => ({ register: afterFirst((appId) => push.register(appId)) }))(pushService(() => module)),
         share: shareSheet(() => module),
         access: (screen, said) => (access ? access.update(screen, said) : heldAccess.push([screen, said])),
+        // A frame's writes to the store (a move's save) wait for a moment the page is idle, asked for by
+        // `ask`; those made outside frames (an answer to the page's own dialog, the server's) go out at once.
+        saveLater: (ask) => {
+            if (inFrame && ask) whenIdle(() => module._qb_store_flush(), 200);
+            return inFrame;
+        },
     };
 
     const afterFirstFrame = () => {
@@ -122,8 +132,13 @@ function boot() {
         const lessMotion = matchMedia("(prefers-reduced-motion: reduce)");
         m._qb_reduced_motion(lessMotion.matches ? 1 : 0);
         lessMotion.addEventListener("change", () => m._qb_reduced_motion(lessMotion.matches ? 1 : 0));
+        // What waits to be stored is written before the page may be closed or frozen.
+        const save = () => m._qb_store_flush();
+        window.addEventListener("pagehide", save);
+        document.addEventListener("freeze", save);
         // A page opened hidden draws its first frame when it is shown.
         document.addEventListener("visibilitychange", () => {
+            if (document.hidden) save();
             m._qb_visibility(document.hidden ? 1 : 0);
             if (document.hidden) {
                 if (rafId) cancelAnimationFrame(rafId);
@@ -136,8 +151,10 @@ function boot() {
         });
         window.quibrant = {
             // For tests: the automation snapshot with each block's rectangle in CSS pixels of the page, and
-            // the rectangle of a named object. Both only read.
+            // the rectangle of a named object. Both only read (the snapshot writes the saves that wait
+            // first, so that the browser's storage holds what it shows).
             state: () => {
+                save();
                 const s = JSON.parse(m.UTF8ToString(m._qb_state()));
                 const r = canvas.getBoundingClientRect();
                 for (const cell of s.board || []) {
@@ -174,7 +191,15 @@ function boot() {
         performance.mark("quibrant-first-frame-start");
         frame(performance.now());
     });
-
+    // The labels' fonts are found and loaded by the first text measure, 3-4 ms (10-20 at 4x CPU
+    // throttle) of the first frame. When the main thread idles while the wasm compiles, they are
+    // measured then (the renderer keeps the result); otherwise the first frame measures them as before.
+    if (typeof requestIdleCallback === "function") {
+        requestIdleCallback(() => {
+            renderer.capHeight(true, 1);
+            renderer.capHeight(false, 1);
+        });
+    }
 }
 
 if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", boot);

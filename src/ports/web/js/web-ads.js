@@ -6,7 +6,7 @@
 // Uses el, safeAddress and postJson (page-helpers.js), drawAdPicture (ad-pictures.js).
 const AD_EVENT = { loaded: 0, failedToLoad: 1, opened: 2, impression: 3, clicked: 4, closed: 5, failedToOpen: 6, rewarded: 7 };
 const AD_FORMATS = ["interstitial", "rewarded", "appOpen"];  // the engine's AdSdk::Format order
-const BANNER_HEIGHT = 56;
+const BANNER_HEIGHT = 56;  // the page's style sheet keeps the game's room for it (qb-ad-room)
 
 const AD_STYLE = `
 .qb-ad-tag{position:absolute;left:14px;top:12px;font-size:12px;font-weight:700;letter-spacing:.08em;
@@ -23,7 +23,6 @@ const AD_STYLE = `
 .qb-ad-banner span{display:block;font-size:12px;color:#4a5573;white-space:nowrap;overflow:hidden;text-overflow:ellipsis}
 .qb-ad-banner .qb-ad-cta{font-size:13px;padding:8px 12px;min-height:36px;border-radius:10px;flex:none}
 .qb-ad-banner .qb-ad-tag{position:static;flex:none}
-body.qb-ad-room #stage{bottom:calc(env(safe-area-inset-bottom,0px) + ${BANNER_HEIGHT}px)}
 `;
 
 // The overlays most sessions never open (the full-screen ads, the review dialog) are a file of their
@@ -33,6 +32,7 @@ body.qb-ad-room #stage{bottom:calc(env(safe-area-inset-bottom,0px) + ${BANNER_HE
 const OVERLAYS_FILE = document.currentScript && document.currentScript.dataset.overlays;
 let overlayKit = null, overlayFile = null;
 function overlays(use, failed) {
+    installAdStyle();  // the overlays' tag and buttons
     if (!overlayKit && self.quibrantOverlays) overlayKit = self.quibrantOverlays({ el, postJson, AD_EVENT });
     if (overlayKit) return use(overlayKit);
     overlayFile ||= new Promise((resolve, reject) => {
@@ -82,10 +82,10 @@ function adCover(onChange) {
 }
 
 function houseAds(getModule) {
-    // The game is laid out above the banner's strip from the start, so that a banner arriving later
-    // (or never) does not move the board under the player's finger.
-    installAdStyle();
-    document.body.classList.add("qb-ad-room");
+    // The game is laid out above the banner's strip from the start (the page's body comes with the
+    // qb-ad-room class, whose rule is in its style sheet), so that a banner arriving later (or never)
+    // does not move the board under the player's finger. The ads' own style comes with the first ad:
+    // parsing it while the page starts cost 1.5 ms (6 at 4x CPU throttle) before the first frame.
     const ads = new Map();      // id -> { unit, format, creative, layer }
     const banners = new Map();  // id -> { unit, creative, strip, visible }
     const report = (id, kind, text) => reportAd(getModule(), id, kind, text);
