@@ -302,9 +302,10 @@ TEST_F(OnlineServerTest, ARenameRenamesOnlyThatDevicesRowsUnderTheWriteRules) {
     for (const auto& c : refused) {  // 2 to 6
         HttpReply r = rename(ann, c.name);
         EXPECT_EQ(r.status, c.status) << c.name;
-        if (c.status == 422)
+        if (c.status == 422) {
             EXPECT_EQ(nlohmann::json::parse(r.body)["error"],
                       quibrant::PlayerName::problem(c.name.get<std::string>()));
+        }
     }
     EXPECT_EQ(post("/api/scores/name", R"({"name": "Ann Lee"})").status, 400) << "no device: 7";
     EXPECT_EQ(post("/api/scores/name", R"({"deviceId": "x", "name": "Ann"})").status, 400) << "8";

@@ -109,9 +109,12 @@ TEST_F(SeveralServers, TwoServersOnOnePostgresServeTheSameData) {
     for (int i = 0; i < 30; ++i) {
         std::uint16_t port = i % 2 ? a->port() : b->port();
         ASSERT_EQ(post(port, "/api/ads/event", kClick).status, 204);
-        if (i % 3 == 0) ASSERT_EQ(post(port, "/api/reviews", R"({"stars": 4, "text": "both"})").status, 201);
-        if (i % 5 == 0)
+        if (i % 3 == 0) {
+            ASSERT_EQ(post(port, "/api/reviews", R"({"stars": 4, "text": "both"})").status, 201);
+        }
+        if (i % 5 == 0) {
             ASSERT_EQ(post(port, "/api/push/register", R"({"service": "house-push"})").status, 200);
+        }
     }
     for (std::uint16_t port : {a->port(), b->port()})
         EXPECT_EQ(Json::parse(get(port, "/api/ads/stats").body)["units"][0]["clicks"], 30);
