@@ -237,8 +237,13 @@ describe("assistive technology", () => {
         // A block with a coin among the two pays it into the wallet.
         const coins = merged.wallet - board.wallet;
         const paid = coins > 0 ? ` ${coins} coin${coins > 1 ? "s" : ""} collected, ${words(merged.wallet)} in all.` : "";
+        // The refill decides which pair is found. One that reaches a badge's number (a new player has
+        // none) is praised by the congratulation panel, its title and the badge first, not by the word.
+        const badge = 2 * n >= 512;
+        const praise = badge ? `${(await state(page)).congratulation.title} You just got a badge for reaching ${2 * n}`
+            : merged.encouragement;
         assert.deepEqual(said.slice(0, 2), [`Chain of 2 makes ${words(2 * n)}.`,
-            `Merged into ${words(2 * n)}. Score ${words(8 + 2 * n)}.${paid} ${merged.encouragement}`]);
+            `Merged into ${words(2 * n)}. Score ${words(8 + 2 * n)}.${paid} ${praise}`]);
         assert.equal(await page.locator("[aria-live=polite]").count(), 1);
         assert.deepEqual(page.errors, []);
         await context.close();
