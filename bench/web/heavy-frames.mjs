@@ -2,10 +2,9 @@
 // callback is timed, and so are the calls inside it to the canvas's text and bitmap methods, the
 // accessibility layer, storage and audio (the same board and merges as web-bench.mjs).
 //   QB_WEB_URL=http://127.0.0.1:8080/ [QB_BENCH_THROTTLE=4] node bench/web/heavy-frames.mjs [MERGES] [TOP]
-import { centre, findChain } from "../../tests/web/lib/boards.mjs";
-import { PHONE, launch, newContext, state, touchDrag, waitForState } from "../../tests/web/lib/browser.mjs";
+import { PHONE, launch, newContext, waitForState } from "../../tests/web/lib/browser.mjs";
 import { openWithBoard, waitForSettled } from "../../tests/web/lib/game.mjs";
-import { pairedBoard, timeFrames } from "./lib/merge-frames.mjs";
+import { holdNextChain, pairedBoard, timeFrames } from "./lib/merge-frames.mjs";
 
 const MERGES = Number(process.argv[2] || 12);
 const TOP = Number(process.argv[3] || 12);
@@ -42,11 +41,9 @@ await context.addInitScript(nameLabels);
 const page = await openWithBoard(context, pairedBoard());
 await (await context.newCDPSession(page)).send("Emulation.setCPUThrottlingRate", { rate: THROTTLE });
 for (let i = 0; i <= MERGES; ++i) {
-    if ((await state(page)).gameState === "GameOver") break;
-    const s = await waitForSettled(page);
-    const chain = findChain(s, 3) || findChain(s, 2);
-    if (!chain) break;
-    const lift = await touchDrag(page, chain.map(([c, r]) => centre(s.board[r + c * s.rows].rect)), { steps: 3, lift: false });
+    const held = await holdNextChain(page);
+    if (!held) break;
+    const { before: s, lift } = held;
     if (i > 0) await page.evaluate(() => (window.__recording = true));
     await page.evaluate(() => window.__frames.push({ lift: true }));
     await lift();

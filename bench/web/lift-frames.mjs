@@ -4,10 +4,9 @@
 // web-bench.mjs; medians and means over the merges after one unrecorded warm-up merge.
 //   QB_WEB_URL=http://127.0.0.1:8080/ [QB_BENCH_THROTTLE=4] node bench/web/lift-frames.mjs [MERGES]
 // To compare two builds on a shared machine, serve both and run them by turns, several times each.
-import { centre, findChain } from "../../tests/web/lib/boards.mjs";
-import { PHONE, launch, newContext, state, touchDrag, waitForState } from "../../tests/web/lib/browser.mjs";
+import { PHONE, launch, newContext, waitForState } from "../../tests/web/lib/browser.mjs";
 import { openWithBoard, waitForSettled } from "../../tests/web/lib/game.mjs";
-import { pairedBoard, timeFrames } from "./lib/merge-frames.mjs";
+import { holdNextChain, pairedBoard, timeFrames } from "./lib/merge-frames.mjs";
 
 const MERGES = Number(process.argv[2] || 12);
 const THROTTLE = Number(process.env.QB_BENCH_THROTTLE || 4);
@@ -21,11 +20,9 @@ const page = await openWithBoard(context, pairedBoard());
 await (await context.newCDPSession(page)).send("Emulation.setCPUThrottlingRate", { rate: THROTTLE });
 const kinds = { lift: [], "lift+1": [], "lift+2": [] };
 for (let i = 0; i <= MERGES; ++i) {
-    if ((await state(page)).gameState === "GameOver") break;
-    const s = await waitForSettled(page);
-    const chain = findChain(s, 3) || findChain(s, 2);
-    if (!chain) break;
-    const lift = await touchDrag(page, chain.map(([c, r]) => centre(s.board[r + c * s.rows].rect)), { steps: 3, lift: false });
+    const held = await holdNextChain(page);
+    if (!held) break;
+    const { before: s, lift } = held;
     await page.evaluate(() => {
         window.__frames = [];
         window.__recording = true;

@@ -5,10 +5,9 @@
 // MERGES 0 profiles 3 s of the idle board instead (settled, its toasts gone): what frames cost that
 // draw nothing.
 // A build with function names (bench/web/wasm-size.sh's tree) names the wasm's functions too.
-import { centre, findChain } from "../../tests/web/lib/boards.mjs";
-import { PHONE, launch, newContext, state, touchDrag, waitForState } from "../../tests/web/lib/browser.mjs";
+import { PHONE, launch, newContext, waitForState } from "../../tests/web/lib/browser.mjs";
 import { openWithBoard, waitForSettled } from "../../tests/web/lib/game.mjs";
-import { pairedBoard } from "./lib/merge-frames.mjs";
+import { holdNextChain, pairedBoard } from "./lib/merge-frames.mjs";
 
 const MERGES = Number(process.argv[2] || 12);
 const TOP = Number(process.argv[3] || 30);
@@ -23,10 +22,9 @@ await cdp.send("Profiler.enable");
 await cdp.send("Profiler.setSamplingInterval", { interval: 50 });
 let started = false;
 for (let i = 0; i <= MERGES; ++i) {
-    const s = await waitForSettled(page);
-    const chain = findChain(s, 3) || findChain(s, 2);
-    if (!chain) break;
-    const lift = await touchDrag(page, chain.map(([c, r]) => centre(s.board[r + c * s.rows].rect)), { steps: 3, lift: false });
+    const held = await holdNextChain(page);
+    if (!held) break;
+    const { before: s, lift } = held;
     if (i > 0 && !started) {
         await cdp.send("Profiler.start");  // after one warm-up merge
         started = true;

@@ -9,10 +9,9 @@
 // - an idle board: how many frames draw, and their script time
 // - the idle start screen: canvas calls a second (its decorations move), and with reduced motion
 // - the wasm memory's size, at start and after the merges (it may grow, but should not in play)
-import { centre, findChain } from "../../tests/web/lib/boards.mjs";
-import { PHONE, baseUrl, launch, newContext, openGame, state, touchDrag, waitForState } from "../../tests/web/lib/browser.mjs";
+import { PHONE, baseUrl, launch, newContext, openGame, state, waitForState } from "../../tests/web/lib/browser.mjs";
 import { openWithBoard, waitForSettled } from "../../tests/web/lib/game.mjs";
-import { pairedBoard } from "./lib/merge-frames.mjs";
+import { holdNextChain, pairedBoard } from "./lib/merge-frames.mjs";
 
 const LOADS = Number(process.env.QB_BENCH_LOADS || 10);
 const MERGES = Number(process.env.QB_BENCH_MERGES || 12);
@@ -140,12 +139,9 @@ for (const throttle of ONLY || [1, 4]) {
     // finger's lift until the board has settled: the flights, the merge, the fall and the refill.
     let merges = 0;
     for (let i = 0; i <= MERGES; ++i) {
-        if ((await state(page)).gameState === "GameOver") break;
-        const s = await waitForSettled(page);
-        const chain = findChain(s, 3) || findChain(s, 2);
-        if (!chain) break;
-        const lift = await touchDrag(page, chain.map(([c, r]) => centre(s.board[r + c * s.rows].rect)),
-            { steps: 3, lift: false });
+        const held = await holdNextChain(page);
+        if (!held) break;
+        const { before: s, lift } = held;
         if (i > 0) await page.evaluate(() => (window.__recording = true));
         await lift();
         await waitForState(page, (x) => x.score > s.score, "the merge");

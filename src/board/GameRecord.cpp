@@ -62,14 +62,16 @@ bool readEvent(const qb::Json& e, size_t i, RecordEvent& out, std::string* error
 // Written straight into one string: the record is stored after every move, and a JSON tree built
 // only to print it would cost the merge's frame a walk over the whole game. The text is what qb::Json
 // prints for the same object (the strings here never need escaping beyond quotes and backslashes).
-std::string GameRecord::toJson() const {
+std::string GameRecord::toJson() const { return toJson(eventsJson()); }
+
+std::string GameRecord::eventsJson() const {
     std::string text;
     text.reserve(events.size() * 20);
     for (size_t i = 0; i < events.size(); ++i) {
         if (i) text += ',';
         writeEvent(events[i], text);
     }
-    return toJson(text);
+    return text;
 }
 
 void GameRecord::writeEvent(const RecordEvent& e, std::string& out) {

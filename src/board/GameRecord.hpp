@@ -49,6 +49,8 @@ struct GameRecord {
     /// The same text with the events given already written (each as writeEvent writes it, apart by
     /// commas) instead of `events`.
     std::string toJson(std::string_view eventsText) const;
+    /// The events' text in the record: each as writeEvent writes it, apart by commas.
+    std::string eventsJson() const;
     /// One event's text in the record, appended to `out`.
     static void writeEvent(const RecordEvent& e, std::string& out);
     /// The record in `text`, or nothing with the first reason in `error`. Only the form is checked

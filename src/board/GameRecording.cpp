@@ -41,11 +41,7 @@ void GameMaster::restoreRecord() {
     if (!saved || ec != std::errc{} || end != state.data() + state.size() || state.empty()) return;
     if (saved->columns != column || saved->rows != row) return;
     record = std::move(*saved);
-    recordEvents.clear();
-    for (size_t i = 0; i < record.events.size(); ++i) {
-        if (i) recordEvents += ',';
-        GameRecord::writeEvent(record.events[i], recordEvents);
-    }
+    recordEvents = record.eventsJson();
     rand.setState(value);
     recordUsable = true;
 }

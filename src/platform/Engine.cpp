@@ -342,10 +342,9 @@ void Engine::endOfFrame() {
         if (comp->awoken_) comp->onDestroy();
         comp->stopAllRoutines();
         GameObject* owner = comp->owner_;
-        scene_version::bump();
         if (static_cast<Component*>(owner->rect_) == comp) owner->rect_ = nullptr;
         unregister(comp);
-        comp->markDead();
+        comp->markDead();  // which tells the scene's shape changed
         auto& list = owner->components_;
         for (auto it = list.begin(); it != list.end(); ++it)
             if (it->get() == comp) {
@@ -544,8 +543,7 @@ std::unique_ptr<GameObject> Engine::detach(GameObject* obj) {
 void Engine::reparent(GameObject* obj, GameObject* newParent) {
     auto up = detach(obj);
     if (!up) return;
-    obj->parent_ = newParent;
-    scene_version::bump();
+    obj->parent_ = newParent;  // detach has told the scene's shape changed
     if (newParent)
         newParent->children_.push_back(std::move(up));
     else

@@ -1,11 +1,26 @@
-// What the merge benchmarks share: the board they play on, and the timing of every animation-frame
-// callback with the time spent in chosen calls inside it.
+// What the merge benchmarks share: the board they play on, the finger on its next chain, and the
+// timing of every animation-frame callback with the time spent in chosen calls inside it.
+import { centre, findChain } from "../../../tests/web/lib/boards.mjs";
+import { state, touchDrag } from "../../../tests/web/lib/browser.mjs";
+import { waitForSettled } from "../../../tests/web/lib/game.mjs";
 
 // Pairs and doubles everywhere, so that many merges in a row find a chain.
 export function pairedBoard() {
     const numbers = [];
     for (let c = 0; c < 5; ++c) numbers.push([2, 2, 4, 4, 8, 8, 16, 16].map((n, r) => n * 2 ** ((c + (r >> 1)) % 3)));
     return numbers;
+}
+
+/// Waits for the board to settle and drags a finger along its next chain (of three, else of two),
+/// still down: { before, lift } (the settled state, and the call that lifts the finger), or null once
+/// the game is over or has no chain left.
+export async function holdNextChain(page) {
+    if ((await state(page)).gameState === "GameOver") return null;
+    const before = await waitForSettled(page);
+    const chain = findChain(before, 3) || findChain(before, 2);
+    if (!chain) return null;
+    const points = chain.map(([c, r]) => centre(before.board[r + c * before.rows].rect));
+    return { before, lift: await touchDrag(page, points, { steps: 3, lift: false }) };
 }
 
 /// Runs in the page before its scripts (context.addInitScript(timeFrames, calls)): each frame callback
