@@ -14,14 +14,13 @@ import { diffFromFullRedraw } from "./lib/pixels.mjs";
 function instrumentCanvas() {
     window.__draws = 0;
     window.__clips = 0;
-    window.__fillRects = 0;  // the renderer paints the page's background colour with these
+    window.__fillRects = 0;  // the renderer paints the page's background with these
     const proto = CanvasRenderingContext2D.prototype;
     for (const name of ["fill", "fillRect", "stroke", "drawImage", "fillText"]) {
         const original = proto[name];
         proto[name] = function (...args) {
             window.__draws++;
-            // A fill in a pattern is a backdrop's copy, not a fill under it.
-            if (name === "fillRect" && this.canvas.id === "game" && typeof this.fillStyle === "string") window.__fillRects++;
+            if (name === "fillRect" && this.canvas.id === "game") window.__fillRects++;
             return original.apply(this, args);
         };
     }

@@ -32,10 +32,6 @@ class CanvasRenderer {
         this.strings = [];  // the last string table sent
         this.upright = false;  // whether the transform is known to be the identity
         this.rgba = [0, 0, 0, 0];  // an icon's colour, reused: a frame allocates nothing it need not
-        // A run of plain shapes (drawPlainRun): their bounds, colours and whether each is drawn yet.
-        this.box = new Float64Array(4 * 1024);
-        this.runCss = [];
-        this.runDrawn = new Uint8Array(1024);
     }
 
     render(module, itemsPtr, count, pointsPtr, stringsPtr, stringsLength, width, height, dpr, clipPtr) {
@@ -118,56 +114,13 @@ class CanvasRenderer {
             const str = s >= 0 ? strings[s] : "";
             if (kind === KIND_TEXT) {
                 this.drawText(f, o, str, w, h);
-            } else if (plain(f, o)) {
-                const n = this.drawPlainRun(f, o, count - i);
-                i += n - 1, o += (n - 1) * STRIDE;
             } else {
+                ctx.setTransform(f[o + 1], f[o + 2], f[o + 3], f[o + 4], f[o + 5], f[o + 6]);
+                this.upright = false;
                 this.drawShape(kind, w, h, f[o + 13], f[o + 14], f[o + 15], str, this.colorOf(f, o), f, o);
             }
         }
         if (clip) this.restore();
-    }
-
-    /// Draws the run of plain shapes from item o on (at most `most`, all under o's clip) and returns how
-    /// many it drew. A board's block faces change colour from one to the next, and each change of fill
-    /// style is a call as costly as the fill: when no two shapes of different colours in the run
-    /// overlap, the order between colours cannot show, and the shapes are drawn colour by colour.
-    drawPlainRun(f, o, most) {
-        const box = this.box;
-        let n = 0;
-        for (let p = o; n < most && n < 1024 && plain(f, p) && (f[p + 18] & FLAG_CLIPPED) === (f[o + 18] & FLAG_CLIPPED) &&
-            f[p + 22] === f[o + 22] && f[p + 23] === f[o + 23] && f[p + 24] === f[o + 24] && f[p + 25] === f[o + 25];
-            ++n, p += STRIDE) {
-            // Its bounds on the canvas, a pixel wider for the antialiased edge.
-            const w = f[p + 7] / 2, h = f[p + 8] / 2;
-            const hx = Math.abs(f[p + 1]) * w + Math.abs(f[p + 3]) * h + 1, hy = Math.abs(f[p + 2]) * w + Math.abs(f[p + 4]) * h + 1;
-            box[n * 4] = f[p + 5] - hx, box[n * 4 + 1] = f[p + 5] + hx, box[n * 4 + 2] = f[p + 6] - hy, box[n * 4 + 3] = f[p + 6] + hy;
-            this.runCss[n] = this.colorOf(f, p);
-        }
-        const css = this.runCss;
-        let grouped = n > 2;
-        for (let a = 0; grouped && a < n; ++a)
-            for (let b = a + 1; b < n; ++b)
-                if (css[a] !== css[b] && box[a * 4] < box[b * 4 + 1] && box[b * 4] < box[a * 4 + 1] &&
-                    box[a * 4 + 2] < box[b * 4 + 3] && box[b * 4 + 2] < box[a * 4 + 3]) {
-                    grouped = false;
-                    break;
-                }
-        const drawn = this.runDrawn;
-        drawn.fill(0, 0, n);
-        for (let a = 0; a < n; ++a) {
-            if (drawn[a]) continue;
-            for (let b = a; b < n; ++b) {
-                if (drawn[b] || (b > a && (!grouped || css[b] !== css[a]))) continue;
-                drawn[b] = 1;
-                const p = o + b * STRIDE;
-                this.ctx.setTransform(f[p + 1], f[p + 2], f[p + 3], f[p + 4], f[p + 5], f[p + 6]);
-                this.setFill(css[b]);
-                this.ctx.fill(this.shapePath(f[p], f[p + 7], f[p + 8], f[p + 13]));
-            }
-        }
-        this.upright = false;
-        return n;
     }
 
     // Canvas state is set only when it changes: most items share their fill and are opaque, and every
@@ -216,17 +169,6 @@ class CanvasRenderer {
     drawShape(kind, w, h, radius, fill, amount, picture, css, f, o) {
         const ctx = this.ctx;
         const clipped = fill !== FILL_NONE && amount < 1;
-        const icon = picture ? ICONS[picture] : undefined;
-        const b = icon && BITMAP_PICTURES.get(picture) <= f[o + 12] ? this.pictureBitmap(icon, picture, w, h, f, o) : null;
-        if (b && !clipped && f[o + 2] === 0 && f[o + 3] === 0 && f[o + 1] === b.scale && f[o + 4] === b.scale) {
-            // Upright at its bitmap's scale: placed on whole device pixels, as sharp as the picture.
-            this.setAlpha(f[o + 12]);
-            this.setUpright();
-            ctx.drawImage(b.canvas, Math.round(f[o + 5] - b.canvas.width / 2), Math.round(f[o + 6] - b.canvas.height / 2));
-            return;
-        }
-        ctx.setTransform(f[o + 1], f[o + 2], f[o + 3], f[o + 4], f[o + 5], f[o + 6]);
-        this.upright = false;
         if (clipped) {
             this.setAlpha(1);
             ctx.save();
@@ -242,16 +184,16 @@ class CanvasRenderer {
             }
             ctx.clip();
         }
-        if (b) {
-            this.setAlpha(f[o + 12]);
-            ctx.drawImage(b.canvas, -b.w / 2, -b.h / 2, b.w, b.h);
+        const icon = picture ? ICONS[picture] : undefined;
+        if (icon && BITMAP_PICTURES.has(picture)) {
+            this.drawBitmapPicture(icon, picture, w, h, f, o);
         } else if (icon) {
             ctx.fillStyle = css;
             ctx.strokeStyle = css;
             ctx.beginPath();
             const rgba = this.rgba;
             rgba[0] = f[o + 9] * 255, rgba[1] = f[o + 10] * 255, rgba[2] = f[o + 11] * 255, rgba[3] = f[o + 12];
-            icon(ctx, w, h, rgba, f[o + 1], f[o + 2], f[o + 3], f[o + 4], f[o + 5], f[o + 6]);
+            icon(ctx, w, h, rgba, f[o + 1], f[o + 2], f[o + 3], f[o + 4]);
             this.fill = null;  // icons set their own styles
         } else {
             this.setFill(css);
@@ -260,33 +202,20 @@ class CanvasRenderer {
         if (clipped) this.restore();
     }
 
-    /// A picture drawn again and again at about one size (the tutorial's hand, pressed a little smaller;
-    /// a coin) is drawn into a bitmap and then placed with one image draw, its opacity the item's alpha:
-    /// several path fills and strokes a frame become one. A bitmap serves scales down to 0.7 of its own.
-    /// Where none serves (null), the picture is drawn, and a bitmap is made once it is asked for at one
-    /// scale twice running: a screen's first frame makes none, nor does a coin popping in, every frame
-    /// larger.
-    pictureBitmap(icon, picture, w, h, f, o) {
+    /// A picture that moves every frame at about one size (the tutorial's hand, pressed a little smaller)
+    /// is drawn once into a bitmap at the largest device scale it has shown and then placed with one
+    /// image draw, its opacity the item's alpha: a few path fills and a stroke a frame become one. A
+    /// much smaller scale (the window moved to a screen of fewer pixels) makes it anew, sharp.
+    drawBitmapPicture(icon, picture, w, h, f, o) {
         const scale = Math.sqrt(Math.abs(f[o + 1] * f[o + 4] - f[o + 2] * f[o + 3])) || 1;
         const rgb = ((f[o + 9] * 255) | 0) * 65536 + ((f[o + 10] * 255) | 0) * 256 + ((f[o + 11] * 255) | 0);
         const key = picture + " " + w + " " + h + " " + rgb;
         const bitmaps = this.bitmaps;
         let b = bitmaps.get(key);
-        if (!b || !b.canvas || b.scale < scale - 1e-3 || b.scale * 0.7 > scale) {
-            if (!b) {
-                if (bitmaps.size > 16) bitmaps.clear();
-                bitmaps.set(key, (b = {}));
-            }
-            if (b.want !== scale) {
-                b.want = scale;
-                return null;
-            }
+        if (!b || b.scale < scale - 1e-3 || b.scale * 0.7 > scale) {
             // A margin for the outline and the thumb reaching past the rectangle.
             const bw = Math.ceil(w * 1.4 * scale) + 4, bh = Math.ceil(h * 1.4 * scale) + 4;
-            // An ImageBitmap where there is one: a canvas as the source of an image draw costs several
-            // times as much.
-            const offscreen = typeof OffscreenCanvas !== "undefined";
-            const canvas = offscreen ? new OffscreenCanvas(bw, bh) : document.createElement("canvas");
+            const canvas = document.createElement("canvas");
             canvas.width = bw;
             canvas.height = bh;
             const g = canvas.getContext("2d");
@@ -295,10 +224,12 @@ class CanvasRenderer {
             g.fillStyle = g.strokeStyle = this.cssColor(f[o + 9], f[o + 10], f[o + 11], 1);
             g.beginPath();
             icon(g, w, h, rgba, scale, 0, 0, scale);
-            b.canvas = offscreen ? canvas.transferToImageBitmap() : canvas;
-            b.scale = scale, b.w = bw / scale, b.h = bh / scale;
+            if (bitmaps.size > 16) bitmaps.clear();
+            b = { canvas, scale, w: bw / scale, h: bh / scale };
+            bitmaps.set(key, b);
         }
-        return b;
+        this.setAlpha(f[o + 12]);
+        this.ctx.drawImage(b.canvas, -b.w / 2, -b.h / 2, b.w, b.h);
     }
 
     // Shapes repeat (every block has the same size): their paths are made once.
@@ -464,11 +395,6 @@ class CanvasRenderer {
         for (let i = 1; i < n; ++i) ctx.lineTo(f[at + i * 2], f[at + i * 2 + 1]);
         ctx.stroke();
     }
-}
-
-/// Is item o a shape in one colour (no picture, no partial fill)?
-function plain(f, o) {
-    return (f[o] === KIND_RECT || f[o] === KIND_CIRCLE) && f[o + 16] < 0 && (f[o + 14] === FILL_NONE || f[o + 15] >= 1);
 }
 
 // Sizes go in quarter pixels, so that labels of nearly the same size share a font and a bitmap: a

@@ -160,11 +160,8 @@ ICONS.hand = (ctx, w, h, color) => {
     ctx.fill(paths.nail);
 };
 
-// Drawn from a bitmap made once (canvas-renderer.js), by the least alpha they are so drawn at: the hand
-// moves every frame; a coin falls with its block and the buttons redraw with the score beside them,
-// each a dozen calls or more as a picture. Below that alpha they are pictures: a translucent coin shows
-// its rim through its face, which a bitmap's one alpha would not.
-const BITMAP_PICTURES = new Map([["hand", 0], ["coin", 1], ["icon-pause", 1], ["icon-undo", 1]]);
+// Drawn from a bitmap made once (canvas-renderer.js): it moves every frame.
+const BITMAP_PICTURES = new Set(["hand"]);
 
 // The hand moves every frame at one size: its paths are made once per size, not rebuilt from their
 // many arcs every frame.
@@ -216,25 +213,24 @@ ICONS["icon-lock"] = (ctx, w, h) => {
 // The themes' backgrounds: gradients, soft shapes and patterns painted once per size into a bitmap of
 // the item's size in device pixels, then copied; `paint(g, W, H, rnd)` draws in pixels from the top
 // left and covers the bitmap with opaque colour first, so nothing under a backdrop shows.
-// Icons get the item's matrix (a, b, c, d, e, f) after its colour: reading it back from the context
-// would allocate a matrix per frame.
+// Icons get the item's matrix (a, b, c, d) after its colour: reading it back from the context would
+// allocate a matrix per frame.
 const OPAQUE_PICTURES = new Set();
 function backdrop(name, paint) {
     const bitmaps = new Map();  // width * 65536 + height -> bitmap (a theme's card and its screen)
     const painted = new Set();  // the sizes painted straight onto the canvas once, with no bitmap
-    ICONS[name] = (ctx, w, h, color, a, b, c, d, e, f) => {
+    ICONS[name] = (ctx, w, h, color, a, b, c, d) => {
         const W = Math.max(1, Math.round(w * Math.hypot(a, b))), H = Math.max(1, Math.round(h * Math.hypot(c, d)));
         const size = W * 65536 + H;
         let bmp = bitmaps.get(size);
         let seed = 7;
         const rnd = () => ((seed = (seed * 16807) % 2147483647) / 2147483647);
-        // Whether it covers the canvas pixel for pixel.
-        const whole = !b && !c && W === ctx.canvas.width && H === ctx.canvas.height &&
-            Math.abs(a * w - W) + Math.abs(d * h - H) + Math.abs(e - W / 2) + Math.abs(f - H / 2) < 1e-3;
-        // A screen's first frame paints its backdrop straight onto the canvas when it covers it (the
-        // same pixels as the bitmap's copy): a bitmap as large as the screen costs about as much to
-        // make as to paint, and it is made when the backdrop is drawn again.
-        if (whole && !bmp && !painted.has(size) && ctx.globalAlpha === 1) {
+        // A screen's first frame paints its backdrop straight onto the canvas when it covers it pixel
+        // for pixel (the same pixels as the bitmap's copy): a bitmap as large as the screen costs about
+        // as much to make as to paint, and it is made when the backdrop is drawn again.
+        const m = !bmp && !painted.has(size) && ctx.globalAlpha === 1 && ctx.getTransform();
+        if (m && !m.b && !m.c && W === ctx.canvas.width && H === ctx.canvas.height &&
+            Math.abs(m.a * w - W) + Math.abs(m.d * h - H) + Math.abs(m.e - W / 2) + Math.abs(m.f - H / 2) < 1e-3) {
             painted.add(size);
             ctx.save();
             ctx.setTransform(1, 0, 0, 1, 0, 0);
@@ -250,15 +246,7 @@ function backdrop(name, paint) {
             if (bitmaps.size > 4) bitmaps.clear();
             bitmaps.set(size, bmp);
         }
-        if (whole) {
-            // A fill with the bitmap as its pattern gives the same pixels as an image draw of it, and
-            // costs the call a little more than half as much when the bitmap is as large as the screen.
-            ctx.setTransform(1, 0, 0, 1, 0, 0);
-            ctx.fillStyle = bmp.pattern ||= ctx.createPattern(bmp, "no-repeat");
-            ctx.fillRect(0, 0, W, H);
-        } else {
-            ctx.drawImage(bmp, -w / 2, -h / 2, w, h);
-        }
+        ctx.drawImage(bmp, -w / 2, -h / 2, w, h);
     };
     OPAQUE_PICTURES.add(name);
 }
