@@ -5,7 +5,9 @@
 // the two is only the renderer, so a few rounds tell apart changes too small for web-bench.mjs.
 //   QB_WEB_URL=http://127.0.0.1:8080/ [QB_BENCH_THROTTLE=4] node bench/web/replay-frames.mjs A_DIR B_DIR [ROUNDS] [MERGES]
 // A_DIR and B_DIR hold the renderer's scripts (src/ports/web/js of two trees); the frames come from the
-// build at QB_WEB_URL. Prints the p50/p95/p99 of each version's render calls per round, then the medians.
+// build at QB_WEB_URL, so only changes to the page's scripts compare here. A gain here still needs
+// web-bench.mjs in the game: drawing coins from bitmaps replayed 20% faster and made the game's merge
+// frames slower. Prints the p50/p95/p99 of each version's render calls per round, then the medians.
 // QB_FRAMES=file keeps the frames for the next run; instead of the rounds, QB_COUNT=1 counts each
 // version's canvas calls by kind, QB_IMAGES=1 times its image draws by source, QB_CALLS=0,31 times the
 // calls of those frames, QB_PROFILE=1 lists B's functions by self time; QB_TOP=N adds B's N slowest frames.
