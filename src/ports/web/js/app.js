@@ -5,18 +5,9 @@
 const bootScript = document.currentScript;
 const MAX_DPR = 3;
 
-// The wasm is compiled from the moment this script runs, while the page sets itself up, rather than
-// from the engine's start: its bytes are in already (the page preloads them). It is compiled from
-// the whole bytes, not streamed: a streaming compile decodes the module on the main thread as its
-// chunks are handed over, after this script and in the main thread's busiest time before the first
-// frame (measured: 2.5 ms, 14 at 4x CPU throttle), where a compile of the bytes decodes it off the
-// main thread. Over a slow network the decode then follows the download rather than overlapping it,
-// off the main thread still; and the server's type for the file does not matter.
+// The engine's wasm, compiled while the page sets itself up: the engine's script started it
+// (wasm-fetch.js, qbWasmModule).
 const wasmName = bootScript.dataset.wasm;
-const wasmModule = fetch(wasmName, { credentials: "same-origin" }).then((r) => {
-    if (!r.ok) throw new Error("the engine's wasm: HTTP " + r.status);
-    return r.arrayBuffer();
-}).then((b) => WebAssembly.compile(b));
 
 function boot() {
     const canvas = document.getElementById("game");
@@ -121,7 +112,7 @@ function boot() {
         locateFile: (path) => (path.endsWith(".wasm") ? wasmName : path),
         // The engine's instance from the module compiled above.
         instantiateWasm: (imports, done) => {
-            wasmModule.then((compiled) => WebAssembly.instantiate(compiled, imports)).then((instance) => done(instance),
+            qbWasmModule.then((compiled) => WebAssembly.instantiate(compiled, imports)).then((instance) => done(instance),
                 (e) => console.error("the engine did not start: " + e));
             return {};
         },
@@ -191,15 +182,32 @@ function boot() {
         performance.mark("quibrant-first-frame-start");
         frame(performance.now());
     });
-    // The labels' fonts are found and loaded by the first text measure, 3-4 ms (10-20 at 4x CPU
-    // throttle) of the first frame. When the main thread idles while the wasm compiles, they are
-    // measured then (the renderer keeps the result); otherwise the first frame measures them as before.
-    if (typeof requestIdleCallback === "function") {
-        requestIdleCallback(() => {
-            renderer.capHeight(true, 1);
-            renderer.capHeight(false, 1);
-        });
-    }
+    // Work of the first frame that can be done before the engine is there, while the main thread waits
+    // for the wasm's compile: the labels' fonts, found and loaded by the first text measure (3-4 ms,
+    // 10-20 at 4x CPU throttle; the renderer keeps the result), and the canvas's backing store, as
+    // large as the screen in device pixels, made by the first drawing at that size (6 ms, 30 at 4x):
+    // it gets the engine's size (CanvasRenderer.render's rounding) and the page's colour, which it
+    // shows until the first frame covers it (an opaque canvas is black until drawn on). Each is a
+    // task of its own, left out once the engine has started, so that the start waits for one at most.
+    // The browser offers no idle moment before the first frame is painted (requestIdleCallback runs
+    // after it): these are plain tasks.
+    const early = [
+        () => renderer.capHeight(true, 1),
+        () => renderer.capHeight(false, 1),
+        () => {
+            const [w, h, dpr] = measure();
+            canvas.width = Math.max(1, Math.round(w * dpr));
+            canvas.height = Math.max(1, Math.round(h * dpr));
+            renderer.ctx.fillStyle = renderer.background;
+            renderer.ctx.fillRect(0, 0, canvas.width, canvas.height);
+        },
+    ];
+    const next = () => {
+        if (module || !early.length) return;
+        early.shift()();
+        setTimeout(next, 0);
+    };
+    setTimeout(next, 0);
 }
 
 if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", boot);
