@@ -74,3 +74,14 @@ for (const e of main.filter((x) => x.dur > 1000 && !wrappers.test(x.name)).slice
 }
 for (const e of events.filter((x) => x.cat.includes("blink.user_timing") && x.pid === frame.pid))
     console.log(`  mark ${((e.ts - t0) / 1000).toFixed(1)} ${e.name}`);
+// The wasm's lazy compiles (each function is compiled on its first call, on the main thread) before
+// the first frame starts (the engine's start) and within the first frame.
+const startMark = markOf(MARK + "-start");
+const lazy = events.filter((e) => e.name === "wasm.CompileLazy" && `${e.pid}:${e.tid}` === key && e.ts < t1);
+const part = (from, to) => {
+    const some = lazy.filter((e) => e.ts >= from && e.ts < to);
+    return `${some.length} functions, ${(some.reduce((a, e) => a + e.dur, 0) / 1000).toFixed(1)} ms`;
+};
+if (startMark) {
+    console.log(`wasm compiled on first call: before the first frame ${part(t0, startMark.ts)}, in it ${part(startMark.ts, t1)}`);
+}
