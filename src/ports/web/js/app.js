@@ -182,29 +182,17 @@ function boot() {
         performance.mark("quibrant-first-frame-start");
         frame(performance.now());
     });
-    // Work of the first frame that can be done before the engine is there, while the main thread waits
-    // for the wasm's compile: the labels' fonts, found and loaded by the first text measure (3-4 ms,
-    // 10-20 at 4x CPU throttle; the renderer keeps the result), and the canvas's backing store, as
-    // large as the screen in device pixels, made by the first drawing at that size (6 ms, 30 at 4x):
-    // it gets the engine's size (CanvasRenderer.render's rounding) and the page's colour, which it
-    // shows until the first frame covers it (an opaque canvas is black until drawn on). Each is a
-    // task of its own, left out once the engine has started, so that the start waits for one at most.
-    // The browser offers no idle moment before the first frame is painted (requestIdleCallback runs
-    // after it): these are plain tasks.
-    const early = [
-        () => renderer.capHeight(true, 1),
-        () => renderer.capHeight(false, 1),
-        () => {
-            const [w, h, dpr] = measure();
-            canvas.width = Math.max(1, Math.round(w * dpr));
-            canvas.height = Math.max(1, Math.round(h * dpr));
-            renderer.ctx.fillStyle = renderer.background;
-            renderer.ctx.fillRect(0, 0, canvas.width, canvas.height);
-        },
-    ];
+    // The labels' fonts are found and loaded by the first text measure, 3-4 ms (10-20 at 4x CPU
+    // throttle) of the first frame: while the main thread waits for the wasm's compile, they are
+    // measured then (the renderer keeps the result), each weight in a task of its own, left out once
+    // the engine has started, so that the start waits for one at most. These are plain tasks: the
+    // browser offers no idle moment before the first frame is painted (requestIdleCallback ran after
+    // it). Measured and left out: giving the canvas its size and a first fill then as well made the
+    // first frame later, not sooner.
+    const early = [true, false];
     const next = () => {
         if (module || !early.length) return;
-        early.shift()();
+        renderer.capHeight(early.shift(), 1);
         setTimeout(next, 0);
     };
     setTimeout(next, 0);
