@@ -278,6 +278,36 @@ describe("assistive technology", () => {
         await context.close();
     });
 
+    test("the grid reads a merge's numbers before the board comes to rest", async () => {
+        const context = await newContext(browser);
+        const page = await openWithBoard(context, [...Array(5)].map((_, c) => [2, 2, 4, 4, 8, 8, 16, 16].map((n, r) => n * 2 ** ((c + (r >> 1)) % 3))));
+        // Each time the grid's texts change, what they read and whether the board was at rest then: the
+        // observer runs right after the layer is written, before the game's next frame.
+        await page.evaluate(() => {
+            window.__gridReads = [];
+            const grid = document.querySelector(".qb-access [role=grid]");
+            new MutationObserver(() => {
+                const texts = [...grid.querySelectorAll("[role=gridcell]")].map((c) => [+c.dataset.index, c.textContent]);
+                window.__gridReads.push({ texts: texts.sort((a, b) => a[0] - b[0]).map(([, t]) => t), settled: window.quibrant.state().settled });
+            }).observe(grid, { subtree: true, childList: true, characterData: true });
+        });
+        for (let i = 0; i < 2; ++i) {
+            const s = await waitForSettled(page);
+            const chain = findChain(s, 3) || findChain(s, 2);
+            await page.evaluate(() => (window.__gridReads = []));
+            await touchDrag(page, chain.map(([c, r]) => centre(s.board[r + c * s.rows].rect)));
+            await waitForState(page, (x) => x.score > s.score, "the merge");
+            const rest = await waitForSettled(page);
+            const want = rest.board.map((b) => b.n.toLocaleString("en-US") + (b.coin ? " with a coin" : ""));
+            const reads = await page.evaluate(() => window.__gridReads);
+            const first = reads.findIndex((r) => r.texts.join() === want.join());
+            assert.ok(first >= 0, `merge ${i + 1}: the grid reads the board at rest: ${JSON.stringify(reads.at(-1))}`);
+            assert.equal(reads[first].settled, false, `merge ${i + 1}: the merged board is read while its blocks still move`);
+        }
+        assert.deepEqual(page.errors, []);
+        await context.close();
+    });
+
     test("the layer lies over the game's buttons and lets touches through to the canvas", async () => {
         const context = await newContext(browser);
         const page = await openGame(context);
