@@ -27,8 +27,9 @@ constexpr int kTrailingFrames = 45;
 // frame, so that no block added to a chain goes unsaid.
 // The rebuild itself (a walk of the scene, and the page's DOM after it) waits for the page's next idle
 // moment rather than taking a frame's time: the frames around a merge are the heaviest of play. A
-// merge's numbers are all set as the finger lifts, so its lift asks for one at once: the grid reads
-// the merged board while the blocks still fly and fall.
+// merge's numbers are all set as the finger lifts, so its lift asks for one at once (the grid reads
+// the merged board while the blocks still fly and fall), and the steps until the screen rests show
+// nothing new: they ask for none, unless the cursor or a new chain moves.
 constexpr int kRebuildFrames = 24;
 
 struct Layer {
@@ -36,7 +37,7 @@ struct Layer {
     quibrant::Announcer announcer;
     int trailing = 0;      ///< frames still to read without a drawing
     int sinceRebuild = 0;  ///< frames since the description was last asked for
-    bool merge = false;    ///< a merge plays out
+    bool merge = false;    ///< a merge plays out: described at its lift and at the rest
     bool asked = false;    ///< a rebuild waits for the page's idle moment
 };
 Layer& layer() {
@@ -61,14 +62,15 @@ void update(bool drew) {
     const bool settled = !drew && l.trailing == 0;
     const bool lift = drew && !l.merge && l.screen.merging();
     if (lift) l.merge = true;
-    if (!drew) l.merge = false;
-    const bool due = l.sinceRebuild >= kRebuildFrames || lift || (drew && l.screen.boardMoved());
+    const bool due = (l.sinceRebuild >= kRebuildFrames && !(drew && l.merge)) || lift ||
+                     (drew && l.screen.boardMoved());
     bool ask = false;
     if (due || settled || rested) {
         ask = !l.asked;
         l.asked = true;
         l.sinceRebuild = 0;
     }
+    if (!drew) l.merge = false;
     std::string said = drew || settled ? l.announcer.observe() : std::string();
     if (ask || !said.empty()) qb_js_access(ask ? 1 : 0, said.c_str());
 }
