@@ -249,6 +249,39 @@ describe("assistive technology", () => {
         await context.close();
     });
 
+    test("what frames said while the page had no idle moment is said together once it has one", async () => {
+        const context = await newContext(browser);
+        // The page's idle callbacks wait while __heldIdle is a list, until __releaseIdle runs them.
+        await context.addInitScript(() => {
+            const later = window.requestIdleCallback.bind(window);
+            window.__heldIdle = null;
+            window.requestIdleCallback = (cb, options) => (window.__heldIdle ? window.__heldIdle.push(cb) : later(cb, options));
+            window.__releaseIdle = () => window.__heldIdle.splice(0).forEach((cb) => cb({ didTimeout: true, timeRemaining: () => 0 }));
+        });
+        const page = await openWithBoard(context, testBoard());
+        const start = await state(page);
+        // Held from an idle moment on, once every callback asked for before it has run.
+        await page.evaluate(() => new Promise((resolve) => requestIdleCallback(() => {
+            window.quibrant.spoken();
+            window.__heldIdle = [];
+            resolve();
+        })));
+        await touchDrag(page, [0, 1, 2].map((c) => centre(start.board[index(c, 0)].rect)));
+        await waitForState(page, (s) => s.score === 8, "the merge");
+        const region = () => page.evaluate(() => document.querySelector("[aria-live=polite]").textContent);
+        const before = await region();
+        await page.evaluate(() => {
+            window.__releaseIdle();
+            window.__heldIdle = null;
+        });
+        const words = ["Chain of 2 makes 4.", "Chain of 3 makes 8.", "Merged into 8. Score 8. New best score! Good!"];
+        assert.ok(!before.includes("Merged"), `nothing said while held: ${before}`);
+        assert.equal(await region(), words.join(" "));
+        assert.deepEqual(await page.evaluate(() => window.quibrant.spoken()), words, "one text per frame");
+        assert.deepEqual(page.errors, []);
+        await context.close();
+    });
+
     test("at rest after each merge the grid reads the board cell by cell, in the same elements", async () => {
         const context = await newContext(browser);
         // Pairs and doubles everywhere: every merge leaves chains to make.

@@ -309,10 +309,12 @@ function accessLayer(canvas, getModule, onGesture) {
         settleFocus();
     }
 
-    function say(text) {
-        if (!text) return;
-        spoken.push(text);
-        if (spoken.length > 100) spoken.shift();
+    // The texts of the frames since the region last changed, said as one: a region changed twice in
+    // one task is read only as it ends.
+    function say(texts) {
+        spoken.push(...texts);
+        spoken.splice(0, spoken.length - 100);
+        const text = texts.join(" ");
         // The same words twice in a row must still change the region to be said again.
         live.textContent = text === lastSaid ? text + "\u00a0" : text;
         lastSaid = live.textContent;
@@ -373,7 +375,7 @@ function accessLayer(canvas, getModule, onGesture) {
             const m = getModule(), text = m._qb_access_describe();
             if (text) describe(m.UTF8ToString(text));
         }
-        toSay.splice(0).forEach(say);
+        if (toSay.length) say(toSay.splice(0));
     };
 
     return {
