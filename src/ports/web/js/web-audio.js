@@ -8,7 +8,8 @@
 // has played: its ended event comes between frames, and a frame asks for nothing). A short clip asked
 // for before it is made is finished there and then; a looping one (the music, 32 s of samples) waits
 // until it is made, in pieces between frames. A source that has played a clip at full volume gets a
-// node for its next play between frames, the clip's buffer set and connected, which a frame only starts.
+// node for its next play when a node next ends, the clip's buffer set and connected: a frame that plays
+// it again only starts it.
 const AUDIO_PLAY = 0, AUDIO_ONE_SHOT = 1, AUDIO_STOP = 2, AUDIO_MUTE = 3, AUDIO_UNMUTE = 4;
 const SPARE_NODES = 6;
 
@@ -22,7 +23,7 @@ class WebAudioOut {
         this.later = false;        // whether the between-frames work is asked for
         this.sources = new Map();  // source slot -> { muted, gain, main, waiting }
         this.ready = new Map();    // slot + clip -> a node for its next play, connected
-        this.toReady = [];         // [slot, clip] of the nodes to make so between frames
+        this.toReady = [];         // [slot, clip] of the plays since a node last ended
     }
 
     /// For tests: the context's state, the looping voices sounding now (playing and not muted), those
@@ -112,7 +113,7 @@ class WebAudioOut {
         if (node) {
             this.ready.delete(key);
         } else {
-            node = this.spare.pop() || this.ctx.createBufferSource();
+            node = this.spare.pop() || this.node();
             node.buffer = this.buffer(clip);
             // A voice at full volume goes straight into its source's gain; a gain of one would change
             // no sample and cost a node and two connections a play.
@@ -126,10 +127,7 @@ class WebAudioOut {
                 node.connect(s.gain);
             }
         }
-        if (readied) {
-            this.toReady.push([slot, clip]);
-            this.askLater();
-        }
+        if (readied) this.toReady.push([slot, clip]);
         if (loop) node.loop = true;
         const rate = Math.max(0.25, Math.min(4, pitch || 1));
         if (rate !== 1) node.playbackRate.value = rate;
@@ -166,16 +164,30 @@ class WebAudioOut {
     }
 
     addSpare() {
+        this.spare.push(this.node());
+    }
+
+    /// An unstarted source node. Once it has played (its ended event comes between frames) it tops the
+    /// spare nodes up and readies the nodes of the plays since.
+    node() {
         const node = this.ctx.createBufferSource();
         node.onended = () => {
             if (this.spare.length < SPARE_NODES) this.addSpare();
+            for (const [slot, clip] of this.toReady.splice(0)) {
+                const key = slot + " " + clip;
+                if (this.ready.has(key)) continue;
+                const next = this.node();
+                next.buffer = this.buffer(clip);
+                next.connect(this.source(slot).gain);
+                this.ready.set(key, next);
+            }
         };
-        this.spare.push(node);
+        return node;
     }
 
-    /// Asks for the between-frames work (spare nodes, nodes readied, clips not made yet) when there is some.
+    /// Asks for the between-frames work (spare nodes, clips not made yet) when there is some.
     askLater() {
-        if (this.later || (this.spare.length >= SPARE_NODES && !this.ahead.length && !this.toReady.length)) return;
+        if (this.later || (this.spare.length >= SPARE_NODES && !this.ahead.length)) return;
         this.later = true;
         const work = (deadline) => {
             this.later = false;
@@ -191,16 +203,6 @@ class WebAudioOut {
         do {
             if (this.spare.length < SPARE_NODES) {
                 this.addSpare();
-                continue;
-            }
-            const next = this.toReady.shift();
-            if (next) {
-                const [slot, clip] = next, key = slot + " " + clip;
-                if (this.ready.has(key)) continue;
-                const node = this.spare.pop();
-                node.buffer = this.buffer(clip);
-                node.connect(this.source(slot).gain);
-                this.ready.set(key, node);
                 continue;
             }
             const r = this.ahead[0];
