@@ -38,7 +38,6 @@ struct Layer {
     int trailing = 0;      ///< frames still to read without a drawing
     int sinceRebuild = 0;  ///< frames since the description was last asked for
     bool merge = false;    ///< a merge plays out: described at its lift and at the rest
-    bool asked = false;    ///< a rebuild waits for the page's idle moment
 };
 Layer& layer() {
     static Layer l;
@@ -64,12 +63,8 @@ void update(bool drew) {
     if (lift) l.merge = true;
     const bool due = (l.sinceRebuild >= kRebuildFrames && !(drew && l.merge)) || lift ||
                      (drew && l.screen.boardMoved());
-    bool ask = false;
-    if (due || settled || rested) {
-        ask = !l.asked;
-        l.asked = true;
-        l.sinceRebuild = 0;
-    }
+    const bool ask = due || settled || rested;
+    if (ask) l.sinceRebuild = 0;
     if (!drew) l.merge = false;
     std::string said = drew || settled ? l.announcer.observe() : std::string();
     if (ask || !said.empty()) qb_js_access(ask ? 1 : 0, said.c_str());
@@ -77,13 +72,11 @@ void update(bool drew) {
 
 }  // namespace qb::web::access_layer
 
-/// The page is idle after a frame that asked for a new description: the screen's description as it
-/// is now, or null when it has not changed (or none was asked for).
+/// The page is idle after frames that asked for a new description (it asks once for them all): the
+/// screen's description as it is now, or null when it has not changed.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* qb_access_describe() {
-    qb::web::access_layer::Layer& l = qb::web::access_layer::layer();
-    const bool asked = l.asked;
-    l.asked = false;
-    return asked && l.screen.rebuild() ? l.screen.text().c_str() : nullptr;
+    quibrant::AccessibleScreen& screen = qb::web::access_layer::layer().screen;
+    return screen.rebuild() ? screen.text().c_str() : nullptr;
 }
 
 /// A button of the page's layer was activated (Enter, Space, a screen reader's click): the button or

@@ -220,7 +220,8 @@ class WebAudioOut {
 
 // Each clip is a sum of short tones: [frequency, start s, length s, level, wave]; waves are "sine",
 // "triangle" and "noise". The first recipe whose pattern the clip's name matches is its sound; clips of
-// one recipe share its buffer.
+// one recipe share its buffer. A recipe is kept only for a sound the game plays (the last one for a
+// name none matches).
 const SHORT_CLIPS = [
     [/unselect|deselect|back/, [[520, 0, 0.07, 0.35, "sine"], [390, 0.02, 0.07, 0.25, "sine"]]],
     [/select|tap|touch|click|button/, [[660, 0, 0.09, 0.6, "triangle"], [1320, 0, 0.05, 0.15, "sine"]]],
@@ -235,8 +236,6 @@ const SHORT_CLIPS = [
     [/coinmove|whoosh|fly/, [[0, 0, 0.18, 0.12, "noise"], [740, 0, 0.12, 0.15, "sine"], [988, 0.06, 0.1, 0.12, "sine"]]],
     [/hint/, [[880, 0, 0.1, 0.3, "sine"], [1175, 0.12, 0.16, 0.3, "sine"]]],
     [/coin|reward|win/, [[988, 0, 0.08, 0.4, "sine"], [1319, 0.07, 0.22, 0.4, "sine"]]],
-    [/over|lose|fail|error/, [[392, 0, 0.2, 0.4, "triangle"], [330, 0.18, 0.2, 0.4, "triangle"],
-        [262, 0.36, 0.4, 0.4, "triangle"]]],
     [/(?:)/, [[587, 0, 0.12, 0.4, "triangle"]]],
 ].map(([pattern, tones]) => ({ pattern, tones }));
 const MUSIC = {};
