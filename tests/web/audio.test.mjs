@@ -87,6 +87,8 @@ describe("audio", () => {
         const context = await newContext(browser);
         await context.addInitScript(instrumentAudio);
         const page = await openWithBoard(context, testBoard());
+        // The music asked for at the start plays once its samples are made.
+        await page.waitForFunction(() => window.quibrant.audio().waiting === 0, null, { timeout: 10000 });
         const s = await state(page);  // from here on, the snapshot's sounds are the chain's
         const playedBefore = await page.evaluate(() => window.__played.length);
         await touchDrag(page, [0, 1, 2].map((c) => centre(s.board[index(c, 0)].rect)));
@@ -135,6 +137,7 @@ describe("audio", () => {
         const context = await newContext(browser);
         await context.addInitScript(logAudioFrames);
         const page = await openWithBoard(context, testBoard());
+        await page.waitForFunction(() => window.quibrant.audio().waiting === 0, null, { timeout: 10000 });  // the music
         const merge = async () => {
             const s = await waitForSettled(page);
             const chain = findChain(s, 2);
