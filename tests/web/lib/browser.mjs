@@ -73,6 +73,8 @@ export function state(page) {
 /// Waits until `test(state)` holds; returns that state, whose since-last-call lists (log, sounds,
 /// haptics, requests, opened) hold everything reported while waiting.
 export async function waitForState(page, test, what, timeout = 10000) {
+    // Right after a reload the new page may not have made its API yet.
+    await waitReady(page);
     const until = Date.now() + timeout;
     const seen = { log: [], sounds: [], haptics: [], requests: [], opened: [] };
     let last;
