@@ -59,9 +59,11 @@ public:
     ~DrawListCache();
     DrawListMemory* get() const { return memory_.get(); }
     DrawListMemory& make();
-    /// Builds of this list, and those of them that walked the whole scene (tests and benchmarks).
+    /// Builds of this list, those of them that walked the whole scene, and those that walked again
+    /// only the subtrees whose shape changed (tests and benchmarks).
     uint64_t builds() const;
     uint64_t wholeWalks() const;
+    uint64_t reshapes() const;
 
 private:
     std::unique_ptr<DrawListMemory> memory_;

@@ -20,6 +20,9 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 
+/// A component that neither draws nor changes how anything draws.
+class Tag : public Behaviour<Tag> {};
+
 /// A small scene with every element that draws or changes how its subtree draws.
 struct Scene {
     GameObject *screen, *panel, *label, *icon, *button, *buttonText, *overlay, *clipper, *clipped;
@@ -117,9 +120,11 @@ protected:
 
 TEST_F(DrawListBuild, EveryKindOfChangeGivesTheWholeWalksList) {
     // How the build after the change goes: values are patched in place; a part that appears, goes or
-    // changes its sorting order has the scene walked whole; a change of the scene's shape has it
-    // walked whole without notes, and again with them at the next build (the shape having kept).
-    enum class Path { Patch, Bail, Reshape };
+    // changes its sorting order has the scene walked whole; a change of the shape of some subtrees has
+    // those walked again and the rest patched (a reshape); a change of the whole scene's shape (its
+    // roots) has it walked whole without notes, and again with them at the next build (the shape
+    // having kept).
+    enum class Path { Patch, Bail, Reshape, Whole };
     struct Case {
         const char* name;
         std::function<void(Scene&)> change;
@@ -250,7 +255,44 @@ TEST_F(DrawListBuild, EveryKindOfChangeGivesTheWholeWalksList) {
              },
              Path::Reshape},
             {"reparented", [](Scene& s) { s.block->setParent(s.panel, false); }, Path::Reshape},
-            {"moved to the end of the roots", [](Scene& s) { s.panel->setParent(nullptr); }, Path::Reshape},
+            {"moved to the end of the roots", [](Scene& s) { s.panel->setParent(nullptr); }, Path::Whole},
+            {"a root made", [](Scene&) { createObject("root")->addComponent<Image>(); }, Path::Whole},
+            {"a root's component added", [](Scene& s) { s.board->addComponent<Image>(); }, Path::Reshape},
+            {"two siblings deactivated",
+             [](Scene& s) {
+                 s.label->setActive(false);
+                 s.icon->setActive(false);
+             },
+             Path::Reshape},
+            {"hidden and shown again, moved",
+             [](Scene& s) {
+                 s.icon->setActive(false);
+                 s.icon->setActive(true);
+                 s.icon->localPosition.x = 7;
+             },
+             Path::Reshape},
+            {"object created deep down",
+             [](Scene& s) { createObject("new", s.label)->addComponent<Image>(); }, Path::Reshape},
+            {"deactivated as others move and change",
+             [](Scene& s) {
+                 s.icon->setActive(false);
+                 s.panel->localPosition.x = 5;
+                 s.blockText->text = "512";
+                 s.group->alpha = 0.3f;
+             },
+             Path::Reshape},
+            {"deactivated as another part stops being drawn",
+             [](Scene& s) {
+                 s.icon->setActive(false);
+                 s.blockImage->color.a = 0;
+             },
+             Path::Bail},
+            {"a behaviour added and a block moved",
+             [](Scene& s) {
+                 s.block->addComponent<Tag>();
+                 s.block->localPosition.x = 3;
+             },
+             Path::Patch},
             {"screen size fits the screen canvas", [](Scene&) { screen::setSize(1080, 2400); }, Path::Patch},
             {"tween",
              [](Scene& s) {
@@ -269,7 +311,7 @@ TEST_F(DrawListBuild, EveryKindOfChangeGivesTheWholeWalksList) {
         buildDrawList(cached);
         EXPECT_FALSE(buildDrawList(cached)) << "nothing changed between two builds";
         const DrawList before = cached;
-        const uint64_t walks = cached.cache.wholeWalks();
+        const uint64_t walks = cached.cache.wholeWalks(), reshapes = cached.cache.reshapes();
 
         c.change(s);
         Engine::get().tick(kFrame);
@@ -278,13 +320,14 @@ TEST_F(DrawListBuild, EveryKindOfChangeGivesTheWholeWalksList) {
         EXPECT_EQ(cached, reference);
         EXPECT_NE(reference, before) << "a case that draws the same tells nothing";
         EXPECT_TRUE(changed);
-        if (c.path == Path::Reshape) {
+        if (c.path == Path::Whole) {
             buildDrawList(cached);
             EXPECT_EQ(cached, reference);
         }
-        EXPECT_EQ(cached.cache.wholeWalks() - walks, c.path == Path::Patch  ? 0u
-                                                     : c.path == Path::Bail ? 1u
-                                                                            : 2u);
+        EXPECT_EQ(cached.cache.wholeWalks() - walks, c.path == Path::Bail    ? 1u
+                                                     : c.path == Path::Whole ? 2u
+                                                                             : 0u);
+        EXPECT_EQ(cached.cache.reshapes() - reshapes, c.path == Path::Reshape ? 1u : 0u);
         EXPECT_FALSE(buildDrawList(cached));
         EXPECT_EQ(cached, reference);
     }
