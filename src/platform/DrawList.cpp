@@ -62,6 +62,7 @@ bool buildDrawList(DrawList& out) {
         if (reshaped ? reshape(m, out.items, changed) : patch(m, out.items, changed)) {
             if (reshaped) {
                 ++m.reshapes;
+                m.valid = m.holes <= m.nodes.size() / 4 + 16;  // or the next build walks whole
                 m.sceneVersion = version;
                 m.data = out.items.data();
                 m.size = out.items.size();

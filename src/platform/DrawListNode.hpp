@@ -119,11 +119,11 @@ void forShapingValues(const GameObject& obj, F watch) {
 // the shape of its subtree (GameObject::treeStamp) stays as it was: no object or component of it was
 // destroyed.
 struct Node {
-    GameObject* obj = nullptr;
-    uint32_t parent = kNone;          ///< index of the parent's node; kNone at a root
-    uint32_t end = 0;                 ///< one past the last node of its subtree
-    bool shapesContext = false;       ///< a canvas group, canvas, clip or button shapes the context
-    bool moved = false;               ///< in this build its context changed, so its children's did too
+    GameObject* obj = nullptr;   ///< null at a hole: the nodes up to `end` are of no object (see reshape)
+    uint32_t parent = kNone;     ///< index of the parent's node; kNone at a root
+    uint32_t end = 0;            ///< one past the last node of its subtree
+    bool shapesContext = false;  ///< a canvas group, canvas, clip or button shapes the context
+    bool moved = false;          ///< in this build its context changed, so its children's did too
     uint32_t watch = 0, watches = 0;  ///< its shaping components' values: DrawListMemory::watches
     // The transform as drawn (the object's position, angles and scale, its rectangle's size and
     // anchor: each lies together), compared byte for byte: the same bytes give the same matrix.
@@ -195,6 +195,14 @@ struct DrawListMemory {
     std::vector<DrawItem> aside;
     std::vector<uint32_t> source;
     std::vector<std::pair<int, uint32_t>> layers;
+    /// A drawn part of the new list, in walk order: its sorting order, its item's place in the old list
+    /// (or aside), and which node's part it is (3 * node + part).
+    struct PartNote {
+        int order;
+        uint32_t from, part;
+    };
+    std::vector<PartNote> parts;
+    uint32_t holes = 0;  ///< nodes in holes, left by reshapes: once many, the next build walks whole
 };
 
 }  // namespace qb
