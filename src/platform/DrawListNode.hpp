@@ -194,12 +194,17 @@ struct DrawListMemory {
     std::vector<draw_memory::Watch> nextWatches;
     std::vector<DrawItem> aside;
     std::vector<uint32_t> source;
-    std::vector<std::pair<int, uint32_t>> layers;
+    /// A sorting order of the new list: where its items start and how many there are.
+    struct LayerNote {
+        int order;
+        uint32_t start, count;
+    };
+    std::vector<LayerNote> layers;
     /// A drawn part of the new list, in walk order: its sorting order, its item's place in the old list
-    /// (or aside), and which node's part it is (3 * node + part).
+    /// (or aside), which node's part it is (3 * node + part), and the place it was given.
     struct PartNote {
         int order;
-        uint32_t from, part;
+        uint32_t from, part, to;
     };
     std::vector<PartNote> parts;
     uint32_t holes = 0;  ///< nodes in holes, left by reshapes: once many, the next build walks whole

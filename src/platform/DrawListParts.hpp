@@ -110,12 +110,16 @@ public:
         current_ = 0;
         previous_ = SIZE_MAX;
     }
-    /// Takes `counts` (each sorting order's count of items, in ascending order) as the layout of a list
-    /// that holds them in drawing order. The layers of orders that stay keep their overflow's storage.
-    void take(const std::vector<std::pair<int, uint32_t>>& counts) {
+    /// Takes `counts` (each sorting order's `order` and `count` of items, in ascending order) as the
+    /// layout of a list that holds them in drawing order. The layers of orders that stay keep their
+    /// overflow's storage.
+    template <class Count>
+    void take(const std::vector<Count>& counts) {
         for (Layer& l : layers_) l.expected = UINT32_MAX;
         uint32_t start = 0;
-        for (auto [order, count] : counts) {
+        for (const Count& c : counts) {
+            const int order = c.order;
+            const uint32_t count = c.count;
             auto at = std::lower_bound(layers_.begin(), layers_.end(), order,
                                        [](const Layer& l, int o) { return l.order < o; });
             if (at == layers_.end() || at->order != order)

@@ -28,6 +28,7 @@ public:
 
     bool run() {
         m_.parts.clear();
+        m_.layers.clear();
         if (!children(Engine::get().roots(), kNone, 0, oldEnd_)) return false;
         m_.nodes.resize(out_);
         m_.nextWatches.resize(fresh_.watchCount);
@@ -83,7 +84,8 @@ private:
         uint32_t run = j;  // the old subtrees from `run` to `j` are kept, and taken together
         for (auto& up : kids) {
             GameObject& ch = *up;
-            if (!ch.activeInHierarchy() || !ch.alive()) continue;
+            // Its stamps and activation lie together; one destroyed since has a new stamp.
+            if (!ch.activeInHierarchy() || (ch.shapeStamp() > old_ && !ch.alive())) continue;
             if (ch.shapeStamp() > old_) {
                 if (run != j && !keep(run, j, parent)) return false;
                 while (j < to && !old(j).obj) j = old(j).end;  // holes are room for it
@@ -178,24 +180,31 @@ private:
         return true;
     }
 
-    /// Notes the drawn parts of the new node `n` (at `index`), in walk order, for place().
-    void takeParts(const Node& n, uint32_t index) {
+    /// Notes the drawn parts of the new node `n` (at `index`), in walk order, and gives each the place
+    /// it takes if the layers start where they did (place() sees whether they do).
+    void takeParts(Node& n, uint32_t index) {
         for (int p = 0; p < kParts; ++p)
-            if (n.item[p] != kNone)
-                m_.parts.push_back({n.order(static_cast<Part>(p)), n.item[p], 3 * index + p});
+            if (n.item[p] != kNone) {
+                const int order = n.order(static_cast<Part>(p));
+                DrawListMemory::LayerNote& l = layerOf(order);
+                const uint32_t to = l.start + l.count++;
+                m_.parts.push_back({order, n.item[p], 3 * index + p, to});
+                n.item[p] = to;
+            }
     }
 
-    /// The layer of `order` in `layers` (made when missing), the last two found looked at first: most
-    /// items share their order with the one before or the one before that.
-    std::pair<int, uint32_t>& layerOf(int order) {
-        std::vector<std::pair<int, uint32_t>>& layers = m_.layers;
-        if (at_[0] < layers.size() && layers[at_[0]].first == order) return layers[at_[0]];
+    /// The layer of `order` in the new list (made when missing, starting where the old list's would),
+    /// the last two found looked at first: most items share their order with the one before or the one
+    /// before that.
+    DrawListMemory::LayerNote& layerOf(int order) {
+        std::vector<DrawListMemory::LayerNote>& layers = m_.layers;
+        if (at_[0] < layers.size() && layers[at_[0]].order == order) return layers[at_[0]];
         std::swap(at_[0], at_[1]);
-        if (at_[0] < layers.size() && layers[at_[0]].first == order) return layers[at_[0]];
+        if (at_[0] < layers.size() && layers[at_[0]].order == order) return layers[at_[0]];
         auto it = std::lower_bound(layers.begin(), layers.end(), order,
-                                   [](const auto& l, int o) { return l.first < o; });
-        if (it == layers.end() || it->first != order) {
-            it = layers.insert(it, {order, 0});
+                                   [](const auto& l, int o) { return l.order < o; });
+        if (it == layers.end() || it->order != order) {
+            it = layers.insert(it, {order, m_.layout.start(order), 0});
             at_[1] = SIZE_MAX;  // its place may have moved
         }
         at_[0] = static_cast<size_t>(it - layers.begin());
@@ -205,23 +214,35 @@ private:
     /// Moves every item to its place in the new list (ascending sorting order, walk order within one)
     /// and takes the new list's layers as the layout.
     void place() {
-        std::vector<std::pair<int, uint32_t>>& layers = m_.layers;  // each order's count, then place
-        layers.clear();
-        for (const DrawListMemory::PartNote& p : m_.parts) ++layerOf(p.order).second;
-        m_.layout.take(layers);
+        std::vector<DrawListMemory::LayerNote>& layers = m_.layers;
         uint32_t total = 0;
-        for (auto& l : layers) total += std::exchange(l.second, total);
+        bool kept = true;  // every layer starts where it did: the places given hold
+        for (auto& l : layers) {
+            kept = kept && l.start == total;
+            l.start = total;
+            total += l.count;
+        }
+        m_.layout.take(layers);
         std::vector<uint32_t>& source = m_.source;
         source.resize(total);
         uint32_t lo = total, hi = 0;  // the places whose item comes from elsewhere
-        Node* nodes = m_.nodes.data();
-        for (const DrawListMemory::PartNote& p : m_.parts) {
-            const uint32_t to = layerOf(p.order).second++;
-            source[to] = p.from;
-            if (p.from != to) {
+        auto from = [&](uint32_t to, uint32_t item) {
+            source[to] = item;
+            if (item != to) {
                 lo = std::min(lo, to);
                 hi = std::max(hi, to + 1);
-                nodes[p.part / 3].item[p.part % 3] = to;
+            }
+        };
+        if (kept) {
+            for (const DrawListMemory::PartNote& p : m_.parts) from(p.to, p.from);
+        } else {
+            for (auto& l : layers) l.count = 0;
+            Node* nodes = m_.nodes.data();
+            for (const DrawListMemory::PartNote& p : m_.parts) {
+                DrawListMemory::LayerNote& l = layerOf(p.order);
+                const uint32_t to = l.start + l.count++;
+                from(to, p.from);
+                if (to != p.to) nodes[p.part / 3].item[p.part % 3] = to;
             }
         }
         // The items kept keep their order, so none is written over before it has moved: those that move
