@@ -34,6 +34,7 @@ DrawListCache::~DrawListCache() = default;
 uint64_t DrawListCache::builds() const { return memory_ ? memory_->builds : 0; }
 uint64_t DrawListCache::wholeWalks() const { return memory_ ? memory_->wholeWalks : 0; }
 uint64_t DrawListCache::reshapes() const { return memory_ ? memory_->reshapes : 0; }
+uint64_t DrawListCache::relayouts() const { return memory_ ? memory_->relayouts : 0; }
 DrawListMemory& DrawListCache::make() {
     if (!memory_) memory_ = std::make_unique<DrawListMemory>();
     return *memory_;
@@ -64,9 +65,9 @@ bool buildDrawList(DrawList& out) {
                 ++m.reshapes;
                 m.valid = m.holes <= m.nodes.size() / 4 + 16;  // or the next build walks whole
                 m.sceneVersion = version;
-                m.data = out.items.data();
-                m.size = out.items.size();
             }
+            m.data = out.items.data();
+            m.size = out.items.size();
 #ifndef NDEBUG
             DrawList reference;
             buildWholeDrawList(reference);

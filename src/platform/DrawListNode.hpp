@@ -187,7 +187,7 @@ struct DrawListMemory {
     float textScale = 0;
     const DrawItem* data = nullptr;
     size_t size = 0;
-    uint64_t builds = 0, wholeWalks = 0, reshapes = 0;
+    uint64_t builds = 0, wholeWalks = 0, reshapes = 0, relayouts = 0;
     // A reshape's own: the notes it takes (swapped with `nodes` and `watches` once it is done), the
     // items of the subtrees it walks again, and where each item of the new list comes from.
     std::vector<draw_memory::Node> nextNodes;

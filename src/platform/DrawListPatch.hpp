@@ -41,7 +41,7 @@ bool enterObject(const GameObject& obj, Context& ctx, scene_walk::Elements& el);
 /// its parent, whose node is already so (`parentMoved`: that context changed in this build): its
 /// context and the items of its parts, at their places in `items`, written again where they changed.
 /// False when a part starts or stops being drawn or changes its sorting order: the items' places no
-/// longer hold, and the caller walks the whole scene.
+/// longer hold, and the caller draws the node's parts again (Placer::redraw) and moves the items.
 [[gnu::always_inline]] inline bool patchNode(Node& n, const Context& above, bool parentMoved, Watch* watches,
                                              std::vector<DrawItem>& items, std::string& scratch,
                                              bool& changed) {
@@ -108,12 +108,14 @@ bool enterObject(const GameObject& obj, Context& ctx, scene_walk::Elements& el);
     return true;
 }
 
-/// The build between two changes of the scene's shape: the same objects in the same order with the
-/// same parts, so each item stays in its place. False as patchNode() is.
+/// The build between two changes of the scene's shape: the same objects in the same order, so each
+/// item stays in its place unless a part started or stopped being drawn or changed its sorting order.
+/// True: it always makes the list.
 bool patch(DrawListMemory& m, std::vector<DrawItem>& items, bool& changed);
 
 /// The build after changes of the shape of some subtrees (none of the whole scene): those are walked
-/// again, the others patched, and the items moved to their new places. False as patchNode() is.
+/// again, the others patched, and the items moved to their new places. False when the memory does not
+/// match the scene (not expected): the caller walks the whole scene.
 bool reshape(DrawListMemory& m, std::vector<DrawItem>& items, bool& changed);
 
 }  // namespace qb::draw_memory

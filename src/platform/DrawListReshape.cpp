@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/DrawListPatch.hpp"
+#include "platform/DrawListPlace.hpp"
 #include "platform/DrawListWalk.hpp"
 #include "platform/Engine.hpp"
 
@@ -24,17 +25,16 @@ public:
           fresh_{m.nextNodes, m.nextWatches},
           walk_(m.layout, items, fresh_, true),
           old_(m.sceneVersion),
-          oldEnd_(static_cast<uint32_t>(m.nodes.size())) {}
+          oldEnd_(static_cast<uint32_t>(m.nodes.size())),
+          placer_(m) {}
 
     bool run() {
-        m_.parts.clear();
-        m_.layers.clear();
         if (!children(Engine::get().roots(), kNone, 0, oldEnd_)) return false;
         m_.nodes.resize(out_);
         m_.nextWatches.resize(fresh_.watchCount);
         m_.watches.swap(m_.nextWatches);
         m_.holes = holes_;
-        place();
+        placer_.place(items_);
         return true;
     }
 
@@ -117,7 +117,7 @@ private:
     /// Walks `obj` and its subtree again below `parent`, before the old node `next`.
     void walkAgain(GameObject& obj, uint32_t parent, uint32_t next) {
         fresh_.nodeCount = 0;
-        walk_.subtree(obj, contextOf(parent), parent, m_.aside, asideCount_);
+        walk_.subtree(obj, contextOf(parent), parent, m_.aside, placer_.asideCount);
         const uint32_t count = fresh_.nodeCount, base = out_;
         room(count, next);
         Node* nodes = m_.nodes.data();
@@ -126,7 +126,7 @@ private:
             Node& n = nodes[i];
             if (i != base) n.parent += base;
             n.end += base;
-            takeParts(n, i);
+            placer_.take(n, i);
         }
         out_ += count;
     }
@@ -163,8 +163,8 @@ private:
             const Node* p = n.parent == kNone ? nullptr : &nodes[n.parent];
             if (!patchNode(n, p ? p->ctx : root, p && p->moved, m_.nextWatches.data(), items_, m_.scratch,
                            changed_))
-                return false;
-            takeParts(n, i);
+                placer_.redraw(n);
+            placer_.take(n, i);
         }
         return true;
     }
@@ -180,84 +180,6 @@ private:
         return true;
     }
 
-    /// Notes the drawn parts of the new node `n` (at `index`), in walk order, and gives each the place
-    /// it takes if the layers start where they did (place() sees whether they do).
-    void takeParts(Node& n, uint32_t index) {
-        for (int p = 0; p < kParts; ++p)
-            if (n.item[p] != kNone) {
-                const int order = n.order(static_cast<Part>(p));
-                DrawListMemory::LayerNote& l = layerOf(order);
-                const uint32_t to = l.start + l.count++;
-                m_.parts.push_back({order, n.item[p], 3 * index + p, to});
-                n.item[p] = to;
-            }
-    }
-
-    /// The layer of `order` in the new list (made when missing, starting where the old list's would),
-    /// the last two found looked at first: most items share their order with the one before or the one
-    /// before that.
-    DrawListMemory::LayerNote& layerOf(int order) {
-        std::vector<DrawListMemory::LayerNote>& layers = m_.layers;
-        if (at_[0] < layers.size() && layers[at_[0]].order == order) return layers[at_[0]];
-        std::swap(at_[0], at_[1]);
-        if (at_[0] < layers.size() && layers[at_[0]].order == order) return layers[at_[0]];
-        auto it = std::lower_bound(layers.begin(), layers.end(), order,
-                                   [](const auto& l, int o) { return l.order < o; });
-        if (it == layers.end() || it->order != order) {
-            it = layers.insert(it, {order, m_.layout.start(order), 0});
-            at_[1] = SIZE_MAX;  // its place may have moved
-        }
-        at_[0] = static_cast<size_t>(it - layers.begin());
-        return *it;
-    }
-
-    /// Moves every item to its place in the new list (ascending sorting order, walk order within one)
-    /// and takes the new list's layers as the layout.
-    void place() {
-        std::vector<DrawListMemory::LayerNote>& layers = m_.layers;
-        uint32_t total = 0;
-        bool kept = true;  // every layer starts where it did: the places given hold
-        for (auto& l : layers) {
-            kept = kept && l.start == total;
-            l.start = total;
-            total += l.count;
-        }
-        m_.layout.take(layers);
-        std::vector<uint32_t>& source = m_.source;
-        source.resize(total);
-        uint32_t lo = total, hi = 0;  // the places whose item comes from elsewhere
-        auto from = [&](uint32_t to, uint32_t item) {
-            source[to] = item;
-            if (item != to) {
-                lo = std::min(lo, to);
-                hi = std::max(hi, to + 1);
-            }
-        };
-        if (kept) {
-            for (const DrawListMemory::PartNote& p : m_.parts) from(p.to, p.from);
-        } else {
-            for (auto& l : layers) l.count = 0;
-            Node* nodes = m_.nodes.data();
-            for (const DrawListMemory::PartNote& p : m_.parts) {
-                DrawListMemory::LayerNote& l = layerOf(p.order);
-                const uint32_t to = l.start + l.count++;
-                from(to, p.from);
-                if (to != p.to) nodes[p.part / 3].item[p.part % 3] = to;
-            }
-        }
-        // The items kept keep their order, so none is written over before it has moved: those that move
-        // towards the front move first, front to back, then those that move back, back to front.
-        if (total > items_.size()) items_.resize(total);
-        for (uint32_t i = lo; i < hi; ++i)
-            if (!(source[i] & kAside) && source[i] > i) items_[i] = std::move(items_[source[i]]);
-        for (uint32_t i = hi; i-- > lo;)
-            if (!(source[i] & kAside) && source[i] < i) items_[i] = std::move(items_[source[i]]);
-        // The items written aside swap with what was left in their places (keeping their storage).
-        for (uint32_t i = lo; i < hi; ++i)
-            if (source[i] & kAside) std::swap(items_[i], m_.aside[source[i] & ~kAside]);
-        items_.resize(total);
-    }
-
     DrawListMemory& m_;
     std::vector<DrawItem>& items_;
     Notes fresh_;  ///< the nodes of a subtree walked again, and every new watch
@@ -266,10 +188,9 @@ private:
     uint32_t out_ = 0;    ///< the new nodes so far
     uint32_t shift_ = 0;  ///< how far the old nodes not yet read have moved back
     uint32_t oldEnd_;     ///< where the old nodes end, as they lie
-    uint32_t asideCount_ = 0;
-    uint32_t holes_ = 0;                   ///< nodes in holes
-    size_t at_[2] = {SIZE_MAX, SIZE_MAX};  ///< the layers last found (layerOf)
-    bool changed_ = false;                 ///< the patch's: a reshape tells a change whatever it finds
+    uint32_t holes_ = 0;  ///< nodes in holes
+    Placer placer_;
+    bool changed_ = false;  ///< the patch's: a reshape tells a change whatever it finds
 };
 
 }  // namespace
