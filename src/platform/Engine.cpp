@@ -381,7 +381,7 @@ GameObject* Engine::create(const std::string& name, GameObject* parent) {
     } else {
         raw->activeInHierarchy_ = true;
         roots_.push_back(std::move(obj));
-        scene_version::bump();  // the list of roots
+        raw->shapeChanged();
     }
     return raw;
 }
@@ -432,7 +432,7 @@ GameObject* Engine::instantiate(const GameObject& tmpl, GameObject* parent) {
         raw->shapeChanged();
     } else {
         roots_.push_back(std::move(copy));
-        scene_version::bump();  // the list of roots
+        raw->shapeChanged();
     }
     for (Component* c : made) registerForFrames(c);
     setActiveInHierarchy(raw, parent ? parent->activeInHierarchy_ : true);
@@ -539,10 +539,7 @@ std::unique_ptr<GameObject> Engine::detach(GameObject* obj) {
         if (it->get() == obj) {
             auto up = std::move(*it);
             list.erase(it);
-            if (obj->parent_)
-                obj->shapeChanged();  // before it leaves: its old parent's subtree changed
-            else
-                scene_version::bump();  // the list of roots
+            obj->shapeChanged();  // before it leaves: its old parent's subtree changed
             obj->parent_ = nullptr;
             return up;
         }
@@ -553,13 +550,11 @@ void Engine::reparent(GameObject* obj, GameObject* newParent) {
     auto up = detach(obj);
     if (!up) return;
     obj->parent_ = newParent;  // detach has told its old parent's subtree
-    if (newParent) {
+    if (newParent)
         newParent->children_.push_back(std::move(up));
-        obj->shapeChanged();
-    } else {
+    else
         roots_.push_back(std::move(up));
-        scene_version::bump();  // the list of roots
-    }
+    obj->shapeChanged();
     setActiveInHierarchy(obj, newParent ? newParent->activeInHierarchy_ : true);
 }
 

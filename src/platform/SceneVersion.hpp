@@ -3,9 +3,10 @@
 // order, with which components (objects created, copied, destroyed, activated, deactivated or moved to
 // another parent; components that draw or shape the walk added, removed, enabled or disabled). Most
 // changes belong to one object, which keeps the count of its own last change and of the last one in
-// its subtree (GameObject::shapeChanged): the draw list walks again only the subtrees that changed.
-// Any other change (the list of roots, an object freed without being destroyed) is counted as one of
-// the whole scene, after which the draw list walks everything again. Between changes it only compares
+// its subtree (GameObject::shapeChanged): the draw list walks again only the subtrees that changed
+// (the roots, in their order, are looked at every time). Any other change (an object freed without
+// being destroyed) is counted as one of the whole scene, after which the draw list walks everything
+// again. Between changes it only compares
 // the values it reads (transforms, colours, texts...) with the ones it last drew.
 #include <cstdint>
 

@@ -256,8 +256,15 @@ TEST_F(DrawListBuild, EveryKindOfChangeGivesTheWholeWalksList) {
              },
              Path::Reshape},
             {"reparented", [](Scene& s) { s.block->setParent(s.panel, false); }, Path::Reshape},
-            {"moved to the end of the roots", [](Scene& s) { s.panel->setParent(nullptr); }, Path::Whole},
-            {"a root made", [](Scene&) { createObject("root")->addComponent<Image>(); }, Path::Whole},
+            {"moved to the end of the roots", [](Scene& s) { s.panel->setParent(nullptr); }, Path::Reshape},
+            {"a root made", [](Scene&) { createObject("root")->addComponent<Image>(); }, Path::Reshape},
+            {"a root destroyed", [](Scene& s) { Engine::get().destroyImmediate(s.board); }, Path::Reshape},
+            {"an object freed without being destroyed, and a block moved",
+             [](Scene& s) {
+                 { GameObject loose("loose"); }
+                 s.block->localPosition.x += 1;
+             },
+             Path::Whole},
             {"a root's component added", [](Scene& s) { s.board->addComponent<Image>(); }, Path::Reshape},
             {"two siblings deactivated",
              [](Scene& s) {
