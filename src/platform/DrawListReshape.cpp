@@ -81,17 +81,27 @@ private:
     bool children(const std::vector<std::unique_ptr<GameObject>>& kids, uint32_t parent, uint32_t from,
                   uint32_t to) {
         uint32_t j = from;
-        uint32_t run = j;  // the old subtrees from `run` to `j` are kept, and taken together
+        uint32_t run = j;      // the old subtrees from `run` to `j` are kept, and taken together
+        bool walking = false;  // children walked again, one after another, wait to be placed
         for (auto& up : kids) {
             GameObject& ch = *up;
             // Its stamps and activation lie together; one destroyed since has a new stamp.
             if (!ch.activeInHierarchy() || (ch.shapeStamp() > old_ && !ch.alive())) continue;
             if (ch.shapeStamp() > old_) {
-                if (run != j && !keep(run, j, parent)) return false;
-                while (j < to && !old(j).obj) j = old(j).end;  // holes are room for it
-                walkAgain(ch, parent, j);
-                run = j;
+                if (!walking) {
+                    if (run != j && !keep(run, j, parent)) return false;
+                    while (j < to && !old(j).obj) j = old(j).end;  // holes are room for them
+                    run = j;
+                    fresh_.nodeCount = 0;
+                    walking = true;
+                }
+                walk_.subtree(ch, contextOf(parent), kNone, m_.aside, placer_.asideCount);
                 continue;
+            }
+            if (walking) {
+                placeWalked(parent, j);
+                walking = false;
+                run = j;
             }
             // It was visited at the last build, below this parent, after the children matched so far
             // (children keep their order): the old subtrees passed over are of those no longer visited.
@@ -109,22 +119,22 @@ private:
             }
             j = end;
         }
+        if (walking) placeWalked(parent, j);
         if (run != j && !keep(run, j, parent)) return false;
         skipTo(to);
         return true;
     }
 
-    /// Walks `obj` and its subtree again below `parent`, before the old node `next`.
-    void walkAgain(GameObject& obj, uint32_t parent, uint32_t next) {
-        fresh_.nodeCount = 0;
-        walk_.subtree(obj, contextOf(parent), parent, m_.aside, placer_.asideCount);
+    /// Places the nodes of the children walked again (below `parent`, each from kNone) before the old
+    /// node `next`: all at once, so that they make room once.
+    void placeWalked(uint32_t parent, uint32_t next) {
         const uint32_t count = fresh_.nodeCount, base = out_;
         room(count, next);
         Node* nodes = m_.nodes.data();
         std::copy(m_.nextNodes.data(), m_.nextNodes.data() + count, nodes + base);
         for (uint32_t i = base; i < base + count; ++i) {
             Node& n = nodes[i];
-            if (i != base) n.parent += base;
+            n.parent = n.parent == kNone ? parent : n.parent + base;
             n.end += base;
             placer_.take(n, i);
         }
