@@ -78,7 +78,7 @@ enum class Change {
     Still,     // nothing: an idle board
     Merge,     // 8 blocks fly and one label counts up, as in a merge
     Tweens,    // the scene's 60 tweens run (a frame of the engine between builds, not measured)
-    Reshaped,  // a block is hidden or shown again: the scene's shape changed, the whole scene is walked
+    Reshaped,  // a block is hidden or shown again: the scene's shape changed, that block is walked again
 };
 
 void changeScene(Change change, std::vector<GameObject*>& blocks, Text* label, int frame) {
@@ -127,6 +127,8 @@ void BM_DrawList(benchmark::State& state) {
     state.counters["assign_us"] = bench_anchor::assignMicros();
     state.counters["items"] = static_cast<double>(list.items.size());
     state.counters["changed"] = changed;
+    state.counters["whole_walks"] = static_cast<double>(list.cache.wholeWalks());
+    state.counters["reshapes"] = static_cast<double>(list.cache.reshapes());
     state.counters["calls"] = static_cast<double>(state.iterations());
     Engine::reset();
 }
