@@ -81,6 +81,7 @@ bool buildDrawList(DrawList& out) {
     out.items.resize(m.layout.size());
     WholeWalk(m.layout, out.items, notes, remember).run();
     ++m.wholeWalks;
+    m.holes = 0;
     m.valid = remember;
     m.sceneVersion = version;
     m.textScale = textScale;

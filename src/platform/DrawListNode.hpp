@@ -207,7 +207,9 @@ struct DrawListMemory {
         uint32_t from, part, to;
     };
     std::vector<PartNote> parts;
-    uint32_t holes = 0;  ///< nodes in holes, left by reshapes: once many, the next build walks whole
+    /// Nodes in holes, left by reshapes (never fewer than there are): once many, the next build walks
+    /// the whole scene.
+    uint32_t holes = 0;
 };
 
 }  // namespace qb
