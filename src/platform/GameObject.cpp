@@ -15,15 +15,13 @@ GameObject::GameObject(std::string n) : name(std::move(n)) {
 #endif
 }
 
+#ifndef __EMSCRIPTEN__
 void GameObject::shapeChanged() {
-#ifdef __EMSCRIPTEN__
-    scene_version::bump();
-#else
     const uint64_t v = scene_version::next();
     shapeStamp_ = v;
     for (GameObject* o = this; o; o = o->parent_) o->treeStamp_ = v;
-#endif
 }
+#endif
 
 GameObject::~GameObject() {
     // Children and components go with their owner; their handles are already empty.

@@ -98,8 +98,12 @@ public:
     uint64_t shapeStamp() const { return shapeStamp_; }
     uint64_t treeStamp() const { return treeStamp_; }
     /// Counts a change of this object's own shape, in it and in each of its ancestors' subtrees. The
-    /// web build keeps no memory of what it drew, so there it counts a change of the whole scene.
+    /// web build keeps no memory of what it drew: there it counts nothing.
+#ifdef __EMSCRIPTEN__
+    void shapeChanged() {}
+#else
     void shapeChanged();
+#endif
 
 private:
     friend class Engine;

@@ -25,7 +25,12 @@ inline uint64_t current() { return counter(); }
 inline uint64_t whole() { return wholeCounter(); }
 /// A change that belongs to one object (see GameObject::shapeChanged): returns its count.
 inline uint64_t next() { return ++counter(); }
-/// A change of the whole scene's shape.
-inline void bump() { wholeCounter() = ++counter(); }
+/// A change of the whole scene's shape. The web build keeps no memory of what it drew, and nothing
+/// there reads these counts: it counts nothing.
+inline void bump() {
+#ifndef __EMSCRIPTEN__
+    wholeCounter() = ++counter();
+#endif
+}
 
 }  // namespace qb::scene_version
