@@ -36,7 +36,7 @@ stamp=$dist.stamp
 inputs=$( (
     echo "debug=$debug dev=$dev emscripten=$(qb_em_config EMSCRIPTEN_ROOT) zopfli=$(command -v zopfli)"
     sha256sum "$obj/quibrant.js" "$obj/quibrant.wasm" src/ports/web/js/ORDER \
-        "${app_parts[@]/#/src/ports/web/js/}" src/ports/web/js/overlays.js "$page"/* scripts/build-web.sh scripts/minify-app.js \
+        "${app_parts[@]/#/src/ports/web/js/}" src/ports/web/js/wasm-fetch.js src/ports/web/js/overlays.js "$page"/* scripts/build-web.sh scripts/minify-app.js \
         tools/make-icons.mjs
 ) | sha256sum | cut -c1-64)
 if [ -d "$dist" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$inputs" ]; then
@@ -63,26 +63,37 @@ cached() {
 
 rm -rf "$dist.new"
 mkdir -p "$dist.new"
-# The name also tells apart the engine's script with the compile hint below from one without.
-engine_hash=$( (sha256sum "$obj/quibrant.js" "$obj/quibrant.wasm" && echo "compile hint") | sha256sum | cut -c1-12)
+# The name also tells apart the engine's script with the compile hint below from one without, and the
+# wasm of each Binaryen pass below.
+wasm_opt_flags="-Oz --always-inline-max-function-size=4 --converge"
+engine_hash=$( (sha256sum "$obj/quibrant.js" "$obj/quibrant.wasm" src/ports/web/js/wasm-fetch.js &&
+    echo "compile hint, $wasm_opt_flags") | sha256sum | cut -c1-12)
 engine_js=quibrant.$engine_hash.js
 wasm=quibrant.$engine_hash.wasm
 # Emscripten (without its closure compiler, which Debian leaves out) only takes the layout out of the
 # engine's script: its own names stay long. The same minifier as the page's script gives them short
 # ones, about a third smaller on the wire; the names the page calls (createQuibrant, the exports) are
 # top-level or properties and stay.
+# It starts with the wasm's fetch and compile (wasm-fetch.js).
+cat src/ports/web/js/wasm-fetch.js "$obj/quibrant.js" >"$dist.new/engine.full.js"
 if [ "$debug" = ON ] || [ -n "$dev" ]; then
-    cp "$obj/quibrant.js" "$dist.new/$engine_js"
+    mv "$dist.new/engine.full.js" "$dist.new/$engine_js"
 else
-    cached "min-$(hash_of "$obj/quibrant.js" scripts/minify-app.js /usr/share/nodejs/terser/package.json)" \
-        "$dist.new/$engine_js" node scripts/minify-app.js "$obj/quibrant.js"
+    cached "min-$(hash_of "$dist.new/engine.full.js" scripts/minify-app.js /usr/share/nodejs/terser/package.json)" \
+        "$dist.new/$engine_js" node scripts/minify-app.js "$dist.new/engine.full.js"
+    rm "$dist.new/engine.full.js"
 fi
 # The release wasm gets one more Binaryen size pass: Emscripten's own passes run before it renames
 # imports and exports and drops dead code last, and -Oz over that result packs about 600 bytes
-# smaller on the wire. It only optimises: the names the engine's script uses stay.
+# smaller on the wire. It only optimises: the names the engine's script uses stay. It also inlines
+# functions of up to 4 bytes of code (-Oz alone: 2), the accessors and forwarders LTO leaves out of
+# line: measured, some 1.5 KB smaller on the wire and 11% fewer functions, and the browser compiles
+# each function on its first call, a fixed cost per function on the way to the first frame (the
+# start of the board calls some 800 of them; 700 after it). Larger bounds grow the file. The passes
+# repeat until they gain nothing more (--converge: some 240 bytes more, in 2 s).
 if [ "$debug" != ON ] && [ -z "$dev" ] && command -v wasm-opt >/dev/null 2>&1; then
-    cached "wasm-oz-$(hash_of "$obj/quibrant.wasm")" "$dist.new/$wasm" \
-        sh -c 'wasm-opt -Oz "$1" -o /dev/stdout' sh "$obj/quibrant.wasm"
+    cached "wasm-oz-$(hash_of "$obj/quibrant.wasm" && echo "$wasm_opt_flags")" "$dist.new/$wasm" \
+        sh -c 'wasm-opt $2 "$1" -o /dev/stdout' sh "$obj/quibrant.wasm" "$wasm_opt_flags"
 else
     cp "$obj/quibrant.wasm" "$dist.new/$wasm"
 fi

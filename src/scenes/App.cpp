@@ -43,12 +43,16 @@ void registerConsentAction() {
 
 }  // namespace
 
-void registerApp() {
+void registerScenes() {
     // List order matters: the splash opens the app, Play loads position 1 and End position 2.
     qb::Engine& engine = qb::Engine::get();
     engine.registerScene("Splash", &buildSplashScene);
     engine.registerScene("NewGame", &buildNewGameScene);
     engine.registerScene("Tutorial", [] { buildTutorialScene(); });
+}
+
+void registerApp() {
+    registerScenes();
     registerControlActions();
     registerConsentAction();
 }

@@ -249,6 +249,39 @@ describe("assistive technology", () => {
         await context.close();
     });
 
+    test("what frames said while the page had no idle moment is said together once it has one", async () => {
+        const context = await newContext(browser);
+        // The page's idle callbacks wait while __heldIdle is a list, until __releaseIdle runs them.
+        await context.addInitScript(() => {
+            const later = window.requestIdleCallback.bind(window);
+            window.__heldIdle = null;
+            window.requestIdleCallback = (cb, options) => (window.__heldIdle ? window.__heldIdle.push(cb) : later(cb, options));
+            window.__releaseIdle = () => window.__heldIdle.splice(0).forEach((cb) => cb({ didTimeout: true, timeRemaining: () => 0 }));
+        });
+        const page = await openWithBoard(context, testBoard());
+        const start = await state(page);
+        // Held from an idle moment on, once every callback asked for before it has run.
+        await page.evaluate(() => new Promise((resolve) => requestIdleCallback(() => {
+            window.quibrant.spoken();
+            window.__heldIdle = [];
+            resolve();
+        })));
+        await touchDrag(page, [0, 1, 2].map((c) => centre(start.board[index(c, 0)].rect)));
+        await waitForState(page, (s) => s.score === 8, "the merge");
+        const region = () => page.evaluate(() => document.querySelector("[aria-live=polite]").textContent);
+        const before = await region();
+        await page.evaluate(() => {
+            window.__releaseIdle();
+            window.__heldIdle = null;
+        });
+        const words = ["Chain of 2 makes 4.", "Chain of 3 makes 8.", "Merged into 8. Score 8. New best score! Good!"];
+        assert.ok(!before.includes("Merged"), `nothing said while held: ${before}`);
+        assert.equal(await region(), words.join(" "));
+        assert.deepEqual(await page.evaluate(() => window.quibrant.spoken()), words, "one text per frame");
+        assert.deepEqual(page.errors, []);
+        await context.close();
+    });
+
     test("at rest after each merge the grid reads the board cell by cell, in the same elements", async () => {
         const context = await newContext(browser);
         // Pairs and doubles everywhere: every merge leaves chains to make.
@@ -273,6 +306,36 @@ describe("assistive technology", () => {
             assert.deepEqual(now.map((c) => c.text), now.map((c) => want[c.index]), `merge ${i + 1}: every cell reads its block`);
             assert.deepEqual(now.map((c) => c.index).sort((a, b) => a - b), want.map((_, k) => k), "each board index once");
             assert.ok(now.every((c) => c.id === `qb-cell-${c.index}` && c.selected === "false" && c.kept), JSON.stringify(now));
+        }
+        assert.deepEqual(page.errors, []);
+        await context.close();
+    });
+
+    test("the grid reads a merge's numbers before the board comes to rest", async () => {
+        const context = await newContext(browser);
+        const page = await openWithBoard(context, [...Array(5)].map((_, c) => [2, 2, 4, 4, 8, 8, 16, 16].map((n, r) => n * 2 ** ((c + (r >> 1)) % 3))));
+        // Each time the grid's texts change, what they read and whether the board was at rest then: the
+        // observer runs right after the layer is written, before the game's next frame.
+        await page.evaluate(() => {
+            window.__gridReads = [];
+            const grid = document.querySelector(".qb-access [role=grid]");
+            new MutationObserver(() => {
+                const texts = [...grid.querySelectorAll("[role=gridcell]")].map((c) => [+c.dataset.index, c.textContent]);
+                window.__gridReads.push({ texts: texts.sort((a, b) => a[0] - b[0]).map(([, t]) => t), settled: window.quibrant.state().settled });
+            }).observe(grid, { subtree: true, childList: true, characterData: true });
+        });
+        for (let i = 0; i < 2; ++i) {
+            const s = await waitForSettled(page);
+            const chain = findChain(s, 3) || findChain(s, 2);
+            await page.evaluate(() => (window.__gridReads = []));
+            await touchDrag(page, chain.map(([c, r]) => centre(s.board[r + c * s.rows].rect)));
+            await waitForState(page, (x) => x.score > s.score, "the merge");
+            const rest = await waitForSettled(page);
+            const want = rest.board.map((b) => b.n.toLocaleString("en-US") + (b.coin ? " with a coin" : ""));
+            const reads = await page.evaluate(() => window.__gridReads);
+            const first = reads.findIndex((r) => r.texts.join() === want.join());
+            assert.ok(first >= 0, `merge ${i + 1}: the grid reads the board at rest: ${JSON.stringify(reads.at(-1))}`);
+            assert.equal(reads[first].settled, false, `merge ${i + 1}: the merged board is read while its blocks still move`);
         }
         assert.deepEqual(page.errors, []);
         await context.close();

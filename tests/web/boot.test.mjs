@@ -21,6 +21,8 @@ describe("engine start", () => {
         assert.equal(s.scene, "Splash");
         assert.ok(s.splash, "the splash's own state");
         assert.deepEqual(page.errors, []);
+        // The offline copy's worker may still be fetching the wasm through the route as the page closes.
+        await context.unrouteAll({ behavior: "ignoreErrors" });
         await context.close();
     });
 });

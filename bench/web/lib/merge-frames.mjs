@@ -24,7 +24,8 @@ export async function holdNextChain(page) {
 }
 
 /// Runs in the page before its scripts (context.addInitScript(timeFrames, calls)): each frame callback
-/// is timed into window.__frames ({ ms, parts }) while window.__recording is set, and `parts` adds up
+/// is timed into window.__frames ({ ms, parts }) while window.__recording is set (each idle callback
+/// into window.__idleMs), and `parts` adds up
 /// the time of the calls named in `calls`: `prototypes` ([global class name, method, label]) and
 /// `hooks` (the page's hooks for the engine, method -> label, wrapped as the page hands them over).
 export function timeFrames(calls) {
@@ -56,6 +57,20 @@ export function timeFrames(calls) {
         parts = null;
         if (window.__recording) window.__frames.push({ ms: performance.now() - t0, parts: mine });
     });
+    // Work the page leaves for its idle moments runs outside the frames: timed too, into
+    // window.__idleMs, so that what leaves the frames can be seen where it went.
+    window.__idleMs = [];
+    if (window.requestIdleCallback) {
+        const idle = window.requestIdleCallback.bind(window);
+        window.requestIdleCallback = (cb, options) => idle((deadline) => {
+            const t0 = performance.now();
+            try {
+                cb(deadline);
+            } finally {
+                if (window.__recording) window.__idleMs.push(performance.now() - t0);
+            }
+        }, options);
+    }
     let create;
     Object.defineProperty(window, "createQuibrant", {
         configurable: true,

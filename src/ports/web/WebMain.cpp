@@ -120,7 +120,8 @@ EMSCRIPTEN_KEEPALIVE void qb_start(float width, float height, float dpr) {
 
     quibrant::resetProcessState();
     quibrant::setDeveloperKeys(qb_js_developer_keys() != 0);
-    quibrant::registerApp();
+    // The page has no automation driver: the control actions stay unregistered (and out of the wasm).
+    quibrant::registerScenes();
     qb::Engine::get().loadScene(qb::web::startScene());
 }
 

@@ -6,7 +6,7 @@
 // text field a real input (text-field.js) that takes pointers and the keyboard. What happens in the game is said through a polite live region. The
 // page's own dialogs (consent, ads, review) get the same focus handling: focus moves in, Tab stays in,
 // Escape presses the close button where there is one, and focus returns where it was.
-// Uses el (page-helpers.js).
+// Uses el, whenIdle (page-helpers.js).
 const ACCESS_STYLE = `
 .qb-access{position:absolute;left:0;top:0;pointer-events:none}
 .qb-access button,.qb-access [role=grid],.qb-access [role=row],.qb-access [role=gridcell],.qb-row{position:absolute;
@@ -309,10 +309,12 @@ function accessLayer(canvas, getModule, onGesture) {
         settleFocus();
     }
 
-    function say(text) {
-        if (!text) return;
-        spoken.push(text);
-        if (spoken.length > 100) spoken.shift();
+    // The texts of the frames since the region last changed, said as one: a region changed twice in
+    // one task is read only as it ends.
+    function say(texts) {
+        spoken.push(...texts);
+        spoken.splice(0, spoken.length - 100);
+        const text = texts.join(" ");
         // The same words twice in a row must still change the region to be said again.
         live.textContent = text === lastSaid ? text + "\u00a0" : text;
         lastSaid = live.textContent;
@@ -361,12 +363,32 @@ function accessLayer(canvas, getModule, onGesture) {
     window.addEventListener("resize", place);
     new ResizeObserver(place).observe(canvas);
 
+    // The engine's reports wait for the page's next idle moment, so that no frame pays for the DOM: a
+    // frame only says that the screen is to be described again ("*", fetched from the engine then) and
+    // what it has to say, in order.
+    let due = false, waiting = false;
+    const toSay = [];
+    const catchUp = () => {
+        waiting = false;
+        if (due) {
+            due = false;
+            const m = getModule(), text = m._qb_access_describe();
+            if (text) describe(m.UTF8ToString(text));
+        }
+        if (toSay.length) say(toSay.splice(0));
+    };
+
     return {
         update: (text, said) => {
-            if (text !== null) describe(text);
-            say(said);
+            if (text) due = true;
+            if (said) toSay.push(said);
+            if (!waiting) whenIdle(catchUp, 100, 16);
+            waiting = true;
         },
-        // For tests: the texts said since the previous call.
-        spoken: () => spoken.splice(0),
+        // For tests: the texts said since the previous call (those still waiting are said first).
+        spoken: () => {
+            catchUp();
+            return spoken.splice(0);
+        },
     };
 }

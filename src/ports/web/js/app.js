@@ -5,18 +5,9 @@
 const bootScript = document.currentScript;
 const MAX_DPR = 3;
 
-// The wasm is compiled from the moment this script runs, while the page sets itself up, rather than
-// from the engine's start: its bytes are in already (the page preloads them). It is compiled from
-// the whole bytes, not streamed: a streaming compile decodes the module on the main thread as its
-// chunks are handed over, after this script and in the main thread's busiest time before the first
-// frame (measured: 2.5 ms, 14 at 4x CPU throttle), where a compile of the bytes decodes it off the
-// main thread. Over a slow network the decode then follows the download rather than overlapping it,
-// off the main thread still; and the server's type for the file does not matter.
+// The engine's wasm, compiled while the page sets itself up: the engine's script started it
+// (wasm-fetch.js, qbWasmModule).
 const wasmName = bootScript.dataset.wasm;
-const wasmModule = fetch(wasmName, { credentials: "same-origin" }).then((r) => {
-    if (!r.ok) throw new Error("the engine's wasm: HTTP " + r.status);
-    return r.arrayBuffer();
-}).then((b) => WebAssembly.compile(b));
 
 function boot() {
     const canvas = document.getElementById("game");
@@ -121,7 +112,7 @@ function boot() {
         locateFile: (path) => (path.endsWith(".wasm") ? wasmName : path),
         // The engine's instance from the module compiled above.
         instantiateWasm: (imports, done) => {
-            wasmModule.then((compiled) => WebAssembly.instantiate(compiled, imports)).then((instance) => done(instance),
+            qbWasmModule.then((compiled) => WebAssembly.instantiate(compiled, imports)).then((instance) => done(instance),
                 (e) => console.error("the engine did not start: " + e));
             return {};
         },
@@ -192,14 +183,19 @@ function boot() {
         frame(performance.now());
     });
     // The labels' fonts are found and loaded by the first text measure, 3-4 ms (10-20 at 4x CPU
-    // throttle) of the first frame. When the main thread idles while the wasm compiles, they are
-    // measured then (the renderer keeps the result); otherwise the first frame measures them as before.
-    if (typeof requestIdleCallback === "function") {
-        requestIdleCallback(() => {
-            renderer.capHeight(true, 1);
-            renderer.capHeight(false, 1);
-        });
-    }
+    // throttle) of the first frame: while the main thread waits for the wasm's compile, they are
+    // measured then (the renderer keeps the result), each weight in a task of its own, left out once
+    // the engine has started, so that the start waits for one at most. These are plain tasks: the
+    // browser offers no idle moment before the first frame is painted (requestIdleCallback ran after
+    // it). Measured and left out: giving the canvas its size and a first fill then as well made the
+    // first frame later, not sooner.
+    const early = [true, false];
+    const next = () => {
+        if (module || !early.length) return;
+        renderer.capHeight(early.shift(), 1);
+        setTimeout(next, 0);
+    };
+    setTimeout(next, 0);
 }
 
 if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", boot);

@@ -5,24 +5,29 @@
 // Making a clip's samples or a source node costs a slow phone milliseconds, which a frame that plays
 // it cannot spare: once the context exists, the short clips are made between frames, a few pieces at a
 // time, and a few unstarted source nodes are kept ready (each spare node makes its successor when it
-// has played: its ended event comes between frames, and a frame asks for nothing). A clip asked for
-// before it is made is finished there and then, as before.
+// has played: its ended event comes between frames, and a frame asks for nothing). A short clip asked
+// for before it is made is finished there and then; a looping one (the music, 32 s of samples) waits
+// until it is made, in pieces between frames. A source that has played a clip at full volume gets a
+// node for its next play when a node next ends, the clip's buffer set and connected: a frame that plays
+// it again only starts it.
 const AUDIO_PLAY = 0, AUDIO_ONE_SHOT = 1, AUDIO_STOP = 2, AUDIO_MUTE = 3, AUDIO_UNMUTE = 4;
 const SPARE_NODES = 6;
 
 class WebAudioOut {
     constructor() {
         this.ctx = null;
-        this.recipes = new Map();  // clip name (+ "#loop") -> its recipe
+        this.recipes = new Map();  // clip name -> its recipe
         this.buffers = new Map();  // recipe -> AudioBuffer, or the ClipBuild still making it
         this.ahead = [];           // recipes still to be made between frames
         this.spare = [];           // unstarted source nodes
         this.later = false;        // whether the between-frames work is asked for
         this.sources = new Map();  // source slot -> { muted, gain, main, waiting }
+        this.ready = new Map();    // slot + clip -> a node for its next play, connected
+        this.toReady = [];         // [slot, clip] of the plays since a node last ended
     }
 
-    /// For tests: the context's state, the looping voices sounding now (playing and not muted), and
-    /// the short clips not made yet.
+    /// For tests: the context's state, the looping voices sounding now (playing and not muted), those
+    /// waiting (for the first gesture or their samples), and the clips not made yet.
     report() {
         let loops = 0, mutedLoops = 0, waiting = 0;
         for (const s of this.sources.values()) {
@@ -66,7 +71,7 @@ class WebAudioOut {
     }
 
     resume() {
-        if (this.ctx && this.ctx.state === "suspended") this.ctx.resume().catch(() => {});
+        if (this.ctx && this.ctx.state === "suspended") this.ctx.resume().then(() => this.startWaiting(), () => {});
     }
 
     source(slot) {
@@ -95,29 +100,37 @@ class WebAudioOut {
             s.main = null;
             s.waiting = null;
         }
-        if (kind === AUDIO_PLAY && loop && clip && (!this.ctx || this.ctx.state !== "running")) {
+        if (kind === AUDIO_PLAY && loop && clip && (!this.ctx || this.ctx.state !== "running" || !this.made(clip))) {
             s.waiting = { clip, pitch, volume };
+            if (this.ctx && !this.ahead.includes(this.recipe(clip))) this.ahead.push(this.recipe(clip));
+            if (this.ctx) this.askLater();
             return;
         }
         // Sounds before the first gesture are dropped: the browser would not play them anyway.
         if (kind === AUDIO_STOP || !this.ctx || this.ctx.state !== "running" || !clip) return;
-        const node = this.spare.pop() || this.ctx.createBufferSource();
-        node.buffer = this.buffer(clip, loop);
+        const level = Math.max(0, volume), key = slot + " " + clip, readied = !loop && level === 1;
+        let node = readied && this.ready.get(key);
+        if (node) {
+            this.ready.delete(key);
+        } else {
+            node = this.spare.pop() || this.node();
+            node.buffer = this.buffer(clip);
+            // A voice at full volume goes straight into its source's gain; a gain of one would change
+            // no sample and cost a node and two connections a play.
+            if (level !== 1) {
+                const g = this.ctx.createGain();
+                g.gain.value = level;
+                node.connect(g);
+                g.connect(s.gain);
+                node.addEventListener("ended", () => g.disconnect());
+            } else {
+                node.connect(s.gain);
+            }
+        }
+        if (readied) this.toReady.push([slot, clip]);
         if (loop) node.loop = true;
         const rate = Math.max(0.25, Math.min(4, pitch || 1));
         if (rate !== 1) node.playbackRate.value = rate;
-        // A voice at full volume goes straight into its source's gain; a gain of one would change no
-        // sample and cost a node and two connections a play.
-        const level = Math.max(0, volume);
-        if (level !== 1) {
-            const g = this.ctx.createGain();
-            g.gain.value = level;
-            node.connect(g);
-            g.connect(s.gain);
-            node.addEventListener("ended", () => g.disconnect());
-        } else {
-            node.connect(s.gain);
-        }
         node.start();
         if (kind === AUDIO_PLAY) s.main = { node };
     }
@@ -128,30 +141,48 @@ class WebAudioOut {
         } catch (e) {}
     }
 
-    recipe(name, loop) {
-        const key = name + (loop ? "#loop" : "");
-        let r = this.recipes.get(key);
-        if (!r) this.recipes.set(key, (r = clipRecipe(name.toLowerCase(), loop)));
+    recipe(name) {
+        let r = this.recipes.get(name);
+        if (!r) this.recipes.set(name, (r = clipRecipe(name.toLowerCase())));
         return r;
     }
 
     /// The clip's buffer, made now if it was not made ahead (or finished, if it was begun).
-    buffer(name, loop) {
-        const r = this.recipe(name, loop);
+    buffer(name) {
+        const r = this.recipe(name);
         let b = this.buffers.get(r);
-        if (!b || b instanceof ClipBuild) {
-            b = r === MUSIC ? synthesiseMusic(this.ctx) : (b || new ClipBuild(this.ctx, r)).finish();
-            this.buffers.set(r, b);
-        }
+        if (!(b instanceof AudioBuffer)) this.buffers.set(r, (b = (b || this.build(r)).finish()));
         return b;
     }
 
+    made(name) {
+        return this.buffers.get(this.recipe(name)) instanceof AudioBuffer;
+    }
+
+    build(r) {
+        return r === MUSIC ? new MusicBuild(this.ctx) : new ClipBuild(this.ctx, r);
+    }
+
     addSpare() {
+        this.spare.push(this.node());
+    }
+
+    /// An unstarted source node. Once it has played (its ended event comes between frames) it tops the
+    /// spare nodes up and readies the nodes of the plays since.
+    node() {
         const node = this.ctx.createBufferSource();
         node.onended = () => {
             if (this.spare.length < SPARE_NODES) this.addSpare();
+            for (const [slot, clip] of this.toReady.splice(0)) {
+                const key = slot + " " + clip;
+                if (this.ready.has(key)) continue;
+                const next = this.node();
+                next.buffer = this.buffer(clip);
+                next.connect(this.source(slot).gain);
+                this.ready.set(key, next);
+            }
         };
-        this.spare.push(node);
+        return node;
     }
 
     /// Asks for the between-frames work (spare nodes, clips not made yet) when there is some.
@@ -177,10 +208,11 @@ class WebAudioOut {
             const r = this.ahead[0];
             if (!r) return;
             let b = this.buffers.get(r);
-            if (!b) this.buffers.set(r, (b = new ClipBuild(this.ctx, r)));
-            if (!(b instanceof ClipBuild) || b.step()) {
-                this.buffers.set(r, b instanceof ClipBuild ? b.buffer : b);
+            if (!b) this.buffers.set(r, (b = this.build(r)));
+            if (b instanceof AudioBuffer || b.step()) {
+                this.buffers.set(r, b.buffer || b);
                 this.ahead.shift();
+                this.startWaiting();  // a loop that waited for its samples
             }
         } while (more());
     }
@@ -188,7 +220,8 @@ class WebAudioOut {
 
 // Each clip is a sum of short tones: [frequency, start s, length s, level, wave]; waves are "sine",
 // "triangle" and "noise". The first recipe whose pattern the clip's name matches is its sound; clips of
-// one recipe share its buffer.
+// one recipe share its buffer. A recipe is kept only for a sound the game plays (the last one for a
+// name none matches).
 const SHORT_CLIPS = [
     [/unselect|deselect|back/, [[520, 0, 0.07, 0.35, "sine"], [390, 0.02, 0.07, 0.25, "sine"]]],
     [/select|tap|touch|click|button/, [[660, 0, 0.09, 0.6, "triangle"], [1320, 0, 0.05, 0.15, "sine"]]],
@@ -203,18 +236,13 @@ const SHORT_CLIPS = [
     [/coinmove|whoosh|fly/, [[0, 0, 0.18, 0.12, "noise"], [740, 0, 0.12, 0.15, "sine"], [988, 0.06, 0.1, 0.12, "sine"]]],
     [/hint/, [[880, 0, 0.1, 0.3, "sine"], [1175, 0.12, 0.16, 0.3, "sine"]]],
     [/coin|reward|win/, [[988, 0, 0.08, 0.4, "sine"], [1319, 0.07, 0.22, 0.4, "sine"]]],
-    [/over|lose|fail|error/, [[392, 0, 0.2, 0.4, "triangle"], [330, 0.18, 0.2, 0.4, "triangle"],
-        [262, 0.36, 0.4, 0.4, "triangle"]]],
     [/(?:)/, [[587, 0, 0.12, 0.4, "triangle"]]],
-].map(([pattern, tones]) => ({ pattern, tones, loop: false }));
+].map(([pattern, tones]) => ({ pattern, tones }));
 const MUSIC = {};
-const NOTES = [262, 330, 392, 523, 392, 330, 294, 349, 440, 587, 440, 349].map((f, i) => [f, i * 0.4, 0.9, 0.12, "sine"]);
-const THEME = [false, true].map((loop) => ({ tones: NOTES, loop }));
 
 /// The recipe of a clip (its lower-case name).
-function clipRecipe(name, loop) {
+function clipRecipe(name) {
     if (/music/.test(name)) return MUSIC;
-    if (loop || /theme|ambient/.test(name)) return THEME[loop ? 1 : 0];
     return SHORT_CLIPS.find((r) => r.pattern.test(name));
 }
 
@@ -224,7 +252,7 @@ class ClipBuild {
     constructor(ctx, recipe) {
         const rate = (this.rate = ctx.sampleRate);
         this.tones = recipe.tones;
-        const seconds = this.tones.reduce((m, t) => Math.max(m, t[1] + t[2]), 0) + (recipe.loop ? 0 : 0.02);
+        const seconds = this.tones.reduce((m, t) => Math.max(m, t[1] + t[2]), 0) + 0.02;
         this.buffer = ctx.createBuffer(1, Math.max(1, Math.ceil(seconds * rate)), rate);
         this.data = this.buffer.getChannelData(0);
         this.tone = 0;
@@ -273,17 +301,34 @@ class ClipBuild {
 
 // The background music: 32 s of slow pad chords (Cmaj7, Am7, Fmaj7, G6, twice, the second time with
 // a different melody) under a soft pentatonic melody. Every tone that runs past the end wraps to the
-// start, so the loop has no seam.
-function synthesiseMusic(ctx) {
-    const rate = ctx.sampleRate, seconds = 32, length = Math.ceil(seconds * rate);
-    const buf = ctx.createBuffer(1, length, rate);
-    const data = buf.getChannelData(0);
+// start, so the loop has no seam. Its voices sum to a peak of 0.32 at every sample rate, far from
+// clipping. Made in pieces like a clip (a slice of one tone at a time), which add up to exactly what
+// one pass would make.
+class MusicBuild {
+    constructor(ctx) {
+        const rate = ctx.sampleRate;
+        this.buffer = ctx.createBuffer(1, Math.ceil(32 * rate), rate);
+        this.pieces = musicPieces(this.buffer.getChannelData(0), rate);
+    }
+
+    step() {
+        return this.pieces.next().done;
+    }
+
+    finish() {
+        while (!this.step()) {}
+        return this.buffer;
+    }
+}
+
+function* musicPieces(data, rate) {
+    const length = data.length;
     const hz = (midi) => 440 * Math.pow(2, (midi - 69) / 12);
     const chords = [[48, 55, 59, 64], [45, 52, 55, 60], [41, 48, 52, 57], [43, 50, 52, 59]];
-    const tone = (freq, start, len, level, attack, harmonics) => {
+    function* tone(freq, start, len, level, attack, harmonics) {
         const from = Math.floor(start * rate), n = Math.floor(len * rate);
         // A turning phasor (x = cos, y = sin) costs a few multiplications a sample where Math.sin would
-        // cost far more: the whole loop is made at the first gesture, between two frames.
+        // cost far more.
         const w = 2 * Math.PI * freq / rate, c = Math.cos(w), sn = Math.sin(w);
         let x = 1, y = 0;
         for (let i = 0; i < n; ++i) {
@@ -296,26 +341,17 @@ function synthesiseMusic(ctx) {
             const nx = x * c - y * sn;
             y = x * sn + y * c;
             x = nx;
+            if ((i & 8191) === 8191) yield;
         }
-    };
+    }
     for (let bar = 0; bar < 8; ++bar) {
         const chord = chords[bar % 4];
-        for (const note of chord) tone(hz(note), bar * 4, 5.2, 0.045, 1.4, false);
-        tone(hz(chord[0] - 12), bar * 4, 4.6, 0.06, 0.6, true);
+        for (const note of chord) yield* tone(hz(note), bar * 4, 5.2, 0.045, 1.4, false);
+        yield* tone(hz(chord[0] - 12), bar * 4, 4.6, 0.06, 0.6, true);
     }
     // Pentatonic steps of C (C D E G A), two phrases of eight notes per half.
     const scale = [72, 74, 76, 79, 81, 84];
     const phrases = [[2, 1, 0, 1, 3, 2, 1, -1], [4, 3, 2, 3, 1, 2, 0, -1], [2, 3, 4, 5, 4, 2, 3, -1], [1, 2, 0, 1, 2, 1, 0, -1]];
-    phrases.forEach((phrase, p) => {
-        phrase.forEach((step, i) => {
-            if (step < 0) return;
-            const at = p * 8 + i;
-            tone(hz(scale[step]), at, 1.6, 0.05, 0.02, true);
-        });
-    });
-    // Gentle limit, so the sum of the voices never clips.
-    let peak = 0;
-    for (let i = 0; i < length; ++i) peak = Math.max(peak, Math.abs(data[i]));
-    if (peak > 0.8) for (let i = 0; i < length; ++i) data[i] *= 0.8 / peak;
-    return buf;
+    for (let p = 0; p < 4; ++p)
+        for (let i = 0; i < 8; ++i) if (phrases[p][i] >= 0) yield* tone(hz(scale[phrases[p][i]]), p * 8 + i, 1.6, 0.05, 0.02, true);
 }
