@@ -1,10 +1,11 @@
 // One engine frame of a board-sized scene, and building its draw list.
 // Scene: 300 objects (rectangle + image, every third with a label), 60 running tweens, 10 waiting
-// routines. Run: scripts/bench.sh (release build). Each reports its time per frame beside the copy of a
-// 400-item draw list measured in the same run (DrawListAnchor.hpp) and against its goal: 1 us for the
-// engine frame, 3 us for the draw list. The draw list is measured after four kinds of change (see
-// Change): 0 nothing, 1 a merge's few moving blocks, 2 sixty running tweens, 3 a change of the scene's
-// shape; report them all, since a still scene alone is the easy case.
+// routines. Run: scripts/bench.sh (release build). Each reports its time per frame beside a plain copy
+// of a 400-item draw list's bytes measured in the same run (DrawListAnchor.hpp; assign_us is the same
+// list assigned item by item) and against its goal: 1 us for the engine frame, 3 us for the draw list. The
+// draw list is measured after four kinds of change (see Change): 0 nothing, 1 a merge's few moving blocks, 2
+// sixty running tweens, 3 a change of the scene's shape; report them all, since a still scene alone is the
+// easy case.
 //
 // For instruction counts, which stay put on a loaded machine, count only the measured call under
 // callgrind and divide by the "calls" counter the program prints:
@@ -77,7 +78,7 @@ enum class Change {
     Still,     // nothing: an idle board
     Merge,     // 8 blocks fly and one label counts up, as in a merge
     Tweens,    // the scene's 60 tweens run (a frame of the engine between builds, not measured)
-    Reshaped,  // a block is hidden or shown again: the scene's shape changed, the whole scene is walked
+    Reshaped,  // a block is hidden or shown again: the scene's shape changed, that block is walked again
 };
 
 void changeScene(Change change, std::vector<GameObject*>& blocks, Text* label, int frame) {
@@ -123,8 +124,11 @@ void BM_DrawList(benchmark::State& state) {
     const double anchor = bench_anchor::copyMicros();
     bench_anchor::report(state, "list", micros, 3.0, anchor);
     state.counters["copy_us"] = anchor;
+    state.counters["assign_us"] = bench_anchor::assignMicros();
     state.counters["items"] = static_cast<double>(list.items.size());
     state.counters["changed"] = changed;
+    state.counters["whole_walks"] = static_cast<double>(list.cache.wholeWalks());
+    state.counters["reshapes"] = static_cast<double>(list.cache.reshapes());
     state.counters["calls"] = static_cast<double>(state.iterations());
     Engine::reset();
 }

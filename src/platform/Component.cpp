@@ -21,7 +21,8 @@ std::string Component::missingReference() const {
 void Component::setEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;
-    scene_version::bump();
+    // Behaviours and rectangles (used whether enabled or not) leave the walk as it was.
+    if (owner_ && builtin_ != Builtin::Other && builtin_ != Builtin::Rect) owner_->shapeChanged();
     if (owner_) Engine::get().componentEnabledChanged(this);
 }
 

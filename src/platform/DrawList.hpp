@@ -59,9 +59,13 @@ public:
     ~DrawListCache();
     DrawListMemory* get() const { return memory_.get(); }
     DrawListMemory& make();
-    /// Builds of this list, and those of them that walked the whole scene (tests and benchmarks).
+    /// Builds of this list, those of them that walked the whole scene, those that walked again only
+    /// the subtrees whose shape changed, and those that moved items to new places (every such walk,
+    /// and builds in which a part started or stopped being drawn): for tests and benchmarks.
     uint64_t builds() const;
     uint64_t wholeWalks() const;
+    uint64_t reshapes() const;
+    uint64_t relayouts() const;
 
 private:
     std::unique_ptr<DrawListMemory> memory_;

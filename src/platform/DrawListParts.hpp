@@ -3,6 +3,8 @@
 // frame (so its strings keep their storage), and the layout that gives every item its place in drawing
 // order. Used by DrawList.cpp only.
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -105,6 +107,28 @@ public:
         }
         items.resize(total);
         std::erase_if(layers_, [](const Layer& l) { return l.used == 0; });
+        current_ = 0;
+        previous_ = SIZE_MAX;
+    }
+    /// Takes `counts` (each sorting order's `order` and `count` of items, in ascending order) as the
+    /// layout of a list that holds them in drawing order. The layers of orders that stay keep their
+    /// overflow's storage.
+    template <class Count>
+    void take(const std::vector<Count>& counts) {
+        for (Layer& l : layers_) l.expected = UINT32_MAX;
+        uint32_t start = 0;
+        for (const Count& c : counts) {
+            const int order = c.order;
+            const uint32_t count = c.count;
+            auto at = std::lower_bound(layers_.begin(), layers_.end(), order,
+                                       [](const Layer& l, int o) { return l.order < o; });
+            if (at == layers_.end() || at->order != order)
+                at = layers_.insert(at, Layer{order, 0, 0, 0, 0, {}});
+            at->start = start;
+            at->expected = count;
+            start += count;
+        }
+        std::erase_if(layers_, [](const Layer& l) { return l.expected == UINT32_MAX; });
         current_ = 0;
         previous_ = SIZE_MAX;
     }

@@ -14,9 +14,10 @@
 // Quiet frames may run as one (tick with a frame count, as the headless port's fast replay does): see
 // quietFrames.
 // After the frame a port builds the draw list (buildDrawList) from what it left; the web port draws it
-// only when it looks different from the last one drawn. Natively a list remembers what it drew: until the
-// scene's shape changes (scene_version: objects made, destroyed, activated, moved in the hierarchy,
-// components added, removed, enabled) a build only compares values and writes again what changed.
+// only when it looks different from the last one drawn. Natively a list remembers what it drew: a build
+// compares values and writes again what changed, and walks again only the subtrees whose shape changed
+// (scene_version and GameObject::shapeChanged: objects made, destroyed, activated, moved in the
+// hierarchy, components added, removed, enabled).
 #include "platform/Engine.hpp"
 
 #include <algorithm>
@@ -344,7 +345,8 @@ void Engine::endOfFrame() {
         GameObject* owner = comp->owner_;
         if (static_cast<Component*>(owner->rect_) == comp) owner->rect_ = nullptr;
         unregister(comp);
-        comp->markDead();  // which tells the scene's shape changed
+        comp->markDead();
+        if (comp->builtin() != Component::Builtin::Other) owner->shapeChanged();
         auto& list = owner->components_;
         for (auto it = list.begin(); it != list.end(); ++it)
             if (it->get() == comp) {
@@ -371,14 +373,15 @@ void Engine::endOfFrame() {
 GameObject* Engine::create(const std::string& name, GameObject* parent) {
     auto obj = std::make_unique<GameObject>(name);
     GameObject* raw = obj.get();
-    scene_version::bump();
     if (parent) {
         raw->parent_ = parent;
         raw->activeInHierarchy_ = parent->activeInHierarchy_;
         parent->children_.push_back(std::move(obj));
+        raw->shapeChanged();
     } else {
         raw->activeInHierarchy_ = true;
         roots_.push_back(std::move(obj));
+        raw->shapeChanged();
     }
     return raw;
 }
@@ -424,11 +427,13 @@ GameObject* Engine::instantiate(const GameObject& tmpl, GameObject* parent) {
     }
     GameObject* raw = copy.get();
     raw->parent_ = parent;
-    scene_version::bump();
-    if (parent)
+    if (parent) {
         parent->children_.push_back(std::move(copy));
-    else
+        raw->shapeChanged();
+    } else {
         roots_.push_back(std::move(copy));
+        raw->shapeChanged();
+    }
     for (Component* c : made) registerForFrames(c);
     setActiveInHierarchy(raw, parent ? parent->activeInHierarchy_ : true);
     return raw;
@@ -520,6 +525,7 @@ void Engine::runDestroyCalls(GameObject* obj) {
         unregister(c);
         c->markDead();
     });
+    obj->shapeChanged();
     std::vector<GameObject*> kids;
     for (auto& ch : obj->children_) kids.push_back(ch.get());
     for (GameObject* k : kids)
@@ -533,7 +539,7 @@ std::unique_ptr<GameObject> Engine::detach(GameObject* obj) {
         if (it->get() == obj) {
             auto up = std::move(*it);
             list.erase(it);
-            scene_version::bump();
+            obj->shapeChanged();  // before it leaves: its old parent's subtree changed
             obj->parent_ = nullptr;
             return up;
         }
@@ -543,11 +549,12 @@ std::unique_ptr<GameObject> Engine::detach(GameObject* obj) {
 void Engine::reparent(GameObject* obj, GameObject* newParent) {
     auto up = detach(obj);
     if (!up) return;
-    obj->parent_ = newParent;  // detach has told the scene's shape changed
+    obj->parent_ = newParent;  // detach has told its old parent's subtree
     if (newParent)
         newParent->children_.push_back(std::move(up));
     else
         roots_.push_back(std::move(up));
+    obj->shapeChanged();
     setActiveInHierarchy(obj, newParent ? newParent->activeInHierarchy_ : true);
 }
 
@@ -571,7 +578,7 @@ void Engine::setActiveInHierarchy(GameObject* obj, bool parentActive) {
     bool now = parentActive && obj->activeSelf_;
     if (now == obj->activeInHierarchy_) return;
     obj->activeInHierarchy_ = now;
-    scene_version::bump();
+    obj->shapeChanged();
     if (!building_) {
         forEachComponent(obj, [&](Component* c) {
             if (now) {

@@ -7,7 +7,21 @@
 
 namespace qb {
 
-GameObject::GameObject(std::string n) : name(std::move(n)) {}
+GameObject::GameObject(std::string n) : name(std::move(n)) {
+#ifndef __EMSCRIPTEN__
+    // A new object is a change of its own shape: no memory of an object that lived at its address
+    // before may be taken for it.
+    shapeStamp_ = treeStamp_ = scene_version::next();
+#endif
+}
+
+#ifndef __EMSCRIPTEN__
+void GameObject::shapeChanged() {
+    const uint64_t v = scene_version::next();
+    shapeStamp_ = v;
+    for (GameObject* o = this; o; o = o->parent_) o->treeStamp_ = v;
+}
+#endif
 
 GameObject::~GameObject() {
     // Children and components go with their owner; their handles are already empty.
@@ -22,7 +36,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     raw->owner_ = this;
     if (auto* r = componentAs<RectTransform>(raw)) rect_ = r;
     components_.push_back(std::move(c));
-    scene_version::bump();
+    if (raw->builtin() != Component::Builtin::Other) shapeChanged();
     Engine::get().componentAttached(raw);
 }
 
@@ -30,13 +44,13 @@ void GameObject::addComponentClone(std::unique_ptr<Component> c) {
     c->owner_ = this;
     if (auto* r = componentAs<RectTransform>(c.get())) rect_ = r;
     components_.push_back(std::move(c));
-    scene_version::bump();
+    shapeChanged();
 }
 
 void GameObject::adoptChild(std::unique_ptr<GameObject> child) {
     child->parent_ = this;
     children_.push_back(std::move(child));
-    scene_version::bump();
+    children_.back()->shapeChanged();
 }
 
 GameObject* GameObject::find(std::string_view childName) const {
@@ -77,7 +91,7 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
-    scene_version::bump();
+    shapeChanged();
     Engine::get().activationChanged(this);
 }
 

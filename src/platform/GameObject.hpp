@@ -92,6 +92,19 @@ public:
     /// Set when the object is scheduled for destruction at the end of the frame.
     bool destroyPending() const { return destroyPending_; }
 
+    /// The scene version (SceneVersion.hpp) at the last change of this object's own shape (made,
+    /// activated, deactivated, moved to another parent, destroyed, a component that draws or shapes
+    /// the walk added, enabled, disabled or destroyed), and at the last one in its subtree.
+    uint64_t shapeStamp() const { return shapeStamp_; }
+    uint64_t treeStamp() const { return treeStamp_; }
+    /// Counts a change of this object's own shape, in it and in each of its ancestors' subtrees. The
+    /// web build keeps no memory of what it drew: there it counts nothing.
+#ifdef __EMSCRIPTEN__
+    void shapeChanged() {}
+#else
+    void shapeChanged();
+#endif
+
 private:
     friend class Engine;
     friend class Component;
@@ -109,6 +122,7 @@ private:
     bool activeInHierarchy_ = false;  // true once placed under an active root
     bool destroyPending_ = false;
     bool kept_ = false;  // survives scene loads
+    uint64_t shapeStamp_ = 0, treeStamp_ = 0;
 };
 
 }  // namespace qb

@@ -46,12 +46,16 @@ Object::Object() {
 
 Object::Object(const Object&) : Object() {}
 
-Object::~Object() { markDead(); }
+Object::~Object() {
+    // One freed without being destroyed: whatever held it (the scene, a draw list's memory) must look
+    // again. Those destroyed tell their own object (GameObject::shapeChanged).
+    if (alive_) scene_version::bump();
+    markDead();
+}
 
 void Object::markDead() {
     if (!alive_) return;
     alive_ = false;
-    scene_version::bump();  // whatever held it (the scene, a draw list's memory) must look again
     Registry& r = registry();
     r.slots[slot_] = {};
     r.free.push_back(slot_);

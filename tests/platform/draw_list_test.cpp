@@ -20,6 +20,9 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 
+/// A component that neither draws nor changes how anything draws.
+class Tag : public Behaviour<Tag> {};
+
 /// A small scene with every element that draws or changes how its subtree draws.
 struct Scene {
     GameObject *screen, *panel, *label, *icon, *button, *buttonText, *overlay, *clipper, *clipped;
@@ -117,9 +120,12 @@ protected:
 
 TEST_F(DrawListBuild, EveryKindOfChangeGivesTheWholeWalksList) {
     // How the build after the change goes: values are patched in place; a part that appears, goes or
-    // changes its sorting order has the scene walked whole; a change of the scene's shape has it
-    // walked whole without notes, and again with them at the next build (the shape having kept).
-    enum class Path { Patch, Bail, Reshape };
+    // changes its sorting order is drawn again and the items move to their new places (a redraw); a
+    // change of the shape of some subtrees has those walked again, the rest patched and the items moved
+    // (a reshape); a change of the text scale has the scene walked whole; a change of the whole scene's
+    // shape (its roots) has it walked whole without notes, and again with them at the next build (the
+    // shape having kept).
+    enum class Path { Patch, Redraw, Bail, Reshape, Whole };
     struct Case {
         const char* name;
         std::function<void(Scene&)> change;
@@ -159,15 +165,15 @@ TEST_F(DrawListBuild, EveryKindOfChangeGivesTheWholeWalksList) {
              Path::Patch},
             {"image colour", [](Scene& s) { s.panelImage->color = Color::rgb(0x112233); }, Path::Patch},
             {"image alpha", [](Scene& s) { s.blockImage->color.a = 0.5f; }, Path::Patch},
-            {"image alpha to 0 hides it", [](Scene& s) { s.blockImage->color.a = 0; }, Path::Bail},
+            {"image alpha to 0 hides it", [](Scene& s) { s.blockImage->color.a = 0; }, Path::Redraw},
             {"picture", [](Scene& s) { s.iconImage->sprite = "star"; }, Path::Patch},
             {"shape", [](Scene& s) { s.iconImage->shape = Image::Shape::Rect; }, Path::Patch},
             {"corner radius", [](Scene& s) { s.panelImage->cornerRadius = 8; }, Path::Patch},
             {"fill method", [](Scene& s) { s.iconImage->fillMethod = Image::Fill::Vertical; }, Path::Patch},
             {"fill amount", [](Scene& s) { s.iconImage->fillAmount = 0.75f; }, Path::Patch},
-            {"fill amount to 0 hides it", [](Scene& s) { s.iconImage->fillAmount = 0; }, Path::Bail},
+            {"fill amount to 0 hides it", [](Scene& s) { s.iconImage->fillAmount = 0; }, Path::Redraw},
             {"text", [](Scene& s) { s.blockText->text = "256"; }, Path::Patch},
-            {"text emptied", [](Scene& s) { s.blockText->text.clear(); }, Path::Bail},
+            {"text emptied", [](Scene& s) { s.blockText->text.clear(); }, Path::Redraw},
             {"text edited in place", [](Scene& s) { s.labelText->text[0] = 'J'; }, Path::Patch},
             {"font size", [](Scene& s) { s.labelText->fontSize = 60; }, Path::Patch},
             {"text colour", [](Scene& s) { s.labelText->color = Color::rgb(0xff0000); }, Path::Patch},
@@ -187,18 +193,18 @@ TEST_F(DrawListBuild, EveryKindOfChangeGivesTheWholeWalksList) {
                  s.line->positions.push_back({3, 3, 0});
              },
              Path::Patch},
-            {"line down to one point", [](Scene& s) { s.line->setPositionCount(1); }, Path::Bail},
+            {"line down to one point", [](Scene& s) { s.line->setPositionCount(1); }, Path::Redraw},
             {"line width", [](Scene& s) { s.line->width = 0.3f; }, Path::Patch},
             {"line colour", [](Scene& s) { s.line->material.color = Color::rgb(0x00ff00); }, Path::Patch},
             {"round caps", [](Scene& s) { s.line->numCapVertices = 4; }, Path::Patch},
-            {"line sorting order", [](Scene& s) { s.line->sortingOrder = -1; }, Path::Bail},
+            {"line sorting order", [](Scene& s) { s.line->sortingOrder = -1; }, Path::Redraw},
             {"line in local space follows its object", [](Scene& s) { s.block->localPosition.y = 3; },
              Path::Patch},
             {"line space", [](Scene& s) { s.localLine->useWorldSpace = true; }, Path::Patch},
             {"group opacity", [](Scene& s) { s.group->alpha = 0.4f; }, Path::Patch},
-            {"group opacity to 0 hides its subtree", [](Scene& s) { s.group->alpha = 0; }, Path::Bail},
-            {"sorting order", [](Scene& s) { s.overlayCanvas->sortingOrder = -3; }, Path::Bail},
-            {"sorting override", [](Scene& s) { s.overlayCanvas->overrideSorting = false; }, Path::Bail},
+            {"group opacity to 0 hides its subtree", [](Scene& s) { s.group->alpha = 0; }, Path::Redraw},
+            {"sorting order", [](Scene& s) { s.overlayCanvas->sortingOrder = -3; }, Path::Redraw},
+            {"sorting override", [](Scene& s) { s.overlayCanvas->overrideSorting = false; }, Path::Redraw},
             {"clip",
              [](Scene& s) {
                  s.clip->size = {100, 50};
@@ -251,6 +257,57 @@ TEST_F(DrawListBuild, EveryKindOfChangeGivesTheWholeWalksList) {
              Path::Reshape},
             {"reparented", [](Scene& s) { s.block->setParent(s.panel, false); }, Path::Reshape},
             {"moved to the end of the roots", [](Scene& s) { s.panel->setParent(nullptr); }, Path::Reshape},
+            {"a root made", [](Scene&) { createObject("root")->addComponent<Image>(); }, Path::Reshape},
+            {"a root destroyed", [](Scene& s) { Engine::get().destroyImmediate(s.board); }, Path::Reshape},
+            {"an object freed without being destroyed, and a block moved",
+             [](Scene& s) {
+                 { GameObject loose("loose"); }
+                 s.block->localPosition.x += 1;
+             },
+             Path::Whole},
+            {"a root's component added", [](Scene& s) { s.board->addComponent<Image>(); }, Path::Reshape},
+            {"two siblings deactivated",
+             [](Scene& s) {
+                 s.label->setActive(false);
+                 s.icon->setActive(false);
+             },
+             Path::Reshape},
+            {"hidden and shown again, moved",
+             [](Scene& s) {
+                 s.icon->setActive(false);
+                 s.icon->setActive(true);
+                 s.icon->localPosition.x = 7;
+             },
+             Path::Reshape},
+            {"object created deep down",
+             [](Scene& s) { createObject("new", s.label)->addComponent<Image>(); }, Path::Reshape},
+            {"deactivated as others move and change",
+             [](Scene& s) {
+                 s.icon->setActive(false);
+                 s.panel->localPosition.x = 5;
+                 s.blockText->text = "512";
+                 s.group->alpha = 0.3f;
+             },
+             Path::Reshape},
+            {"deactivated as another part stops being drawn",
+             [](Scene& s) {
+                 s.icon->setActive(false);
+                 s.blockImage->color.a = 0;
+             },
+             Path::Reshape},
+            {"hidden as a line changes its sorting order and a label moves",
+             [](Scene& s) {
+                 s.iconImage->color.a = 0;
+                 s.line->sortingOrder = 7;
+                 s.label->localPosition.x = 9;
+             },
+             Path::Redraw},
+            {"a behaviour added and a block moved",
+             [](Scene& s) {
+                 s.block->addComponent<Tag>();
+                 s.block->localPosition.x = 3;
+             },
+             Path::Patch},
             {"screen size fits the screen canvas", [](Scene&) { screen::setSize(1080, 2400); }, Path::Patch},
             {"tween",
              [](Scene& s) {
@@ -269,7 +326,8 @@ TEST_F(DrawListBuild, EveryKindOfChangeGivesTheWholeWalksList) {
         buildDrawList(cached);
         EXPECT_FALSE(buildDrawList(cached)) << "nothing changed between two builds";
         const DrawList before = cached;
-        const uint64_t walks = cached.cache.wholeWalks();
+        const uint64_t walks = cached.cache.wholeWalks(), reshapes = cached.cache.reshapes(),
+                       relayouts = cached.cache.relayouts();
 
         c.change(s);
         Engine::get().tick(kFrame);
@@ -278,13 +336,16 @@ TEST_F(DrawListBuild, EveryKindOfChangeGivesTheWholeWalksList) {
         EXPECT_EQ(cached, reference);
         EXPECT_NE(reference, before) << "a case that draws the same tells nothing";
         EXPECT_TRUE(changed);
-        if (c.path == Path::Reshape) {
+        if (c.path == Path::Whole) {
             buildDrawList(cached);
             EXPECT_EQ(cached, reference);
         }
-        EXPECT_EQ(cached.cache.wholeWalks() - walks, c.path == Path::Patch  ? 0u
-                                                     : c.path == Path::Bail ? 1u
-                                                                            : 2u);
+        EXPECT_EQ(cached.cache.wholeWalks() - walks, c.path == Path::Bail    ? 1u
+                                                     : c.path == Path::Whole ? 2u
+                                                                             : 0u);
+        EXPECT_EQ(cached.cache.reshapes() - reshapes, c.path == Path::Reshape ? 1u : 0u);
+        EXPECT_EQ(cached.cache.relayouts() - relayouts,
+                  c.path == Path::Reshape || c.path == Path::Redraw ? 1u : 0u);
         EXPECT_FALSE(buildDrawList(cached));
         EXPECT_EQ(cached, reference);
     }
