@@ -2,9 +2,9 @@
 // callback is timed, and so are the calls inside it to the canvas's text and bitmap methods, the
 // accessibility layer, storage and audio (the same board and merges as web-bench.mjs).
 //   QB_WEB_URL=http://127.0.0.1:8080/ [QB_BENCH_THROTTLE=4] node bench/web/heavy-frames.mjs [MERGES] [TOP]
-import { PHONE, launch, newContext, waitForState } from "../../tests/web/lib/browser.mjs";
-import { openWithBoard, waitForSettled } from "../../tests/web/lib/game.mjs";
-import { holdNextChain, pairedBoard, timeFrames } from "./lib/merge-frames.mjs";
+import { PHONE, launch, newContext } from "../../tests/web/lib/browser.mjs";
+import { openWithBoard } from "../../tests/web/lib/game.mjs";
+import { pairedBoard, recordMerges, timeFrames } from "./lib/merge-frames.mjs";
 
 const MERGES = Number(process.argv[2] || 12);
 const TOP = Number(process.argv[3] || 12);
@@ -40,17 +40,7 @@ await context.addInitScript(timeFrames, CALLS);
 await context.addInitScript(nameLabels);
 const page = await openWithBoard(context, pairedBoard());
 await (await context.newCDPSession(page)).send("Emulation.setCPUThrottlingRate", { rate: THROTTLE });
-for (let i = 0; i <= MERGES; ++i) {
-    const held = await holdNextChain(page);
-    if (!held) break;
-    const { before: s, lift } = held;
-    if (i > 0) await page.evaluate(() => (window.__recording = true));
-    await page.evaluate(() => window.__frames.push({ lift: true }));
-    await lift();
-    await waitForState(page, (x) => x.score > s.score, "the merge");
-    await waitForSettled(page).catch(() => {});
-    await page.evaluate(() => (window.__recording = false));
-}
+await recordMerges(page, MERGES, (p) => p.evaluate(() => window.__frames.push({ lift: true })));
 const frames = await page.evaluate(() => window.__frames);
 await browser.close();
 // Each frame's place after its merge's lift (0: the first frame after it).

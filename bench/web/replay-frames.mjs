@@ -12,9 +12,9 @@
 // version's canvas calls by kind, QB_IMAGES=1 times its image draws by source, QB_CALLS=0,31 times the
 // calls of those frames, QB_PROFILE=1 lists B's functions by self time; QB_TOP=N adds B's N slowest frames.
 import { existsSync, readFileSync, writeFileSync } from "node:fs";
-import { PHONE, launch, newContext, waitForState } from "../../tests/web/lib/browser.mjs";
-import { openWithBoard, waitForSettled } from "../../tests/web/lib/game.mjs";
-import { holdNextChain, pairedBoard } from "./lib/merge-frames.mjs";
+import { PHONE, launch, newContext } from "../../tests/web/lib/browser.mjs";
+import { openWithBoard } from "../../tests/web/lib/game.mjs";
+import { pairedBoard, recordMerges } from "./lib/merge-frames.mjs";
 
 const [A_DIR, B_DIR] = process.argv.slice(2, 4);
 const ROUNDS = Number(process.argv[4] || 6);
@@ -66,16 +66,7 @@ if (saved && existsSync(saved)) {
     const context = await newContext(browser, PHONE);
     await context.addInitScript(capture);
     const game = await openWithBoard(context, pairedBoard());
-    for (let i = 0; i <= MERGES; ++i) {
-        const held = await holdNextChain(game);
-        if (!held) break;
-        const { before: s, lift } = held;
-        if (i > 0) await game.evaluate(() => (window.__recording = true));
-        await lift();
-        await waitForState(game, (x) => x.score > s.score, "the merge");
-        await waitForSettled(game).catch(() => {});
-        await game.evaluate(() => (window.__recording = false));
-    }
+    await recordMerges(game, MERGES);
     frames = { background: await game.evaluate(() => getComputedStyle(document.body).backgroundColor),
         list: await game.evaluate(() => window.__captured) };
     await context.close();

@@ -9,9 +9,9 @@
 // - an idle board: how many frames draw, and their script time
 // - the idle start screen: canvas calls a second (its decorations move), and with reduced motion
 // - the wasm memory's size, at start and after the merges (it may grow, but should not in play)
-import { PHONE, baseUrl, launch, newContext, openGame, state, waitForState } from "../../tests/web/lib/browser.mjs";
+import { PHONE, baseUrl, launch, newContext, openGame, state } from "../../tests/web/lib/browser.mjs";
 import { openWithBoard, waitForSettled } from "../../tests/web/lib/game.mjs";
-import { holdNextChain, pairedBoard } from "./lib/merge-frames.mjs";
+import { pairedBoard, recordMerges } from "./lib/merge-frames.mjs";
 
 const LOADS = Number(process.env.QB_BENCH_LOADS || 10);
 const MERGES = Number(process.env.QB_BENCH_MERGES || 12);
@@ -137,18 +137,7 @@ for (const throttle of ONLY || [1, 4]) {
     const heapAtStart = await heapTop(page);
     // The first merge warms the JavaScript engine up and is not counted. Frames are timed from the
     // finger's lift until the board has settled: the flights, the merge, the fall and the refill.
-    let merges = 0;
-    for (let i = 0; i <= MERGES; ++i) {
-        const held = await holdNextChain(page);
-        if (!held) break;
-        const { before: s, lift } = held;
-        if (i > 0) await page.evaluate(() => (window.__recording = true));
-        await lift();
-        await waitForState(page, (x) => x.score > s.score, "the merge");
-        await waitForSettled(page).catch(() => {});
-        await page.evaluate(() => (window.__recording = false));
-        if (i > 0) merges++;
-    }
+    const merges = await recordMerges(page, MERGES);
     const ms = await page.evaluate(() => window.__frameMs);
     if (process.env.QB_BENCH_HIST) console.log(JSON.stringify(ms.map((x) => Math.round(x * 10) / 10)));
     const drawnMs = await page.evaluate(() => window.__drawnMs);

@@ -1,7 +1,7 @@
 // What the merge benchmarks share: the board they play on, the finger on its next chain, and the
 // timing of every animation-frame callback with the time spent in chosen calls inside it.
 import { centre, findChain } from "../../../tests/web/lib/boards.mjs";
-import { state, touchDrag } from "../../../tests/web/lib/browser.mjs";
+import { state, touchDrag, waitForState } from "../../../tests/web/lib/browser.mjs";
 import { waitForSettled } from "../../../tests/web/lib/game.mjs";
 
 // Pairs and doubles everywhere, so that many merges in a row find a chain.
@@ -21,6 +21,27 @@ export async function holdNextChain(page) {
     if (!chain) return null;
     const points = chain.map(([c, r]) => centre(before.board[r + c * before.rows].rect));
     return { before, lift: await touchDrag(page, points, { steps: 3, lift: false }) };
+}
+
+/// Plays up to `count` + 1 merges on `page` and records (window.__recording) each one but the first,
+/// which warms the JavaScript engine up, from the finger's lift until the board has settled: the
+/// flights, the merge, the fall and the refill. `beforeLift(page)` runs just before each lift. Returns
+/// the number of merges recorded.
+export async function recordMerges(page, count, beforeLift = async () => {}) {
+    let merges = 0;
+    for (let i = 0; i <= count; ++i) {
+        const held = await holdNextChain(page);
+        if (!held) break;
+        const { before, lift } = held;
+        if (i > 0) await page.evaluate(() => (window.__recording = true));
+        await beforeLift(page);
+        await lift();
+        await waitForState(page, (x) => x.score > before.score, "the merge");
+        await waitForSettled(page).catch(() => {});
+        await page.evaluate(() => (window.__recording = false));
+        if (i > 0) merges++;
+    }
+    return merges;
 }
 
 /// Runs in the page before its scripts (context.addInitScript(timeFrames, calls)): each frame callback
